@@ -273,10 +273,10 @@ void TDocForm::LayoutControls()
     const bool customizing = shell.IsCustomizingToolbars();
     const TDocFormOptions options = shell.Options();
     platform::TOptionsHolder& holder = platform::GetOptionsHolder();
-    const bool preview = doc && doc->IsPrintPreview();
+    const bool preview = doc && doc->View().IsPrintPreview();
     holder.ApplyViewModeSettings(preview);
     const platform::TViewControls& view = holder.LiveViewState();
-    const model::TViewMode viewMode = doc ? doc->GetViewMode() : model::TViewMode::PageLayout;
+    const model::TViewMode viewMode = doc ? doc->View().GetViewMode() : model::TViewMode::PageLayout;
 
     const bool keepRuler = !options.FullScreen || options.FullScreenKeepsRuler;
     const bool rulerAllowed = !customizing && keepRuler;
@@ -297,7 +297,7 @@ void TDocForm::LayoutControls()
     const int32_t barWidth = VerticalBar->Thickness();
     bool horizontalShown = false;
     if (doc && !customizing && (view.ScrollBars & 1) && keepBars) {
-        const model::TZoomMode zoom = doc->GetZoomMode();
+        const model::TZoomMode zoom = doc->View().GetZoomMode();
         const bool fit = viewMode == model::TViewMode::PageLayout && zoom != model::TZoomMode::None;
         if (!fit) {
             // Only content wider than the pane needs the bar.
@@ -308,8 +308,8 @@ void TDocForm::LayoutControls()
                 content = maxima.WidthPxZoom + 20;
             } else {
                 const layout::TDraftMeasure& measure = layout::MeasureDraftViewWidth(*doc);
-                content = doc->TwipsToPixelsX(int32_t(int64_t(measure.LeftMargin) * 18 / 10) +
-                                              measure.ContentWidth);
+                content = doc->View().TwipsToPixelsX(int32_t(int64_t(measure.LeftMargin) * 18 / 10) +
+                                                     measure.ContentWidth);
             }
             const int32_t width = pane.Width() - (VerRuler->Visible() ? TRuler::Thickness : 0) -
                                   (verticalAllowed ? barWidth : 0);
@@ -387,8 +387,8 @@ void TDocForm::UpdateScrollRanges()
 {
     if (!m_doc)
         return;
-    const host::TSize extent = m_doc->DocumentExtent();
-    const TPoint origin = m_doc->ScrollOrigin();
+    const host::TSize extent = m_doc->View().DocumentExtent();
+    const TPoint origin = m_doc->View().ScrollOrigin();
     ModeWord |= mm::ScrollCallbacksOff;
     const bool hadVertical = VerticalBar->Min < VerticalBar->Max;
     VerticalBar->SaveRange();
@@ -412,13 +412,13 @@ void TDocForm::UpdateScrollRanges()
 
 TPoint TDocForm::WindowToView(TPoint point) const
 {
-    const TPoint s = m_doc ? m_doc->ScrollOrigin() : TPoint{};
+    const TPoint s = m_doc ? m_doc->View().ScrollOrigin() : TPoint{};
     return {point.X + s.X - ViewRect.Left, point.Y + s.Y - ViewRect.Top};
 }
 
 TPoint TDocForm::ViewToWindow(TPoint point) const
 {
-    const TPoint s = m_doc ? m_doc->ScrollOrigin() : TPoint{};
+    const TPoint s = m_doc ? m_doc->View().ScrollOrigin() : TPoint{};
     return {point.X - s.X + ViewRect.Left, point.Y - s.Y + ViewRect.Top};
 }
 
@@ -437,7 +437,7 @@ void TDocForm::RefreshLayout()
     if (m_doc) {
         model::TStateFlagScope flags(*m_doc);
         flags.PushCleared(model::TStateFlag::CaretFollows);
-        m_doc->SetZoom(m_doc->Zoom());
+        m_doc->View().SetZoom(m_doc->View().Zoom());
     }
     UpdateCaret();
 }
@@ -814,12 +814,12 @@ void TDocForm::WindowPosChanged(TMessage& message)
     {
         model::TStateFlagScope flags(doc);
         flags.Push(model::TStateFlag::NoArrangement);
-        if (doc.GetViewMode() == model::TViewMode::Draft) {
+        if (doc.View().GetViewMode() == model::TViewMode::Draft) {
             // The text wraps to the window: every line is laid out again at the caret.
             flags.Push(model::TStateFlag::NoViewPainting);
             model::Services().View().RelayoutAll(doc);
         } else {
-            doc.SetZoom(doc.Zoom());
+            doc.View().SetZoom(doc.View().Zoom());
         }
     }
     model::Services().View().ArrangePages(doc);

@@ -100,7 +100,7 @@ static int32_t CaretColumn(model::TDoc& doc, const model::TSectionFormat& format
     while (page0->Parent)
         page0 = page0->Parent;
     const int32_t x =
-        doc.PixelsToTwips(box->PixelPointToView({0, 0}).X - page0->PixelBounds.Left) - page.LeftMargin;
+        doc.View().PixelsToTwips(box->PixelPointToView({0, 0}).X - page0->PixelBounds.Left) - page.LeftMargin;
     for (int32_t column = format.ColumnCount - 1; column > 0; --column) {
         model::TColumnGeometry geometry;
         model::GetColumnGeometry(format, page, column, geometry);
@@ -124,14 +124,14 @@ bool TRuler::RefreshSnapshot()
         if (s.Page.MirrorMargins && (doc.Caret.Page & 1))
             std::swap(s.Page.LeftMargin, s.Page.RightMargin);
         s.Caret = doc.Caret;
-        doc.GetPageViewRect(doc.Caret.Page, s.PageRect);
-        s.Zoom = doc.Zoom();
+        doc.View().GetPageViewRect(doc.Caret.Page, s.PageRect);
+        s.Zoom = doc.View().Zoom();
         s.ViewRect = Window->ViewRect;
         s.Unit = uint8_t(platform::GeneralOptions().Measurements);
         s.DefaultTab = doc.DefaultTabWidth();
         s.TabTable = s.Common.TabTable;
-        s.PrintPreview = doc.IsPrintPreview();
-        s.ViewMode = uint8_t(doc.GetViewMode());
+        s.PrintPreview = doc.View().IsPrintPreview();
+        s.ViewMode = uint8_t(doc.View().GetViewMode());
         const bool editing = model::Services().Editing().IsEditingHeaderFooter(doc);
         if (model::TSection* section = doc.SectionOfParagraph(caretPar))
             s.Section = section->Format;
@@ -180,7 +180,7 @@ bool TRuler::RefreshSnapshot()
             }
         }
     }
-    s.ScrollOrigin = doc.ScrollOrigin();
+    s.ScrollOrigin = doc.View().ScrollOrigin();
     return Refresh(s);
 }
 

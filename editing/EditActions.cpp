@@ -528,9 +528,9 @@ TChainedAction::~TChainedAction()
 void RunIndexAction(TDoc& doc, std::u16string_view instruction, TIndexBuilder build)
 {
     TEditActionScope scope(doc, TEditAction::BuildIndex);
-    const bool temporaryLayout = doc.GetViewMode() != TViewMode::PageLayout;
+    const bool temporaryLayout = doc.View().GetViewMode() != TViewMode::PageLayout;
     if (temporaryLayout)
-        doc.BeginTemporaryViewMode(TViewMode::PageLayout, false);
+        doc.View().BeginTemporaryViewMode(TViewMode::PageLayout, false);
     const std::vector<std::pair<TField*, int32_t>> before = SnapshotIndexEntries(doc);
     build(doc, instruction);
     scope.Close();
@@ -539,7 +539,7 @@ void RunIndexAction(TDoc& doc, std::u16string_view instruction, TIndexBuilder bu
     if (scope.Recorded())
         outOfDate = SnapshotIndexEntries(doc) != before;
     if (temporaryLayout)
-        doc.EndTemporaryViewMode(true);
+        doc.View().EndTemporaryViewMode(true);
     model::Services().View().ArrangePages(doc);
     PaintView(doc, TDocRange{});
     ++g_indexBuilds;

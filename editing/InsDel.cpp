@@ -307,7 +307,7 @@ bool TInsDelOperation::PutObjectsBack()
         }
     }
     if (sections)
-        m_doc.UpdatePageGeometry();
+        m_doc.View().UpdatePageGeometry();
     return wraps;
 }
 
@@ -591,7 +591,7 @@ void TInsDelOperation::RemoveAcross()
     m_doc.RenumberParagraphs(p);
     TakeObjectsOut();
     if (m_doc.SectionCount() != sectionsBefore)
-        m_doc.UpdatePageGeometry();
+        m_doc.View().UpdatePageGeometry();
     m_doc.SetStateFlag(TStateFlag::DocumentMapStale, true);
     m_doc.SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
 }

@@ -51,7 +51,7 @@ static layout::TEditedLines EditedLines(TDoc& doc, const TEditedText& edited)
 int32_t LastPageToPaginate(TDoc& doc, int32_t firstPage)
 {
     const int32_t last = std::max(firstPage, layout::LastVisiblePage(doc));
-    return doc.IsDraftView() ? last : last + 5;
+    return doc.View().IsDraftView() ? last : last + 5;
 }
 
 void ApplyPostActions(TDoc& doc)
@@ -68,7 +68,7 @@ void ApplyPostActions(TDoc& doc)
     Services().Window().ClearHoverCache(doc);
     doc.SetStateFlag(TStateFlag::ProvisionalPageCount, true);
     doc.SetStateFlag(TStateFlag::DraftWidthCached, false);
-    const host::TPoint origin = doc.ScrollOrigin();
+    const host::TPoint origin = doc.View().ScrollOrigin();
     layout::TShownLines shown;
     bool keepLines = false, paginated = false;
     {
@@ -178,10 +178,10 @@ void ApplyPostActions(TDoc& doc)
         }
 
         // The view scrolled above without painting: none of what the window shows is in place.
-        if (!(doc.ScrollOrigin() == origin))
+        if (!(doc.View().ScrollOrigin() == origin))
             ClearRange(pa.RepaintRange);
         if (!doc.GetStateFlag(TStateFlag::NoPostActionRepaint)) {
-            doc.RequestSpotlightRepaint();
+            doc.View().RequestSpotlightRepaint();
             // A paragraph fitted again in its lines' places leaves its band to paint (a range),
             // unless its lines are compared; a range cleared since asks for the whole view.
             const bool compare = keepLines && (paginated || !IsRangeEmpty(pa.RepaintRange));

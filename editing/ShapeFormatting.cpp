@@ -223,7 +223,7 @@ static model::TShapeProps MovedProps(const model::TDoc& doc, TShape& shape, TFor
     model::TShapeProps next = shape.Props();
     host::TRect& stored = shape.StoredRect;
     const bool storedSet = stored.Left != 0 || stored.Top != 0 || stored.Right != 0 || stored.Bottom != 0;
-    if (doc.IsDraftView()) {
+    if (doc.View().IsDraftView()) {
         if (mode == TFormatShapeMode::Resize) {
             if (storedSet)
                 next.Rect = stored;

@@ -295,7 +295,7 @@ std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
             ? std::u16string(u"(document non enregistré)")
             : Thousands(bytes < 0 ? -bytes : bytes) + u" octets";
     std::u16string text;
-    if (doc.GetViewMode() == TViewMode::PageLayout)
+    if (doc.View().GetViewMode() == TViewMode::PageLayout)
         text += u"Pages : " + Thousands(s.Pages) + u"\r";
     text += u"Mots : " + Thousands(s.Words) + u"\rPhrases : " + Thousands(s.Sentences) +
             u"\rCar. (espaces non comprises) : " + Thousands(s.CharactersWithoutSpaces) +

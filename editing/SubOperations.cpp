@@ -62,7 +62,7 @@ void TChangePageParamsOperation::Undo()
     for (size_t i = 0; i < m_sections.size() && i < m_params.size(); ++i)
         std::swap(m_sections[i]->PageParams, m_params[i]);
     model::Services().View().ResetPageGeometry(m_doc);
-    m_doc.UpdatePageGeometry();
+    m_doc.View().UpdatePageGeometry();
     m_doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
     m_doc.SetStateFlag(TStateFlag::SectionPageSettingsStale, true);
     for (int32_t i = 0; i < m_doc.SectionCount(); ++i) {

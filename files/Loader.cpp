@@ -249,14 +249,14 @@ static void PlaceDocument(TLoadContext& context)
     for (int32_t i = 0; i < doc.SectionCount(); ++i)
         ValidatePageParams(doc.Section(i)->PageParams);
     if (context.ZoomMode >= 0 && context.ZoomMode <= 4)
-        doc.SetZoomMode(TZoomMode(context.ZoomMode));
-    int32_t zoom = context.Zoom > 0 ? context.Zoom : doc.Zoom();
+        doc.View().SetZoomMode(TZoomMode(context.ZoomMode));
+    int32_t zoom = context.Zoom > 0 ? context.Zoom : doc.View().Zoom();
     // Labels are worked out for every document read: previews, printing and the render tool
     // show windowless ones.
     model::Services().Editing().RenumberLists(doc);
     if (!doc.Window()) {
         model::Services().View().ResetPageGeometry(doc);
-        doc.SetZoom(zoom);
+        doc.View().SetZoom(zoom);
         return;
     }
     model::Services().View().ResetPageGeometry(doc);
@@ -266,13 +266,13 @@ static void PlaceDocument(TLoadContext& context)
             defZoom = 0;
         if (defZoom > 0) {
             zoom = defZoom;
-            doc.SetZoomMode(TZoomMode::None);
+            doc.View().SetZoomMode(TZoomMode::None);
         } else if (defZoom < 0) {
-            doc.SetZoomMode(TZoomMode(-defZoom));
+            doc.View().SetZoomMode(TZoomMode(-defZoom));
         }
     }
-    doc.SetZoom(zoom);
-    if (doc.GetViewMode() == TViewMode::Draft)
+    doc.View().SetZoom(zoom);
+    if (doc.View().GetViewMode() == TViewMode::Draft)
         MakePosition(0, 0, doc.Caret);
     else
         MakePosition(doc.Settings.StoredCaretParagraph, doc.Settings.StoredCaretOffset, doc.Caret);
@@ -304,8 +304,8 @@ static void ApplyFormatTemplate(TLoadContext& context, DocFormat format)
     if (LoadDocument(*templateDoc, options).IsOk()) {
         doc.Styles().Assign(templateDoc->Styles());
         doc.Section(0)->AssignFormat(*templateDoc->Section(0));
-        doc.SetZoomMode(templateDoc->GetZoomMode());
-        context.Zoom = templateDoc->Zoom();
+        doc.View().SetZoomMode(templateDoc->View().GetZoomMode());
+        context.Zoom = templateDoc->View().Zoom();
     }
     FreeTempDoc(templateDoc);
 }

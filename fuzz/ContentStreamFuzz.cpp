@@ -268,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const int32_t widths[] = {1, 300, 2000, 9000, 60000};
     const int32_t width = widths[(setup >> 2) % 5];
     static const int32_t zooms[] = {100, 10, 75, 150, 500};
-    doc.SetZoom(zooms[(setup >> 5) & 3]);
+    doc.View().SetZoom(zooms[(setup >> 5) & 3]);
 
     par.ResetLayout(true, width);
     CheckLines(par);
@@ -289,10 +289,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BreakParagraphIntoLines(par, 0, width * 3 + 1, &wrap);
     CheckLines(par);
 
-    doc.SetFixedMeasure(true);
+    doc.View().SetFixedMeasure(true);
     par.ResetLayout(true, width);
     CheckLines(par);
-    doc.SetFixedMeasure(false);
+    doc.View().SetFixedMeasure(false);
     QueryLines(par);
     run = layout::THyphenationRun{};
     return 0;

@@ -326,7 +326,7 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             break;
         }
         case 11:
-            doc.SetViewModeValue(arg & 1 ? TViewMode::DraftPartial : TViewMode::PageLayout);
+            doc.View().SetViewModeValue(arg & 1 ? TViewMode::DraftPartial : TViewMode::PageLayout);
             break;
         case 12: {
             TField* dropCap = doc.NewField();
@@ -418,16 +418,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         params.TextWidth = params.PaperWidth - params.LeftMargin - params.RightMargin;
         params.MirrorMargins = view & 1;
         if (view & 2)
-            doc.SetViewModeValue(TViewMode::DraftPartial);
+            doc.View().SetViewModeValue(TViewMode::DraftPartial);
         doc.Section(0)->Footnotes.Position = (view & 4) ? 1 : 2;
         doc.Section(0)->Endnotes.Position = (view & 8) ? 3 : 0;
-        doc.UpdatePageGeometry();
+        doc.View().UpdatePageGeometry();
 
         std::vector<TPendingText> pending;
         Build(doc, recipe, pending);
         doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
         doc.SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
-        doc.UpdatePageGeometry();
+        doc.View().UpdatePageGeometry();
 
         layout::Paginate(doc, 0, 300);
         CheckLayoutOf(doc);

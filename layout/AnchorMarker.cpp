@@ -77,14 +77,14 @@ bool TPage::PlaceAnchorMarker()
     const int32_t w = graphics::ScaleFrom96DPI(14);
     const int32_t h = graphics::ScaleFrom96DPI(15);
     int64_t left =
-        doc.ScaleByZoom(int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX))) - int64_t(w) * 8 / 3;
+        doc.View().ScaleByZoom(int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX))) - int64_t(w) * 8 / 3;
     const bool inTable = box->EnclosingCell() != nullptr;
     if (inTable)
         left = std::max<int64_t>(left, -w / 3);
     const host::TPoint origin = box->PixelPointToPage(host::TPoint{});
     left += int64_t(origin.X) + box->PixelPadding.Left;
     int64_t top =
-        int64_t(doc.TwipsToPixelsY(line.Top + line.SpaceAbove())) + origin.Y + box->PixelPadding.Top;
+        int64_t(doc.View().TwipsToPixelsY(line.Top + line.SpaceAbove())) + origin.Y + box->PixelPadding.Top;
     const int32_t pageWidth = PixelBounds.Right - PixelBounds.Left;
     const int32_t pageHeight = PixelBounds.Bottom - PixelBounds.Top;
     if (!inTable) {
@@ -93,7 +93,7 @@ bool TPage::PlaceAnchorMarker()
     }
     for (const TShape* shape : Shapes) {
         host::TRect screen;
-        doc.TwipsRectToPixels(shape->LaidOutRect, screen);
+        doc.View().TwipsRectToPixels(shape->LaidOutRect, screen);
         const host::TRect marker{int32_t(left), int32_t(top), int32_t(left + w), int32_t(top + h)};
         if (!host::Overlaps(marker, screen))
             continue;

@@ -59,16 +59,16 @@ int32_t TBox::TextWidth(int32_t paragraph)
 {
     TDoc* doc = Doc;
     const bool inTable = EnclosingCell() != nullptr;
-    if (doc && !inTable && doc->GetViewMode() == TViewMode::DraftPartial)
+    if (doc && !inTable && doc->View().GetViewMode() == TViewMode::DraftPartial)
         return doc->PageSectionOfParagraph(paragraph)->PageParams.TextWidth;
-    if (doc && !inTable && doc->GetViewMode() == TViewMode::Draft)
+    if (doc && !inTable && doc->View().GetViewMode() == TViewMode::Draft)
         return MeasureDraftViewWidth(*doc).ContentWidth;
     return InnerWidth();
 }
 
 static void ToPixels(const TDoc& doc, const host::TRect& twips, host::TRect& out)
 {
-    doc.TwipsRectToPixels(twips, out);
+    doc.View().TwipsRectToPixels(twips, out);
 }
 
 // A square of side `side` whose bottom-right corner is at (right, bottom), moved
@@ -110,7 +110,8 @@ void TBox::UpdatePixelRects()
         const host::TRect cells = table->PixelCellsBounds;
         if (HasFlag(BoxFlag::TableStarts)) {
             int32_t minTop = 0;
-            if (Page && (doc.IsDraftView() || model::Services().Options().ViewOptions().HideWhiteSpace))
+            if (Page &&
+                (doc.View().IsDraftView() || model::Services().Options().ViewOptions().HideWhiteSpace))
                 minTop = Page->PixelPadding.Top;
             host::TRect r = MoveHandleRect(origin.X + cells.Left, origin.Y + cells.Top, side, minTop);
             table->MoveHandle = {r.Left - origin.X, r.Top - origin.Y, r.Right - origin.X,
@@ -136,7 +137,7 @@ void TBox::UpdatePixelRects()
         if (cell->IsRealCell() && cell->CellDef)
             for (TBorder& border : cell->CellDef->Borders) {
                 const int32_t width = border.Extra[BorderExtra::ResolvedWidth];
-                const int32_t pixels = doc.TwipsToPixelsX(width);
+                const int32_t pixels = doc.View().TwipsToPixelsX(width);
                 border.Extra[BorderExtra::PixelWidth] = width > 0 ? std::max(1, pixels) : 0;
             }
     }

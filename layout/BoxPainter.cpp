@@ -41,7 +41,7 @@ constexpr host::TColorRef LightGrey = 0xC0C0C0;
 
 bool IsPageLayout(const TDoc& doc)
 {
-    return doc.GetViewMode() == TViewMode::PageLayout;
+    return doc.View().GetViewMode() == TViewMode::PageLayout;
 }
 
 host::TColorRef PaletteColor(int entry)
@@ -72,7 +72,7 @@ int32_t PixelWidthOf(const TDoc& doc, const TBorder& border)
 {
     if (border.Style == 255 || border.Style == Unset)
         return 0;
-    return std::max(1, doc.TwipsToPixelsY(border.Width));
+    return std::max(1, doc.View().TwipsToPixelsY(border.Width));
 }
 
 int32_t ResolvedPixelWidth(const TDoc& doc, const TBorder& border)
@@ -82,7 +82,7 @@ int32_t ResolvedPixelWidth(const TDoc& doc, const TBorder& border)
     const int32_t width = border.Extra[BorderExtra::ResolvedWidth] > 0
                               ? border.Extra[BorderExtra::ResolvedWidth]
                               : border.Width;
-    return std::max(1, doc.TwipsToPixelsY(width));
+    return std::max(1, doc.View().TwipsToPixelsY(width));
 }
 
 void AddBorderSegment(const TDoc& doc, bool gridlines, TBorderChains& chains, const TBorder& border,
@@ -218,9 +218,10 @@ void TBoxPainter::Lines(TBox& box, int32_t x, int32_t y, const std::vector<int32
         // Lines outside the clip are skipped, with a tolerance of 5 pixels.
         const host::TRect clip = Paint.Bitmap->ClipRect;
         while (first < last &&
-               y0 + Doc.TwipsToPixelsY(lines[first]->Top) + lines[first]->PixelHeight() + 5 <= clip.Top)
+               y0 + Doc.View().TwipsToPixelsY(lines[first]->Top) + lines[first]->PixelHeight() + 5 <=
+                   clip.Top)
             ++first;
-        while (last > first && y0 + Doc.TwipsToPixelsY(lines[last - 1]->Top) - 5 >= clip.Bottom)
+        while (last > first && y0 + Doc.View().TwipsToPixelsY(lines[last - 1]->Top) - 5 >= clip.Bottom)
             --last;
     }
     // A paragraph's text is read once for all its lines here, not once a line. A line whose rows
@@ -228,7 +229,7 @@ void TBoxPainter::Lines(TBox& box, int32_t x, int32_t y, const std::vector<int32
     // the region of an edit is often a few bands far apart.
     constexpr int32_t wide = 1 << 28;
     for (size_t i = first; i < last; ++i) {
-        const int32_t top = y0 + Doc.TwipsToPixelsY(lines[i]->Top);
+        const int32_t top = y0 + Doc.View().TwipsToPixelsY(lines[i]->Top);
         if (!Paint.Direct && Paint.Invalid &&
             !Paint.Invalid->Intersects({-wide, top - 5, wide, top + lines[i]->PixelHeight() + 5}))
             continue;
@@ -251,11 +252,11 @@ void TBoxPainter::CellHighlights(TBox& cell, const host::TRect& r)
 
 void TBoxPainter::TableBorders(TTableBox& table, int32_t x, int32_t y)
 {
-    const bool gridlines = (PaintSettings().ShowGridlines && !Paint.Direct && !Doc.IsPrintPreview()) ||
+    const bool gridlines = (PaintSettings().ShowGridlines && !Paint.Direct && !Doc.View().IsPrintPreview()) ||
                            Doc.GetStateFlag(TStateFlag::PreviewGridlines);
     const host::TColorRef gridColor = ColorManager().AdaptToPageColor(0x808080);
     const bool dimmed = Doc.IsParagraphDimmed(table.TableStart);
-    const host::TColorRef automatic = (Paint.Direct || Doc.IsPrintPreview() || !dimmed)
+    const host::TColorRef automatic = (Paint.Direct || Doc.View().IsPrintPreview() || !dimmed)
                                           ? PaletteColor(ColorEntry::AutoText)
                                           : ColorManager().AdaptToPageColor(LightGrey);
     TBorderChains chains;
@@ -302,7 +303,7 @@ void TBoxPainter::TableBorders(TTableBox& table, int32_t x, int32_t y)
             continue;
         const bool unset = s.Border.Style == Unset;
         const int32_t t =
-            unset ? 0 : std::max(1, Doc.TwipsToPixelsY(s.Border.Style == 255 ? 10 : s.Border.Width));
+            unset ? 0 : std::max(1, Doc.View().TwipsToPixelsY(s.Border.Style == 255 ? 10 : s.Border.Width));
         host::TRect r;
         if (s.Kind == 0) {
             r.Left = std::max(0, s.Start);
@@ -355,13 +356,13 @@ void TBoxPainter::TableBorders(TTableBox& table, int32_t x, int32_t y)
 
 void TBoxPainter::NoteSeparator(TBox& area, int32_t x, int32_t y)
 {
-    const int32_t thickness = std::max(1, Doc.TwipsToPixelsY(16));
+    const int32_t thickness = std::max(1, Doc.View().TwipsToPixelsY(16));
     const int32_t length =
-        std::min(Doc.TwipsToPixelsY(2880), area.PixelBounds.Right - area.PixelBounds.Left -
-                                               area.PixelPadding.Left - area.PixelPadding.Right);
+        std::min(Doc.View().TwipsToPixelsY(2880), area.PixelBounds.Right - area.PixelBounds.Left -
+                                                      area.PixelPadding.Left - area.PixelPadding.Right);
     const int32_t left = x + area.PixelPadding.Left;
-    const int32_t top = y + (area.PixelPadding.Top - Doc.TwipsToPixelsY(16)) / 2;
-    const host::TColorRef color = (Paint.Direct || Doc.IsPrintPreview())
+    const int32_t top = y + (area.PixelPadding.Top - Doc.View().TwipsToPixelsY(16)) / 2;
+    const host::TColorRef color = (Paint.Direct || Doc.View().IsPrintPreview())
                                       ? PaletteColor(ColorEntry::AutoText)
                                       : ColorManager().AdaptToPageColor(LightGrey);
     PaintFill(Doc, {left, top, left + std::max(0, length), top + thickness}, color);
@@ -375,19 +376,19 @@ void TBoxPainter::ColumnSeparators(TBox& band, int32_t x, int32_t y)
             lastColumn = *it;
             break;
         }
-    const int32_t height = Doc.TwipsToPixelsX(band.SeparatorHeight);
+    const int32_t height = Doc.View().TwipsToPixelsX(band.SeparatorHeight);
     for (TBox* column : band.Children()) {
         if (!column->HasFlag(BoxFlag::Column) || column == lastColumn)
             continue;
         const int32_t right = x + column->PixelBounds.Right;
         const int32_t top = y + column->PixelBounds.Top;
         if (Paint.Direct) {
-            const int32_t left = right - Doc.TwipsToPixelsX(8);
-            PaintFill(Doc, {left, top, left + std::max(1, Doc.TwipsToPixelsX(16)), top + height},
+            const int32_t left = right - Doc.View().TwipsToPixelsX(8);
+            PaintFill(Doc, {left, top, left + std::max(1, Doc.View().TwipsToPixelsX(16)), top + height},
                       PaletteColor(ColorEntry::AutoText));
         } else {
             PaintFill(Doc, {right - graphics::LineWidth(), top, right, top + height},
-                      Paint.EditedHeaderFooterPage >= 0 && !Doc.IsPrintPreview()
+                      Paint.EditedHeaderFooterPage >= 0 && !Doc.View().IsPrintPreview()
                           ? ColorManager().AdaptToPageColor(LightGrey)
                           : PaletteColor(ColorEntry::AutoText));
         }
@@ -408,9 +409,9 @@ void TBoxPainter::PageMargins(TPage& page, int32_t x, int32_t y)
     int32_t T = y, U = y + ph;
     if (!model::Services().Options().ViewOptions().HideWhiteSpace && Paint.EditedHeaderFooterPage < 0) {
         T = y + (page.HeaderBox ? page.HeaderBox->PixelBounds.Bottom
-                                : Doc.TwipsToPixelsY(page.Section->PageParams.TopMargin));
+                                : Doc.View().TwipsToPixelsY(page.Section->PageParams.TopMargin));
         U = 1 + (page.FooterBox ? y + page.FooterBox->PixelBounds.Top
-                                : y + ph - Doc.TwipsToPixelsY(page.Section->PageParams.BottomMargin));
+                                : y + ph - Doc.View().TwipsToPixelsY(page.Section->PageParams.BottomMargin));
     }
     graphics::TServiceBitmap& b = *Paint.Bitmap;
     b.FillArea(L, y, Rt, T, color);
@@ -446,12 +447,12 @@ void TBoxPainter::MarginGuides(TPage& page, int32_t x, int32_t y)
     if (!model::Services().Options().ViewOptions().HideWhiteSpace && Paint.EditedHeaderFooterPage < 0) {
         const int32_t top = y +
                             (page.HeaderBox ? page.HeaderBox->PixelBounds.Bottom
-                                            : Doc.TwipsToPixelsY(page.Section->PageParams.TopMargin)) -
+                                            : Doc.View().TwipsToPixelsY(page.Section->PageParams.TopMargin)) -
                             lw;
         const int32_t bottom =
             y +
             (page.FooterBox ? page.FooterBox->PixelBounds.Top
-                            : ph - Doc.TwipsToPixelsY(page.Section->PageParams.BottomMargin)) +
+                            : ph - Doc.View().TwipsToPixelsY(page.Section->PageParams.BottomMargin)) +
             lw;
         b.PatternLineH(x, x + pw - 1, top, color, pattern);
         b.PatternLineH(x, x + pw - 1, bottom, color, pattern);
@@ -484,7 +485,7 @@ void TBoxPainter::HeaderFooterLabels(TPage& page, int32_t x, int32_t y)
         Paint.Bitmap->PatternLineH(x, x + pw - 1, y + box->PixelBounds.Bottom,
                                    PaletteColor(ColorEntry::FormattingMarks), pattern);
         const std::u16string label = HeaderFooterLabel(Doc, page, i);
-        const int32_t size = Doc.Zoom() <= 50 ? host::MulDiv(8, 85, 100) : 8;
+        const int32_t size = Doc.View().Zoom() <= 50 ? host::MulDiv(8, 85, 100) : 8;
         host::TLogFont lf;
         lf.FaceName = graphics::DefaultFontName;
         lf.Height = -host::MulDiv(size, graphics::ScreenPixelsPerInch(), 72);
@@ -511,8 +512,9 @@ void TBoxPainter::PageShapes(TPage& page, int mode, int layer, int32_t x, int32_
     for (size_t n = 0; n < page.Shapes.size(); ++n) {
         TShape* shape = page.Shapes[n];
         const host::TRect twips = n < page.ShapeRects.size() ? page.ShapeRects[n] : shape->LaidOutRect;
-        const host::TRect r{x + Doc.TwipsToPixelsX(twips.Left), y + Doc.TwipsToPixelsY(twips.Top),
-                            x + Doc.TwipsToPixelsX(twips.Right), y + Doc.TwipsToPixelsY(twips.Bottom)};
+        const host::TRect r{
+            x + Doc.View().TwipsToPixelsX(twips.Left), y + Doc.View().TwipsToPixelsY(twips.Top),
+            x + Doc.View().TwipsToPixelsX(twips.Right), y + Doc.View().TwipsToPixelsY(twips.Bottom)};
         if (mode == 2) {
             const auto& selected = Doc.SelectedShapes();
             if (!Paint.Bitmap || std::find(selected.begin(), selected.end(), shape) == selected.end())
@@ -688,15 +690,16 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
                 }
                 shape->Flags = uint8_t(selected ? shape->Flags | 0x1 : shape->Flags & ~0x1);
             }
-            if (Doc.IsPrintPreview()) {
+            if (Doc.View().IsPrintPreview()) {
                 // Print preview shows only what the default printer can reach of the paper.
                 host::TRect margins;
                 if (page->Section &&
                     layout::Services().Printer().UnprintableMargins(
                         page->Section->PageParams.PaperWidth, page->Section->PageParams.PaperHeight, margins))
-                    C = {C.Left + Doc.TwipsToPixelsX(margins.Left), C.Top + Doc.TwipsToPixelsY(margins.Top),
-                         C.Right - Doc.TwipsToPixelsX(margins.Right),
-                         C.Bottom - Doc.TwipsToPixelsY(margins.Bottom)};
+                    C = {C.Left + Doc.View().TwipsToPixelsX(margins.Left),
+                         C.Top + Doc.View().TwipsToPixelsY(margins.Top),
+                         C.Right - Doc.View().TwipsToPixelsX(margins.Right),
+                         C.Bottom - Doc.View().TwipsToPixelsY(margins.Bottom)};
             } else if (IsPageLayout(Doc) && !box.IsEmpty()) {
                 PageMargins(*page, x, y);
             }
@@ -731,7 +734,7 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
             const std::vector<int32_t> set = LinesOfFragment(box, *fragment);
             for (int32_t i : set) {
                 const TLine* line = box.Lines[size_t(i)];
-                const int32_t top = Doc.TwipsToPixelsY(line->Top);
+                const int32_t top = Doc.View().TwipsToPixelsY(line->Top);
                 AddUpdateRect(Doc,
                               {x, y + box.PixelPadding.Top + top, R.Right,
                                std::min(R.Bottom, y + box.PixelPadding.Top + top + line->PixelHeight() + 3)});
@@ -777,7 +780,7 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
             ColumnSeparators(box, x, y);
     }
     if (page && !Paint.Direct) {
-        if (IsPageLayout(Doc) && !Doc.IsPrintPreview() && !box.IsEmpty()) {
+        if (IsPageLayout(Doc) && !Doc.View().IsPrintPreview() && !box.IsEmpty()) {
             if (PaintSettings().ShowMarginLimits)
                 MarginGuides(*page, x, y);
             if (Paint.EditedHeaderFooterPage >= 0)

@@ -165,22 +165,23 @@ bool ComputeCaretPoint(TDoc& doc)
     if (smallCaps)
         size = host::MulDiv(size, 80, 100);
     format[CharAttr::Size] = size;
-    TSharedFont* font = manager->SelectSharedFont(format, doc.FontHeightToPixels(size), false, nullptr);
+    TSharedFont* font =
+        manager->SelectSharedFont(format, doc.View().FontHeightToPixels(size), false, nullptr);
     if (!font)
         return false;
     MakeCaretShape(CaretOptions(), *font, smallCaps,
                    caretshape::Draw | (CaretOvertypeMode() ? caretshape::Overtype : 0), paint.CaretShape);
 
     const TParFormat& pf = par.Format();
-    const int32_t top = origin.Y + doc.TwipsToPixelsY(line.Top);
-    const int32_t spaceAbove = doc.TwipsToPixelsY(line.SpaceAbove());
+    const int32_t top = origin.Y + doc.View().TwipsToPixelsY(line.Top);
+    const int32_t spaceAbove = doc.View().TwipsToPixelsY(line.SpaceAbove());
     int32_t baseline = 0;
     if (pf.LineSpacing < 0 && pf.LineSpacingMultiple == 0) {
-        baseline = top + spaceAbove + doc.TwipsToPixelsY(-int32_t(pf.LineSpacing)) * 80 / 100;
+        baseline = top + spaceAbove + doc.View().TwipsToPixelsY(-int32_t(pf.LineSpacing)) * 80 / 100;
     } else {
-        baseline = top + spaceAbove + host::MulDiv(line.Ascent, doc.Zoom(), 1600);
+        baseline = top + spaceAbove + host::MulDiv(line.Ascent, doc.View().Zoom(), 1600);
         if (pf.LineSpacingMultiple != 0 && pf.LineSpacing > 0 && pf.LineSpacing < 240)
-            baseline -= host::MulDiv(line.TextAscent, doc.Zoom(), 1600) * (240 - pf.LineSpacing) / 240;
+            baseline -= host::MulDiv(line.TextAscent, doc.View().Zoom(), 1600) * (240 - pf.LineSpacing) / 240;
     }
     int32_t ascent = font->Ascent(), descent = font->Descent();
     if (smallCaps) {
@@ -194,7 +195,7 @@ bool ComputeCaretPoint(TDoc& doc)
         y = baseline + descent * 100 / 65 - (ascent + descent);
     const int32_t raise = format[CharAttr::Raise];
     if (raise != 0 && raise != Unset)
-        y -= doc.TwipsToPixelsY(raise * 20);
+        y -= doc.View().TwipsToPixelsY(raise * 20);
     paint.CaretPoint = {origin.X + xs[size_t(offset)] - paint.CaretShape.HotX, y - paint.CaretShape.HotY};
     return true;
 }
@@ -220,7 +221,7 @@ bool IsCaretVisible(TDoc& doc)
     const TDocWindow* window = doc.Window();
     if (!window)
         return false;
-    const host::TPoint s = doc.ScrollOrigin();
+    const host::TPoint s = doc.View().ScrollOrigin();
     const host::TRect view{s.X, s.Y, s.X + window->ViewWidth(), s.Y + window->ViewHeight()};
     const host::TRect r = CaretRect(doc);
     return r.Left >= view.Left && r.Top >= view.Top && r.Right <= view.Right && r.Bottom <= view.Bottom;
@@ -228,14 +229,14 @@ bool IsCaretVisible(TDoc& doc)
 
 host::TPoint ComputeScrollToShow(TDoc& doc, const host::TRect& area, int placement)
 {
-    host::TPoint origin = doc.ScrollOrigin();
+    host::TPoint origin = doc.View().ScrollOrigin();
     const TDocWindow* window = doc.Window();
     if (!window)
         return origin;
     const int32_t cw = window->ViewWidth(), ch = window->ViewHeight();
     if (area.Left < origin.X) {
         origin.X = area.Left;
-        if (placement == 3 && doc.GetZoomMode() != TZoomMode::TextWidth)
+        if (placement == 3 && doc.View().GetZoomMode() != TZoomMode::TextWidth)
             origin.X -= cw / 5;
     } else if (area.Right > origin.X + cw) {
         if (area.Right - area.Left < cw)
@@ -256,8 +257,8 @@ host::TPoint ComputeScrollToShow(TDoc& doc, const host::TRect& area, int placeme
         else
             origin.Y = area.Top;
     }
-    origin.X = std::clamp(origin.X, 0, std::max(0, doc.DocumentExtent().Cx - cw));
-    origin.Y = std::clamp(origin.Y, 0, std::max(0, doc.DocumentExtent().Cy - ch));
+    origin.X = std::clamp(origin.X, 0, std::max(0, doc.View().DocumentExtent().Cx - cw));
+    origin.Y = std::clamp(origin.Y, 0, std::max(0, doc.View().DocumentExtent().Cy - ch));
     return origin;
 }
 
@@ -287,11 +288,11 @@ void ScrollCaretIntoView(TDoc& doc, int placement)
         r.Bottom += 4;
         break;
     }
-    const host::TPoint s = doc.ScrollOrigin();
+    const host::TPoint s = doc.View().ScrollOrigin();
     const bool visible =
         r.Left >= s.X && r.Top >= s.Y && r.Right <= s.X + window->ViewWidth() && r.Bottom <= s.Y + ch;
     if (placement == 1 || placement == 2 || !visible)
-        doc.ScrollTo(ComputeScrollToShow(doc, r, placement));
+        doc.View().ScrollTo(ComputeScrollToShow(doc, r, placement));
 }
 
 void SelectSavedFragment(TDoc& doc, const TCompoundFragment& fragment, bool adjustToTables)

@@ -80,7 +80,7 @@ bool TFlow::MustKeepWithNext(int32_t paragraph)
     const TPar* par = m_doc.Paragraph(paragraph);
     if (!m_doc.IsInTable(paragraph))
         return par->Format().KeepWithNext > 0 && !par->HasBreakChar(true);
-    if (m_doc.IsDraftView())
+    if (m_doc.View().IsDraftView())
         return m_table && m_table->HasFlag(BoxFlag::TableStarts);
     const TTableRow* row = m_doc.TableRowOf(paragraph);
     if (row && row->Record.HeaderRow)

@@ -299,7 +299,7 @@ void TFlow::FinishTableBox(const TDoc::TCachedTable& cached)
     TTableBox& table = *m_table;
     const std::vector<TTableRow*>& rows = cached.Rows;
     const int32_t alignment = rows.empty() ? 0 : rows.front()->Record.Alignment;
-    const bool draft = m_doc.IsDraftView();
+    const bool draft = m_doc.View().IsDraftView();
     if ((alignment != 0 || draft) && !rows.empty()) {
         const int32_t minLeft = cached.LeftEdge;
         const int32_t maxRight = cached.RightEdge;
@@ -308,11 +308,12 @@ void TFlow::FinishTableBox(const TDoc::TCachedTable& cached)
             shift = std::max<int64_t>(0, -int64_t(minLeft));
         } else {
             int64_t width = table.InnerWidth();
-            if (m_doc.GetViewMode() == TViewMode::DraftPartial)
+            if (m_doc.View().GetViewMode() == TViewMode::DraftPartial)
                 width = m_doc.Section(0)->PageParams.TextWidth;
-            else if (m_doc.GetViewMode() == TViewMode::Draft)
-                width = int64_t(m_doc.PixelsToTwips(m_doc.Window() ? m_doc.Window()->ViewWidth() : 0)) -
-                        2 * int64_t(MeasureDraftViewWidth(m_doc).LeftMargin);
+            else if (m_doc.View().GetViewMode() == TViewMode::Draft)
+                width =
+                    int64_t(m_doc.View().PixelsToTwips(m_doc.Window() ? m_doc.Window()->ViewWidth() : 0)) -
+                    2 * int64_t(MeasureDraftViewWidth(m_doc).LeftMargin);
             if (alignment == 1)
                 shift = (width - (int64_t(maxRight) - minLeft)) / 2 - minLeft;
             else
@@ -928,7 +929,7 @@ bool TFlow::LayOutTable()
     Push(TCheckpoint::Table);
     TTableRun run(m_doc, m_doc.CachedTable(m_range.Start.Paragraph));
     run.TableAtTop = m_box.IsAtTopOfPage();
-    run.PageLayout = !m_doc.IsDraftView();
+    run.PageLayout = !m_doc.View().IsDraftView();
     TTableBox* const outerTable = m_table;
     run.Table = OpenTableBox(run.TableRange);
 

@@ -127,8 +127,8 @@ bool RowsMeet(int32_t top, int32_t bottom, const host::TRect& rect)
 bool ViewKeepsLines(TDoc& doc)
 {
     const TViewPainter& painter = ProgramViewPainter();
-    if (!doc.Window() || doc.GetViewMode() != TViewMode::PageLayout || doc.IsPrintPreview() ||
-        doc.IsSpotlightActive() || painter.IsSplitViewOn(doc) || painter.DialogPreview ||
+    if (!doc.Window() || doc.View().GetViewMode() != TViewMode::PageLayout || doc.View().IsPrintPreview() ||
+        doc.View().IsSpotlightActive() || painter.IsSplitViewOn(doc) || painter.DialogPreview ||
         doc.HasSelection() || !doc.SelectedShapes().empty() || doc.GetStateFlag(TStateFlag::DirectPainting) ||
         doc.GetStateFlag(TStateFlag::TextHiddenForHeaderFooter) ||
         doc.GetStateFlag(TStateFlag::FirstVisiblePageOnly) || PaintSettings().ShowMarginLimits)
@@ -148,7 +148,7 @@ TShownLines CollectShownLines(TDoc& doc)
         return shown;
     shown.Area = doc.Window()->PageArea();
     shown.PageCount = std::max(layout->PageCount(), layout->KnownPageCount);
-    shown.Scroll = doc.ScrollOrigin();
+    shown.Scroll = doc.View().ScrollOrigin();
     const int32_t first = std::max(0, FirstVisiblePage(doc));
     const int32_t last = std::min(LastVisiblePage(doc), layout->PageCount() - 1);
     std::vector<host::TRect> pages;
@@ -206,7 +206,7 @@ TShownLines CollectShownLines(TDoc& doc)
                 one.Slot = int32_t(k);
                 one.Left = placed.Rect.Left + box.PixelPadding.Left;
                 one.Width = placed.Rect.Right - placed.Rect.Left;
-                one.Top = y0 + doc.TwipsToPixelsY(line.Top);
+                one.Top = y0 + doc.View().TwipsToPixelsY(line.Top);
                 one.Bottom = one.Top + line.PixelHeight();
                 const TParFormat& format = line.Paragraph->Format();
                 // A line found in the view as last remembered keeps its content's digest.

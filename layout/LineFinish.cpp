@@ -25,8 +25,8 @@ using namespace model;
 int32_t TConversionMemo::Convert(int32_t from, const TDoc* doc, bool horizontal,
                                  int32_t (*convert)(int32_t, const TDoc*))
 {
-    const bool atZoom = doc && doc->IsMeasuringAtZoom();
-    const int32_t zoom = atZoom ? (horizontal ? doc->HorizontalZoom() : doc->Zoom()) : 0;
+    const bool atZoom = doc && doc->View().IsMeasuringAtZoom();
+    const int32_t zoom = atZoom ? (horizontal ? doc->View().HorizontalZoom() : doc->View().Zoom()) : 0;
     const int32_t dpi = ScreenDpi();
     if (!m_valid || m_from != from || m_atZoom != atZoom || m_zoom != zoom || m_dpi != dpi) {
         m_to = convert(from, doc);
@@ -70,7 +70,7 @@ static bool InLastRow(const TLine& line)
 static void RaiseToListLabel(const TLine& line, int32_t& ascent, int32_t& textAscent)
 {
     const TDoc* doc = line.Paragraph->Owner();
-    if (!line.ShowsListNumber() || (doc && doc->IsFixedMeasure()))
+    if (!line.ShowsListNumber() || (doc && doc->View().IsFixedMeasure()))
         return;
     const TPar* label = line.Paragraph->ListLabel();
     if (label->GetLineCount() > 0) {

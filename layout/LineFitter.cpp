@@ -129,7 +129,7 @@ int32_t UnitsToTwipsH(int64_t units, const TDoc* doc)
 static int32_t LimitInUnits(int32_t widthTwips, const TDoc* doc)
 {
     widthTwips = std::clamp(widthTwips, UnitsToTwipsH(-MaxUnits, doc), UnitsToTwipsH(MaxUnits, doc));
-    const int32_t zoom = doc && doc->IsMeasuringAtZoom() ? doc->HorizontalZoom() : 1600;
+    const int32_t zoom = doc && doc->View().IsMeasuringAtZoom() ? doc->View().HorizontalZoom() : 1600;
     int64_t u = int64_t(widthTwips) * zoom * ScreenDpi() / 144000;
     u = std::clamp<int64_t>(u, -MaxUnits, MaxUnits);
     while (u < MaxUnits && UnitsToTwipsH(u + 1, doc) <= widthTwips)
@@ -808,7 +808,7 @@ static void AddTrailingHyphenWidth(TFitState& s)
 static TPlaced FitBreak(TFitState& s, char16_t kind)
 {
     const int32_t pos = s.First + s.Count;
-    const bool pageLayout = s.Doc->GetViewMode() == TViewMode::PageLayout;
+    const bool pageLayout = s.Doc->View().GetViewMode() == TViewMode::PageLayout;
     const bool staysWithMark =
         kind == SpecialChar::PageBreak && pos == s.Par->Length() - 2 && pageLayout && !IsLastOfStory(*s.Par);
     if (staysWithMark) {
@@ -1043,7 +1043,8 @@ static int32_t StartX(TFitState& s)
             // A tab that ends the label and reaches a centre, right or decimal stop waits for the
             // text it aligns: the line starts where the number ends.
             // (Measuring at a zoom takes the widths alone: the line's start and the label stay.)
-            bool alignedTab = !s.Doc->IsMeasuringAtZoom() && labelX.size() >= 2 && !first->Tabs.empty() &&
+            bool alignedTab = !s.Doc->View().IsMeasuringAtZoom() && labelX.size() >= 2 &&
+                              !first->Tabs.empty() &&
                               first->Tabs.back().Position == first->First + first->Count - 1 &&
                               AlignsFollowingText(first->Tabs.back().Kind);
             int32_t distance = 0;
@@ -1056,7 +1057,7 @@ static int32_t StartX(TFitState& s)
             const size_t end = alignedTab ? labelX.size() - 2 : labelX.size() - 1;
             int32_t width = labelX.empty() ? 0 : labelX[end] - labelX.front();
             width -= label->LabelShift;
-            if (s.Doc->IsMeasuringAtZoom())
+            if (s.Doc->View().IsMeasuringAtZoom())
                 width = int32_t(host::DivRound(width, 16));
             x += width;
             if (alignedTab) {
@@ -1111,7 +1112,7 @@ static void StartLine(TFitState& s, TLine& line, const TStreamCursor& cursor, co
     s.First = line.First;
     s.Count = 0;
     s.X = &s.Positions;
-    s.Unlimited = s.Doc->IsFixedMeasure();
+    s.Unlimited = s.Doc->View().IsFixedMeasure();
     s.LimitUnits = RememberedLimitInUnits(line.Width, s.Doc);
     s.Done = false;
     s.StartFormat = RunningCharFormat();

@@ -191,7 +191,7 @@ bool UsesFractionalPositions(const TDoc& doc)
 {
     // A document painted straight onto a device (a print job) shows its glyphs where layout put
     // them, at the device's resolution: no line is fitted again at the device's zoom.
-    return doc.UsesDirectWrite() || doc.GetStateFlag(TStateFlag::DirectPainting);
+    return doc.View().UsesDirectWrite() || doc.GetStateFlag(TStateFlag::DirectPainting);
 }
 
 } // namespace layout

@@ -74,7 +74,7 @@ static void PaintTableDragFeedback(TDoc& doc, TDocPaint& paint, host::TDeviceCon
     const int32_t lw = graphics::LineWidth();
     const int32_t s = graphics::ScaleFrom96DPI(20);
     const host::TRect area = window->PageArea();
-    const host::TPoint scroll = doc.ScrollOrigin();
+    const host::TPoint scroll = doc.View().ScrollOrigin();
     const int32_t dx = area.Left - scroll.X, dy = area.Top - scroll.Y;
     const host::TRect D{table.DragRect.Left + dx, table.DragRect.Top + dy, table.DragRect.Right + dx,
                         table.DragRect.Bottom + dy};
@@ -98,7 +98,7 @@ static void PaintTableDragFeedback(TDoc& doc, TDocPaint& paint, host::TDeviceCon
             const int32_t count = std::clamp(record.CellCount, 0, model::MaxTableCells);
             for (int32_t i = 0; i < count; ++i) {
                 const model::TTableCell& cell = record.Cells[size_t(i)];
-                const int32_t right = D.Right + doc.TwipsToPixelsX(cell.Right - record.Left);
+                const int32_t right = D.Right + doc.View().TwipsToPixelsX(cell.Right - record.Left);
                 if (cell.Merged) {
                     DoubleLine(b, true, middle, from, to, 2 * lw, red, paper);
                     from = right;
@@ -157,8 +157,8 @@ void PaintTableHandles(TDoc& doc, TDocPaint& paint, host::TDeviceContext& dc, TP
                 const host::TPoint z = T->PixelPointToPage({r.Right, r.Bottom});
                 return host::TRect{a.X + x, a.Y + y, z.X + x, z.Y + y};
             };
-            if (T->HasFlag(BoxFlag::TableStarts) && doc.GetViewMode() == model::TViewMode::PageLayout &&
-                !T->MoveHandle.IsEmpty()) {
+            if (T->HasFlag(BoxFlag::TableStarts) &&
+                doc.View().GetViewMode() == model::TViewMode::PageLayout && !T->MoveHandle.IsEmpty()) {
                 const host::TRect r = onPage(T->MoveHandle);
                 const int32_t middle = (r.Top + r.Bottom) / 2;
                 b.FillArea(r.Left + 2 * lw, middle, r.Right - 2 * lw, middle + lw, red);

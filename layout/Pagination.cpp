@@ -376,7 +376,7 @@ void TPage::ShapesToPageCoordinates()
 static void SetPageSize(TDoc& doc, TPage& page)
 {
     const TPageParams& params = page.Section->PageParams;
-    if (!doc.IsDraftView()) {
+    if (!doc.View().IsDraftView()) {
         page.Bounds = host::TRect{0, 0, params.PaperWidth, params.PaperHeight};
         page.Padding.Top = params.TopMargin;
         page.Padding.Bottom = params.BottomMargin;
@@ -522,7 +522,7 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
         if (IsLayoutComplete(doc)) {
             doc.SetStateFlag(TStateFlag::FullyPaginated, true);
             doc.SetStateFlag(TStateFlag::ProvisionalPageCount, false);
-            if (!doc.IsDraftView())
+            if (!doc.View().IsDraftView())
                 layout.KnownPageCount = layout.PageCount();
             break;
         }

@@ -54,8 +54,8 @@ static uint32_t FlowPendingNotes(TDoc& doc, TPage& page, TBox& column, int kind)
     bool canStart = true;
     if (area->IsEmpty()) {
         const TStory story = kind == 1 ? TStory::Footnotes : TStory::Endnotes;
-        const bool separator =
-            !(doc.IsDraftView() && pending->GetRange(0).Start.Paragraph != doc.FirstParagraphOfStory(story));
+        const bool separator = !(doc.View().IsDraftView() &&
+                                 pending->GetRange(0).Start.Paragraph != doc.FirstParagraphOfStory(story));
         if (separator) {
             int32_t granted = 0;
             if (area->Parent && area->Parent->GrowChild(area, NoteSeparatorSpace, false, granted))
@@ -180,13 +180,13 @@ static void AddColumn(TDoc& doc, TPage& page, TBandState& band, int32_t i, TBox*
     const int32_t columns = std::clamp(section.Format.ColumnCount, 1, MaxColumns);
     TBox* column = AcquireBox(band.Band, TBoxKind::Plain);
     column->Flags = BoxFlag::Column;
-    const bool single = columns == 1 || doc.IsDraftView();
+    const bool single = columns == 1 || doc.View().IsDraftView();
     column->ColumnIndex = single ? 255 : uint8_t(i);
     TSideMargins margins;
     GetPageSideMargins(doc, page.Section->PageParams, page.PageIndex, margins);
     if (single) {
         column->Bounds.Right = band.Band->Width();
-        if (doc.IsDraftView()) {
+        if (doc.View().IsDraftView()) {
             column->Padding.Left = column->Padding.Right = MeasureDraftViewWidth(doc).LeftMargin;
         } else {
             column->Padding.Left = margins.LeftTwips;
@@ -236,7 +236,7 @@ static void FixBandSection(TDoc& doc, TPage& page, TBandState& band, const TLast
         page.NextFootnote = linePage->NextFootnote;
         page.NextEndnote = linePage->NextEndnote;
     }
-    if (!doc.IsDraftView()) {
+    if (!doc.View().IsDraftView()) {
         const TSection& s = *band.Section;
         if ((s.Footnotes.Restart == 1 && ended) || (s.Footnotes.Restart == 2 && linePage != &page))
             page.NextFootnote = s.Footnotes.Start;
@@ -250,7 +250,7 @@ static int LayOutSectionBand(TPageBuild& build, int32_t maxHeight, TBandState& b
 {
     TDoc& doc = build.Doc;
     TPage& page = build.Page;
-    const bool pageLayout = !doc.IsDraftView();
+    const bool pageLayout = !doc.View().IsDraftView();
     band = TBandState{};
     TBox* box = AcquireBox(&page, TBoxKind::Plain);
     box->Flags = BoxFlag::Band;
@@ -409,7 +409,7 @@ static void ArrangeColumn(TDoc& doc, TBox& column, const TSection& section)
             column.AppendChild(box);
         }
     };
-    if (!doc.IsDraftView()) {
+    if (!doc.View().IsDraftView()) {
         if (atPageBottom) {
             moveToEnd(endnotes);
             moveToEnd(footnotes);
@@ -530,7 +530,7 @@ int LayOutBand(TPageBuild& build)
 {
     TDoc& doc = build.Doc;
     TPage& page = build.Page;
-    const bool pageLayout = !doc.IsDraftView();
+    const bool pageLayout = !doc.View().IsDraftView();
     page.SaveLayoutState();
     TBandState band;
     int r = LayOutSectionBand(build, UnlimitedHeight, band);
@@ -543,7 +543,7 @@ int LayOutBand(TPageBuild& build)
             TBox& box = *band.Band;
             int32_t granted = 0;
             if (r == 1 && pageLayout &&
-                (!model::Services().Options().ViewOptions().HideWhiteSpace || doc.IsPrintPreview() ||
+                (!model::Services().Options().ViewOptions().HideWhiteSpace || doc.View().IsPrintPreview() ||
                  IsLayoutComplete(doc)))
                 page.GrowChild(&box, page.Height(), true, granted);
             box.MaxHeight = box.Height();

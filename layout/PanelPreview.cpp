@@ -90,7 +90,7 @@ void StartPanelPreview(TDoc& doc, const TCompoundFragment* fragment, const TDocR
         if (s.Stage == 0) {
             s.SavedCaret = doc.Caret;
             s.SavedSelection = CopyOf(doc.Selection());
-            s.SavedOrigin = doc.ScrollOrigin();
+            s.SavedOrigin = doc.View().ScrollOrigin();
             s.MarksSaved = PaintSettings().ShowMarks;
         }
     }
@@ -111,12 +111,12 @@ void StepPanelPreview(TDoc& doc)
         // The end, then the start shown: the view stops between them.
         PlaceSavedCaret(doc, last.End, true);
         ScrollCaretIntoView(doc, 7);
-        const host::TPoint atEnd = doc.ScrollOrigin();
+        const host::TPoint atEnd = doc.View().ScrollOrigin();
         PlaceSavedCaret(doc, first.Start, true);
         ScrollCaretIntoView(doc, 2);
-        const host::TPoint atStart = doc.ScrollOrigin();
+        const host::TPoint atStart = doc.View().ScrollOrigin();
         if (!(atEnd == atStart))
-            doc.ScrollTo({(atEnd.X + atStart.X) / 2, (atEnd.Y + atStart.Y) / 2});
+            doc.View().ScrollTo({(atEnd.X + atStart.X) / 2, (atEnd.Y + atStart.Y) / 2});
         ProgramViewPainter().Redraw(doc);
         if (s.MarksWanted != PaintSettings().ShowMarks && (s.MarksWanted || !s.MarksSaved))
             PaintSettings().ShowMarks = s.MarksWanted;
@@ -136,7 +136,7 @@ void EndPanelPreview(TDoc& doc)
     if (s.Stage > 1 || s.Changed) {
         TStateFlagScope flags(doc, TStateFlag::KeepSelectedShapes);
         RestoreMarks(s);
-        doc.ScrollTo(s.SavedOrigin);
+        doc.View().ScrollTo(s.SavedOrigin);
         PlaceSavedCaret(doc, s.SavedCaret, true);
         if (s.SavedSelection)
             SelectSavedFragment(doc, *s.SavedSelection, false);

@@ -221,7 +221,7 @@ struct TLinePainter {
     {
         return VisualLeft.empty() ? XAt(n) : X + VisualLeft[size_t(std::clamp(n, 0, Line.Count - 1))];
     }
-    int32_t LinePixelsFromUnits(int32_t units) const { return host::MulDiv(units, Doc.Zoom(), 1600); }
+    int32_t LinePixelsFromUnits(int32_t units) const { return host::MulDiv(units, Doc.View().Zoom(), 1600); }
 
     host::TColorRef TextColor(const TCharFormat& format) const
     {
@@ -306,13 +306,13 @@ void TLinePainter::AddRangeOverlays(const TCompoundFragment& ranges, const TComp
 void TLinePainter::ComputeBaseline()
 {
     const TParFormat& pf = Par.Format();
-    const int32_t spaceAbove = Doc.TwipsToPixelsY(Line.SpaceAbove());
+    const int32_t spaceAbove = Doc.View().TwipsToPixelsY(Line.SpaceAbove());
     if (Line.Flags & LineFlag::DropCap) {
         Baseline = Y + Height * 80 / 100;
         return;
     }
     if (pf.LineSpacing < 0 && pf.LineSpacingMultiple == 0) {
-        Baseline = Y + spaceAbove + Doc.TwipsToPixelsY(-int32_t(pf.LineSpacing)) * 80 / 100;
+        Baseline = Y + spaceAbove + Doc.View().TwipsToPixelsY(-int32_t(pf.LineSpacing)) * 80 / 100;
         return;
     }
     Baseline = Y + spaceAbove + LinePixelsFromUnits(Line.Ascent);
@@ -422,7 +422,7 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
         // The shading fills the paragraph's area, the box its borders draw.
         host::TRect area = ParagraphArea();
         if (area.IsEmpty()) {
-            const int32_t left = X + Xs[0] - Doc.TwipsToPixelsX(std::max<int32_t>(0, -pf.FirstIndent));
+            const int32_t left = X + Xs[0] - Doc.View().TwipsToPixelsX(std::max<int32_t>(0, -pf.FirstIndent));
             area = {left, Y, std::max(XAt(Line.Count), left), bottom};
         }
         Fill(area, color);
@@ -442,8 +442,8 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
     }
     // Field shading: every field of the line but symbols and hyperlinks.
     const TPaintSettings& settings = PaintSettings();
-    const bool shadeOption =
-        (settings.FieldShading == 2 && !Doc.IsPrintPreview()) || (settings.FieldShading == 1 && MarksVisible);
+    const bool shadeOption = (settings.FieldShading == 2 && !Doc.View().IsPrintPreview()) ||
+                             (settings.FieldShading == 1 && MarksVisible);
     if ((Line.Flags & LineFlag::New) && !label && !Doc.Fields().empty() && shadeOption &&
         (!Paint.Printing || settings.ShadeFieldsWhenPrinting)) {
         bool shaded = false;
@@ -491,7 +491,7 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
     // The paragraph property mark.
     if (settings.ShowParagraphPropertyMarks && MarksVisible && Line.LineIndex == 0 &&
         (pf.KeepWithNext > 0 || pf.KeepTogether > 0 || pf.PageBreakBefore > 0 || pf.NoLineNumbers > 0)) {
-        const int32_t side = std::max(1, Doc.TwipsToPixelsY(60));
+        const int32_t side = std::max(1, Doc.View().TwipsToPixelsY(60));
         const int32_t textTop = Baseline - LinePixelsFromUnits(Line.TextAscent);
         const int32_t middle = (textTop + Baseline) / 2;
         const int32_t right = X + Xs[0] - side;
@@ -567,10 +567,11 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     TSharedFont* fullFont = nullptr;
     if (smallCaps) {
         format[CharAttr::Size] = fullSize;
-        fullFont = manager->SelectSharedFont(format, Doc.FontHeightToPixels(fullSize), false, nullptr);
+        fullFont = manager->SelectSharedFont(format, Doc.View().FontHeightToPixels(fullSize), false, nullptr);
     }
     format[CharAttr::Size] = size;
-    TSharedFont* font = manager->SelectSharedFont(format, Doc.FontHeightToPixels(size), false, nullptr);
+    TSharedFont* font =
+        manager->SelectSharedFont(format, Doc.View().FontHeightToPixels(size), false, nullptr);
     if (!font)
         return;
     if (!fullFont)
@@ -580,7 +581,7 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     int32_t baseline = Baseline;
     const int32_t raise = format[CharAttr::Raise];
     if (raise != 0 && raise != Unset)
-        baseline -= Doc.TwipsToPixelsY(raise * 20);
+        baseline -= Doc.View().TwipsToPixelsY(raise * 20);
     int32_t top = baseline - ascent;
     if (format[CharAttr::VerticalPosition] == 1)
         top = baseline - (smallCaps ? ascent * 100 / 80 : ascent) * 100 / 65;
@@ -790,13 +791,13 @@ void TLinePainter::DrawMarkGlyph(const TElement& e, int32_t position, char16_t g
     TFontManager* manager = TFontManager::Instance();
     if (!manager)
         return;
-    TSharedFont* font =
-        manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false, nullptr);
+    TSharedFont* font = manager->SelectSharedFont(
+        format, Doc.View().FontHeightToPixels(format[CharAttr::Size]), false, nullptr);
     if (!font || !font->HasGlyph(glyph) || font->IsSymbol()) {
         DefaultCharFormatWithFont(format);
         format[CharAttr::Size] = e.Format[CharAttr::Size];
-        font =
-            manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false, nullptr);
+        font = manager->SelectSharedFont(format, Doc.View().FontHeightToPixels(format[CharAttr::Size]), false,
+                                         nullptr);
     }
     if (!font)
         return;
@@ -823,7 +824,7 @@ void TLinePainter::DrawBreakMark(int32_t position, std::u16string_view label, in
     TCharFormat format;
     DefaultCharFormatWithFont(format);
     format[CharAttr::Size] = 16;
-    TSharedFont* font = manager->SelectSharedFont(format, Doc.FontHeightToPixels(16), false, nullptr);
+    TSharedFont* font = manager->SelectSharedFont(format, Doc.View().FontHeightToPixels(16), false, nullptr);
     if (!font)
         return;
     DC.SelectFont(&font->Font());
@@ -866,8 +867,8 @@ void TLinePainter::DrawTab(const TElement& e, int32_t position)
         TFontManager* manager = TFontManager::Instance();
         TCharFormat format = e.Format;
         TSharedFont* font =
-            manager ? manager->SelectSharedFont(format, Doc.FontHeightToPixels(format[CharAttr::Size]), false,
-                                                nullptr)
+            manager ? manager->SelectSharedFont(format, Doc.View().FontHeightToPixels(format[CharAttr::Size]),
+                                                false, nullptr)
                     : nullptr;
         if (font) {
             const char16_t glyph = leader == 1 ? u'.' : leader == 2 ? u'-' : u'_';
@@ -894,7 +895,7 @@ void TLinePainter::DrawTab(const TElement& e, int32_t position)
     }
     if ((Pass & PaintPass::Under) && MarksVisible && right > left) {
         // An arrow centred in the tab: a stem and a head of shrinking bars.
-        const int32_t u = std::max(1, Doc.ScaleByZoom(1));
+        const int32_t u = std::max(1, Doc.View().ScaleByZoom(1));
         const int32_t middle = Baseline - LinePixelsFromUnits(Line.TextAscent) / 3;
         const int32_t length = std::min(right - left, 6 * u + 4 * u);
         const int32_t x0 = left + (right - left - length) / 2;
@@ -917,12 +918,12 @@ void TLinePainter::DrawShape(const TElement& e, int32_t position)
         return;
     int32_t h = 100, v = 100;
     shape->GetScale(h, v);
-    const int32_t width = Doc.TwipsToPixelsX(host::MulDiv(shape->Props().NaturalWidth, h, 100));
-    const int32_t height = Doc.TwipsToPixelsY(host::MulDiv(shape->Props().NaturalHeight, v, 100));
+    const int32_t width = Doc.View().TwipsToPixelsX(host::MulDiv(shape->Props().NaturalWidth, h, 100));
+    const int32_t height = Doc.View().TwipsToPixelsY(host::MulDiv(shape->Props().NaturalHeight, v, 100));
     int32_t bottom = Baseline;
     const int32_t raise = e.Format[CharAttr::Raise];
     if (raise != 0 && raise != Unset)
-        bottom -= Doc.TwipsToPixelsY(raise * 20);
+        bottom -= Doc.View().TwipsToPixelsY(raise * 20);
     TShapePaint paint;
     paint.DC = &DC;
     paint.Rect = {LeftOf(position), bottom - height, LeftOf(position) + width, bottom};
@@ -974,7 +975,7 @@ void TLinePainter::PaintElements(const std::vector<TElement>& elements)
                 break;
             case SpecialChar::LineBreak:
                 if (MarksVisible && (Pass & PaintPass::Under)) {
-                    const int32_t u = std::max(1, Doc.ScaleByZoom(1));
+                    const int32_t u = std::max(1, Doc.View().ScaleByZoom(1));
                     const int32_t x0 = XAt(e.First) + u;
                     const int32_t middle = Baseline - LinePixelsFromUnits(Line.TextAscent) / 2;
                     const host::TColorRef c =
@@ -1007,7 +1008,7 @@ void TLinePainter::PaintElements(const std::vector<TElement>& elements)
                 if (XAt(e.First + 1) > XAt(e.First))
                     DrawMarkGlyph(e, e.First, u'-', true);
                 if (MarksVisible && (Pass & PaintPass::Over)) {
-                    const int32_t u = std::max(1, Doc.ScaleByZoom(1));
+                    const int32_t u = std::max(1, Doc.View().ScaleByZoom(1));
                     const int32_t textHeight = LinePixelsFromUnits(Line.TextAscent);
                     const int32_t cx = (XAt(e.First) + XAt(e.First + 1)) / 2;
                     const int32_t top = Baseline - textHeight + 2 * u;
@@ -1196,7 +1197,7 @@ void TLinePainter::DrawUnderlines()
 void TLinePainter::DrawSpellingWaves()
 {
     if (!PaintSettings().SpellingWaves || Paint.Direct || Paint.Printing || !Paint.Bitmap || Dimmed ||
-        Doc.IsPrintPreview())
+        Doc.View().IsPrintPreview())
         return;
     const int32_t lineStart = Line.First;
     if (!Par.IsSpellChecked(lineStart, lineStart + Line.Count))
@@ -1246,7 +1247,8 @@ host::TRect TLinePainter::ParagraphArea() const
     if (HasBorderSet(pf)) {
         const TBorderSet& set = BorderSetAt(pf.BorderSet);
         auto outer = [&](const TBorder& b) {
-            return IsDrawnBorder(b) ? std::max(1, Doc.TwipsToPixelsY(b.Width)) + Doc.TwipsToPixelsX(b.Spacing)
+            return IsDrawnBorder(b) ? std::max(1, Doc.View().TwipsToPixelsY(b.Width)) +
+                                          Doc.View().TwipsToPixelsX(b.Spacing)
                                     : 0;
         };
         outerLeft = outer(set.Left);
@@ -1255,14 +1257,14 @@ host::TRect TLinePainter::ParagraphArea() const
     const int32_t inner =
         box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
     const int32_t left =
-        X + Doc.TwipsToPixelsX(pf.LeftIndent + std::min<int32_t>(0, pf.FirstIndent)) - outerLeft;
-    const int32_t right = X + inner - Doc.TwipsToPixelsX(pf.RightIndent) + outerRight;
+        X + Doc.View().TwipsToPixelsX(pf.LeftIndent + std::min<int32_t>(0, pf.FirstIndent)) - outerLeft;
+    const int32_t right = X + inner - Doc.View().TwipsToPixelsX(pf.RightIndent) + outerRight;
     int32_t top = Y;
     int32_t bottom = Y + Height;
     if (Line.LineIndex == 0 && pf.SpaceBefore > 0)
-        top += Doc.TwipsToPixelsY(pf.SpaceBefore);
+        top += Doc.View().TwipsToPixelsY(pf.SpaceBefore);
     if (Line.First + Line.Count >= Par.Length() && pf.SpaceAfter > 0)
-        bottom -= Doc.TwipsToPixelsY(pf.SpaceAfter);
+        bottom -= Doc.View().TwipsToPixelsY(pf.SpaceAfter);
     return {left, top, std::max(left, right), std::max(top, bottom)};
 }
 
@@ -1275,7 +1277,7 @@ void TLinePainter::DrawBorders()
         return;
     const TBorderSet& set = BorderSetAt(pf.BorderSet);
     auto width = [&](const TBorder& b) {
-        return IsDrawnBorder(b) ? std::max(1, Doc.TwipsToPixelsY(b.Width)) : 0;
+        return IsDrawnBorder(b) ? std::max(1, Doc.View().TwipsToPixelsY(b.Width)) : 0;
     };
     auto color = [&](const TBorder& b) {
         if (Dimmed)
@@ -1363,7 +1365,7 @@ void PaintParagraph(TLine& line, host::TDeviceContext& dc, int32_t x, uint8_t pa
     const TParText text(*line.Paragraph);
     p.Text = text.Data();
     const TPaintSettings& settings = PaintSettings();
-    p.MarksVisible = settings.ShowMarks && !p.Doc.IsPrintPreview() && !p.Paint.Printing;
+    p.MarksVisible = settings.ShowMarks && !p.Doc.View().IsPrintPreview() && !p.Paint.Printing;
     p.Dimmed = p.Doc.IsParagraphDimmed(line.Paragraph->GetIndex());
     p.Background = p.Paint.PageColor;
     if (line.Paragraph->Format().Background != AutoColor)

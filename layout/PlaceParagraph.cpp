@@ -68,7 +68,7 @@ class TPlacer {
 public:
     TPlacer(TBox& box, TDocRange& range)
         : Box(box), Range(range), Doc(*box.Doc), Page(*box.Page), Entry(range),
-          PageLayout(!Doc.IsDraftView()), Trial(Doc.GetStateFlag(TStateFlag::TrialLayout))
+          PageLayout(!Doc.View().IsDraftView()), Trial(Doc.GetStateFlag(TStateFlag::TrialLayout))
     {
     }
 
@@ -864,7 +864,7 @@ bool TPlacer::PlaceOne()
     }
     const int32_t prevVisible = index > 0 ? Doc.VisibleParagraphAtOrBefore(index - 1) : -1;
     int32_t rightIndent = format.RightIndent;
-    if (rightIndent < 0 && Doc.IsDraftView())
+    if (rightIndent < 0 && Doc.View().IsDraftView())
         rightIndent = 0;
     TLinePass pass{k, index, host::SaturatingAdd(TextWidth, -rightIndent), Box.FillY};
     k.NormaliseContent();

@@ -27,10 +27,10 @@ namespace {
 /// zoom, palette and layout come back on every way out.
 class TPrintScope {
 public:
-    TPrintScope(TDoc& doc, int32_t dotsPerInch) : m_doc(doc), m_zoom(doc.Zoom()), m_flags(doc)
+    TPrintScope(TDoc& doc, int32_t dotsPerInch) : m_doc(doc), m_zoom(doc.View().Zoom()), m_flags(doc)
     {
         m_flags.Push(TStateFlag::DirectPainting);
-        doc.SetDeviceResolution(dotsPerInch, dotsPerInch);
+        doc.View().SetDeviceResolution(dotsPerInch, dotsPerInch);
         DiscardLayout(doc);
         ColorManager().UseDefaultPalette();
     }
@@ -42,7 +42,7 @@ public:
         paint.PassBits = 0;
         DiscardLayout(m_doc);
         ColorManager().UseUserPalette();
-        m_doc.SetZoom(m_zoom);
+        m_doc.View().SetZoom(m_zoom);
     }
     TPrintScope(const TPrintScope&) = delete;
     TPrintScope& operator=(const TPrintScope&) = delete;

@@ -71,12 +71,12 @@ static TPlacingFrame FrameOf(const TShape& shape, TBox& box)
         f.BB = std::max<int64_t>(f.MB, f.PH - page->FooterBox->Bounds.Top);
     const TPar* anchor = shape.AnchorParagraph();
     f.InTable = anchor && anchor->Format().InTable > 0;
-    f.Draft = doc.IsDraftView();
+    f.Draft = doc.View().IsDraftView();
     const int64_t rightIndent = anchor ? anchor->Format().RightIndent : 0;
     if (!f.Draft || f.InTable) {
         f.E = box.InnerWidth();
         f.ERight = f.E - rightIndent;
-    } else if (doc.GetViewMode() == TViewMode::DraftPartial) {
+    } else if (doc.View().GetViewMode() == TViewMode::DraftPartial) {
         f.E = f.ERight = params.TextWidth;
     } else {
         f.E = f.ERight = MeasureDraftViewWidth(doc).ContentWidth;

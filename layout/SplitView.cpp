@@ -51,13 +51,13 @@ void ReplaceLayoutControls(TDoc& doc)
 /// at the pane's width.
 void ApplyViewOf(TDoc& doc, const TSplitPaneData& pane)
 {
-    if (doc.GetViewMode() != pane.ViewMode)
-        doc.SetViewMode(pane.ViewMode);
-    if (doc.Zoom() != pane.Zoom || doc.GetZoomMode() != pane.ZoomMode) {
-        doc.SetZoomMode(pane.ZoomMode);
-        doc.SetZoom(pane.Zoom);
+    if (doc.View().GetViewMode() != pane.ViewMode)
+        doc.View().SetViewMode(pane.ViewMode);
+    if (doc.View().Zoom() != pane.Zoom || doc.View().GetZoomMode() != pane.ZoomMode) {
+        doc.View().SetZoomMode(pane.ZoomMode);
+        doc.View().SetZoom(pane.Zoom);
     }
-    if (doc.GetViewMode() == TViewMode::Draft) {
+    if (doc.View().GetViewMode() == TViewMode::Draft) {
         TStateFlagScope flags(doc);
         flags.PushCleared(TStateFlag::CaretFollows);
         doc.SetStateFlag(TStateFlag::DraftWidthCached, false);
@@ -71,12 +71,12 @@ void ApplyPane(TDoc& doc, const TSplitPaneData& pane, bool liveBack)
 {
     ApplyViewOf(doc, pane);
     if (liveBack)
-        doc.ScrollTo(pane.Origin);
+        doc.View().ScrollTo(pane.Origin);
     if (pane.Selection)
         SelectSavedFragment(doc, *pane.Selection, true);
     PlaceSavedCaret(doc, pane.Caret, false);
     if (!liveBack)
-        doc.ScrollTo(pane.Origin);
+        doc.View().ScrollTo(pane.Origin);
 }
 
 } // namespace
@@ -148,17 +148,17 @@ TSplitPaneData CurrentPaneState(TDoc& doc)
     TSplitPaneData pane;
     pane.Selection = CloneFragment(doc.Selection());
     pane.Caret = doc.Caret;
-    pane.Origin = doc.ScrollOrigin();
-    pane.Zoom = doc.Zoom();
-    pane.ZoomMode = doc.GetZoomMode();
-    pane.ViewMode = doc.GetViewMode();
+    pane.Origin = doc.View().ScrollOrigin();
+    pane.Zoom = doc.View().Zoom();
+    pane.ZoomMode = doc.View().GetZoomMode();
+    pane.ViewMode = doc.View().GetViewMode();
     return pane;
 }
 
 void TViewPainter::ToggleSplitView(TDoc& doc)
 {
-    if (doc.IsPrintPreview())
-        doc.SetPrintPreview(false);
+    if (doc.View().IsPrintPreview())
+        doc.View().SetPrintPreview(false);
     TSplitView& split = DocSplitView(doc);
     split.On = !split.On;
     split.Orientation = SplitOptions().Orientation;
@@ -170,7 +170,7 @@ void TViewPainter::ToggleSplitView(TDoc& doc)
     } else {
         split.Other = TSplitPaneData{};
         split.PaneBitmap.reset();
-        if (doc.GetViewMode() == TViewMode::Draft) {
+        if (doc.View().GetViewMode() == TViewMode::Draft) {
             doc.SetStateFlag(TStateFlag::DraftWidthCached, false);
             {
                 TStateFlagScope flags(doc);
@@ -252,7 +252,7 @@ void TViewPainter::PaintInactivePane(TDoc& doc)
         PaintView(doc, nullptr, nullptr);
         split.PaneView = doc.Window() ? doc.Window()->PageArea() : host::TRect{};
         // The colour the paint gave the places around the pages.
-        const bool pagesOwnBackground = !(doc.IsDraftView() || DialogPreview);
+        const bool pagesOwnBackground = !(doc.View().IsDraftView() || DialogPreview);
         split.PaneBackground = ColorManager().ActivePalette().Color(
                                    pagesOwnBackground ? ColorEntry::PageGap : ColorEntry::PageBackground) &
                                0xFFFFFF;
@@ -297,7 +297,7 @@ void TViewPainter::SwitchSplitViewPane(TDoc& doc, bool keepSelection)
                 SelectSavedFragment(doc, *other.Selection, true);
             PlaceSavedCaret(doc, other.Caret, false);
         }
-        doc.ScrollTo(other.Origin);
+        doc.View().ScrollTo(other.Origin);
         ReplaceLayoutControls(doc);
     }
     RepaintView(doc);

@@ -65,9 +65,9 @@ const TDraftMeasure& MeasureDraftViewWidth(TDoc& doc)
     TDraftMeasure m;
     const int32_t marker = doc.Window() ? doc.Window()->RulerMarkerWidth() : 9;
     m.LeftMargin = model::PixelsToTwips(ScaleByUIFont(marker / 2 + 24));
-    if (doc.GetViewMode() == TViewMode::Draft) {
+    if (doc.View().GetViewMode() == TViewMode::Draft) {
         const int32_t width = doc.Window() ? doc.Window()->ViewWidth() : 0;
-        m.ContentWidth = host::Saturate(int64_t(doc.PixelsToTwips(width)) - 2 * int64_t(m.LeftMargin));
+        m.ContentWidth = host::Saturate(int64_t(doc.View().PixelsToTwips(width)) - 2 * int64_t(m.LeftMargin));
     } else {
         doc.UpdateSectionRanges();
         for (int32_t i = 0; i < doc.SectionCount(); ++i) {
@@ -230,7 +230,7 @@ static TSlot MeasureSlot(TArrangement& a, int64_t p, int32_t paperFallback)
     if (model)
         slot.Height = SlotHeight(a, *model, model == pages.back(), slot.HiddenTop, pixels);
     if (!pixels && slot.Height > 0) {
-        slot.Height = doc.TwipsToPixelsY(host::Saturate(slot.Height));
+        slot.Height = doc.View().TwipsToPixelsY(host::Saturate(slot.Height));
         if (a.Draft)
             slot.Height -= 1;
     }
@@ -251,7 +251,7 @@ static void HideWhiteSpaceAbove(TDoc& doc, TPage& page, int32_t hiddenTop)
         shape->LaidOutRect.Bottom = host::SaturatingAdd(shape->LaidOutRect.Bottom, -d);
     }
     page.HiddenTop = hiddenTop;
-    const int32_t dy = doc.TwipsToPixelsY(hiddenTop);
+    const int32_t dy = doc.View().TwipsToPixelsY(hiddenTop);
     for (TBox* child : page.Children()) {
         child->PixelBounds.Top -= dy;
         child->PixelBounds.Bottom -= dy;
@@ -265,9 +265,9 @@ static void StartRow(TArrangement& a, const TViewOptions& options, TRowCursor& c
     TDoc& doc = a.Doc;
     int64_t xStart = 10;
     if (a.Draft) {
-        const bool centred = doc.GetViewMode() == TViewMode::Draft || options.CentreDraft ||
+        const bool centred = doc.View().GetViewMode() == TViewMode::Draft || options.CentreDraft ||
                              doc.GetStateFlag(TStateFlag::DraftPageCentred);
-        xStart = centred ? (extentWidth - draftWidthPx) / 2 : doc.TwipsToPixelsY(draft.LeftMargin);
+        xStart = centred ? (extentWidth - draftWidthPx) / 2 : doc.View().TwipsToPixelsY(draft.LeftMargin);
     } else if (options.CentrePageLayout) {
         xStart = (extentWidth - int64_t(perRow) * a.MW - int64_t(perRow - 1) * PageGap) / 2;
     }
@@ -303,7 +303,7 @@ static void PlaceSlot(TArrangement& a, const TSlot& slot, int64_t p, const TRowC
         page->PixelBounds = host::TRect{host::Saturate(left), host::Saturate(y), host::Saturate(left + width),
                                         host::Saturate(y + h)};
     } else if (slot.Estimated) {
-        std::vector<host::TRect>& estimates = a.Doc.PageRectCache();
+        std::vector<host::TRect>& estimates = a.Doc.View().PageRectCache();
         if (int64_t(estimates.size()) < p + 1)
             estimates.resize(size_t(p + 1));
         a.Layout.LastEstimatedSlot = int32_t(p);
@@ -317,12 +317,12 @@ static void PlaceSlot(TArrangement& a, const TSlot& slot, int64_t p, const TRowC
 static void FitScrolling(TArrangement& a, TDocWindow& window, const host::TSize& extent, TZoomMode zoomMode)
 {
     TDoc& doc = a.Doc;
-    const host::TPoint origin = doc.ScrollOrigin();
+    const host::TPoint origin = doc.View().ScrollOrigin();
     host::TPoint clamped{std::max(0, std::min(origin.X, host::SaturatingAdd(extent.Cx, -a.W))),
                          std::max(0, std::min(origin.Y, host::SaturatingAdd(extent.Cy, -a.H)))};
     if (!(clamped == origin)) {
         TStateFlagScope noPainting(doc, TStateFlag::NoViewPainting);
-        doc.ScrollTo(clamped);
+        doc.View().ScrollTo(clamped);
     }
     const bool wholePages = (zoomMode == TZoomMode::WholePage || zoomMode == TZoomMode::TwoPages) && !a.Draft;
     window.SetScrollBars(extent.Cx, host::MulDiv(a.W, 90, 100), extent.Cy,
@@ -345,13 +345,13 @@ void ArrangePages(TDoc& doc)
     doc.GetMaxPageExtents(maxima);
     a.MW = maxima.WidthPxZoom;
     a.MH = maxima.HeightPxZoom;
-    a.Draft = doc.IsDraftView();
+    a.Draft = doc.View().IsDraftView();
     const TViewOptions options = model::Services().Options().ViewOptions();
-    a.HideWhiteSpace = !a.Draft && options.HideWhiteSpace && !doc.IsPrintPreview();
+    a.HideWhiteSpace = !a.Draft && options.HideWhiteSpace && !doc.View().IsPrintPreview();
     a.Fully = doc.GetStateFlag(TStateFlag::FullyPaginated);
-    const host::TSize oldExtent = doc.DocumentExtent();
+    const host::TSize oldExtent = doc.View().DocumentExtent();
     const int32_t pageCount = int32_t(layout.Pages.size());
-    const TZoomMode zoomMode = doc.GetZoomMode();
+    const TZoomMode zoomMode = doc.View().GetZoomMode();
 
     const int32_t perRow = PagesPerRow(a, options, zoomMode, pageCount);
     layout.PagesPerRow = perRow;
@@ -359,17 +359,17 @@ void ArrangePages(TDoc& doc)
     const int64_t lastSlot = a.Fully ? int64_t(pageCount) - 1 + titleSlot : INT64_MAX;
     const TDraftMeasure draft = a.Draft ? MeasureDraftViewWidth(doc) : TDraftMeasure{};
     const int32_t draftWidthPx =
-        doc.TwipsToPixelsY(host::Saturate(2 * int64_t(draft.LeftMargin) + draft.ContentWidth));
+        doc.View().TwipsToPixelsY(host::Saturate(2 * int64_t(draft.LeftMargin) + draft.ContentWidth));
     int64_t extentWidth = a.Draft ? draftWidthPx : (int64_t(a.MW) + PageGap) * perRow + PageGap;
     extentWidth = std::max<int64_t>(extentWidth, a.W);
 
     const bool spotlightCentred =
-        doc.IsSpotlightActive() && (model::Services().Options().SpotlightOptions() & 0x40);
+        doc.View().IsSpotlightActive() && (model::Services().Options().SpotlightOptions() & 0x40);
     const int32_t halfScreen = std::abs(model::Services().Shell().ScreenHeight()) / 2;
     TRowCursor cursor;
     cursor.Y = spotlightCentred ? halfScreen : 0;
     int64_t extentHeight = cursor.Y;
-    const int32_t paperFallback = doc.TwipsToPixelsY(doc.Section(0)->PageParams.PaperHeight);
+    const int32_t paperFallback = doc.View().TwipsToPixelsY(doc.Section(0)->PageParams.PaperHeight);
     layout.LastEstimatedSlot = -1;
 
     for (int64_t s = 0; s <= lastSlot; ++s) {
@@ -399,7 +399,7 @@ void ArrangePages(TDoc& doc)
     if (!a.Fully)
         extentHeight = std::max<int64_t>(extentHeight, oldExtent.Cy);
     const host::TSize extent{host::Saturate(extentWidth), host::Saturate(extentHeight)};
-    doc.SetDocumentExtent(extent);
+    doc.View().SetDocumentExtent(extent);
 
     if (!doc.GetStateFlag(TStateFlag::NoOriginClamp))
         FitScrolling(a, *window, extent, zoomMode);
@@ -411,11 +411,11 @@ void ArrangePages(TDoc& doc)
 
 void SetZoomMode(TDoc& doc, TZoomMode mode)
 {
-    const TZoomMode previous = doc.GetZoomMode();
-    doc.SetZoomMode(mode);
-    const int32_t zoom = doc.ComputeFitZoom();
-    if (zoom != doc.Zoom() || mode != previous)
-        doc.SetZoom(zoom);
+    const TZoomMode previous = doc.View().GetZoomMode();
+    doc.View().SetZoomMode(mode);
+    const int32_t zoom = doc.View().ComputeFitZoom();
+    if (zoom != doc.View().Zoom() || mode != previous)
+        doc.View().SetZoom(zoom);
 }
 
 // Moves the contents by -d on one axis, or repaints after a long move.
@@ -456,12 +456,12 @@ static void ScrollContents(TDoc& doc, int32_t d, bool vertical)
 
 void ScrollContentsY(TDoc& doc, int32_t previousY)
 {
-    ScrollContents(doc, doc.ScrollOrigin().Y - previousY, true);
+    ScrollContents(doc, doc.View().ScrollOrigin().Y - previousY, true);
 }
 
 void ScrollContentsX(TDoc& doc, int32_t previousX)
 {
-    ScrollContents(doc, doc.ScrollOrigin().X - previousX, false);
+    ScrollContents(doc, doc.View().ScrollOrigin().X - previousX, false);
 }
 
 void FreePages(TDoc& doc)
@@ -476,7 +476,7 @@ void FreePages(TDoc& doc)
 
 void ResetPageGeometry(TDoc& doc)
 {
-    doc.UpdatePageGeometry();
+    doc.View().UpdatePageGeometry();
     doc.UpdatePageMaxima();
     FreePages(doc);
     doc.SetStateFlag(TStateFlag::FullyPaginated, false);
@@ -484,7 +484,7 @@ void ResetPageGeometry(TDoc& doc)
 
 static int32_t TitleOffset(TDoc& doc)
 {
-    return doc.GetZoomMode() == TZoomMode::TwoPages && !doc.IsDraftView() &&
+    return doc.View().GetZoomMode() == TZoomMode::TwoPages && !doc.View().IsDraftView() &&
                    model::Services().Options().ViewOptions().TitlePageAlone
                ? 1
                : 0;
@@ -512,7 +512,7 @@ int32_t FirstVisiblePage(TDoc& doc)
     const TDocLayout& layout = DocLayout(doc);
     if (layout.LastRow < 0)
         return 0;
-    const int32_t row = RowAt(layout, doc.ScrollOrigin().Y);
+    const int32_t row = RowAt(layout, doc.View().ScrollOrigin().Y);
     return std::max(0, row * layout.PagesPerRow - TitleOffset(doc));
 }
 
@@ -522,8 +522,8 @@ int32_t LastVisiblePage(TDoc& doc)
     if (layout.LastRow < 0)
         return 0;
     const int32_t height = doc.Window() ? doc.Window()->ViewHeight() : 0;
-    const int64_t bottom = int64_t(doc.ScrollOrigin().Y) + height;
-    int32_t row = RowAt(layout, doc.ScrollOrigin().Y);
+    const int64_t bottom = int64_t(doc.View().ScrollOrigin().Y) + height;
+    int32_t row = RowAt(layout, doc.View().ScrollOrigin().Y);
     while (row < layout.LastRow && layout.RowTops[size_t(row + 1)] < bottom)
         ++row;
     int32_t index = (row + 1) * layout.PagesPerRow - 1;
@@ -537,13 +537,13 @@ int32_t MostVisiblePage(TDoc& doc)
 {
     const int32_t first = FirstVisiblePage(doc);
     const int32_t last = LastVisiblePage(doc);
-    const int32_t top = doc.ScrollOrigin().Y;
+    const int32_t top = doc.View().ScrollOrigin().Y;
     const int32_t bottom = top + (doc.Window() ? doc.Window()->ViewHeight() : 0);
     int32_t best = first;
     int64_t bestDistance = INT64_MAX;
     for (int32_t i = first; i <= last; ++i) {
         host::TRect r;
-        doc.GetPageViewRect(i, r);
+        doc.View().GetPageViewRect(i, r);
         if (r.Top >= top && r.Bottom <= bottom)
             return i;
         const int64_t distance = std::abs(int64_t(r.Top) - top) + std::abs(int64_t(r.Bottom) - bottom);

@@ -258,7 +258,7 @@ std::vector<host::TRect> LaidOutPageRects(TDoc& doc, const host::TRect& pageArea
                  layout->PageCount() - 1);
     for (int32_t i = std::max(first, 0); i <= last; ++i)
         rects.push_back(
-            host::Intersect(PageRectInWindow(*layout->Page(i), pageArea, doc.ScrollOrigin()), limit));
+            host::Intersect(PageRectInWindow(*layout->Page(i), pageArea, doc.View().ScrollOrigin()), limit));
     return rects;
 }
 
@@ -303,12 +303,12 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     const host::TRect pageArea = window ? window->PageArea() : (dc ? dc->ClipBox() : host::TRect{});
     if (!paint.Invalid)
         paint.Invalid.emplace(pageArea);
-    if (direct || doc.IsPrintPreview())
+    if (direct || doc.View().IsPrintPreview())
         ColorManager().UseDefaultPalette();
     else
         ColorManager().UseUserPalette();
     paint.PageColor = Entry(ColorEntry::PageBackground);
-    if (!direct && !doc.IsPrintPreview()) {
+    if (!direct && !doc.View().IsPrintPreview()) {
         // The find page's results take the place of the marking of identical text.
         TOverlaySource& overlays = layout::Services().Overlays();
         const TCompoundFragment* results = overlays.OverlayRanges(doc, TOverlay::FindResults);
@@ -317,7 +317,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
             paint.OverlayRanges[size_t(TOverlay::WordOccurrences)] =
                 overlays.OverlayRanges(doc, TOverlay::WordOccurrences);
     }
-    const host::TPoint S = doc.ScrollOrigin();
+    const host::TPoint S = doc.View().ScrollOrigin();
     if (!direct) {
         if (!bitmap.Bits() || bitmap.Width() < pageArea.Right || bitmap.Height() < pageArea.Bottom) {
             bitmap.SetSize(std::max(bitmap.Width(), pageArea.Right),
@@ -327,8 +327,8 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
         bitmap.ResetClip();
         bitmap.Origin = S;
     }
-    const bool draft = doc.IsDraftView();
-    const bool spotlight = doc.IsSpotlightActive();
+    const bool draft = doc.View().IsDraftView();
+    const bool spotlight = doc.View().IsSpotlightActive();
     const bool pagesOwnBackground = !(draft || DialogPreview);
     const host::TRect background{0, 0, pageArea.Right, pageArea.Bottom};
     // Only the invalid part of the bitmap reaches the window: the fills below need go no further.
@@ -428,7 +428,8 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
             }
             host::TDeviceContext& paintDC = direct ? *dc : bitmap.DC();
             PaintBox(*page, paintDC, rect.Left, rect.Top, fragment);
-            if (doc.GetViewMode() == TViewMode::PageLayout && !DialogPreview && (!fragment || spotlight)) {
+            if (doc.View().GetViewMode() == TViewMode::PageLayout && !DialogPreview &&
+                (!fragment || spotlight)) {
                 const int32_t lw = graphics::LineWidth();
                 const host::TRect outline{rect.Left - lw, rect.Top - lw, rect.Right + lw, rect.Bottom + lw};
                 const host::TColorRef color = Entry(ColorEntry::PageOutline);
@@ -504,11 +505,11 @@ void TViewPainter::PaintOverlays(TDoc& doc)
         const bool dark = host::RedOf(h) + host::GreenOf(h) + host::BlueOf(h) < 384;
         const std::vector<host::TRect> rects = paint.Overlays[size_t(k)].Rects();
         for (auto it = rects.rbegin(); it != rects.rend(); ++it)
-            TintOverlayRect(bitmap, *it, k, h, dark, doc.ScrollOrigin());
+            TintOverlayRect(bitmap, *it, k, h, dark, doc.View().ScrollOrigin());
         if (k == 0 && paint.ShapeFrames) {
             const std::vector<host::TRect> frames = paint.ShapeFrames->Rects();
             for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-                TintOverlayRect(bitmap, *it, 0, h, dark, doc.ScrollOrigin());
+                TintOverlayRect(bitmap, *it, 0, h, dark, doc.View().ScrollOrigin());
         }
     }
 }
@@ -599,11 +600,11 @@ host::TPoint SpotlightEdge(TDoc& doc, const TLine& line, const TDocPosition& pos
                            const host::TRect& area, int32_t editedPage)
 {
     TBox* box = TBox::From(line.Box);
-    const host::TPoint S = doc.ScrollOrigin();
+    const host::TPoint S = doc.View().ScrollOrigin();
     const int32_t paragraph = line.Paragraph ? line.Paragraph->GetIndex() : position.Paragraph;
     const bool inTable = doc.IsInTable(paragraph);
     host::TPoint corner{};
-    if (doc.GetViewMode() == TViewMode::PageLayout || inTable) {
+    if (doc.View().GetViewMode() == TViewMode::PageLayout || inTable) {
         TBox* reference = nullptr;
         if (editedPage >= 0 && box->Page && box->Page->PageIndex == editedPage &&
             box->Role == BoxRole::HeaderFooter) {
@@ -637,7 +638,7 @@ host::TPoint SpotlightEdge(TDoc& doc, const TLine& line, const TDocPosition& pos
         }
     }
     const host::TPoint origin = box->PixelPointToView({box->PixelPadding.Left, box->PixelPadding.Top});
-    corner.Y += origin.Y + doc.TwipsToPixelsY(line.Top) + (rightEdge ? line.PixelHeight() : 0);
+    corner.Y += origin.Y + doc.View().TwipsToPixelsY(line.Top) + (rightEdge ? line.PixelHeight() : 0);
     return corner;
 }
 
@@ -655,7 +656,7 @@ bool TViewPainter::PaintSpotlight(TDoc& doc, const TCompoundFragment* fragment)
     const TLine* Z = SpotlightLineAt(doc, extent.End, true);
     if (!A || !Z)
         return false;
-    if (A != Z && doc.GetViewMode() == TViewMode::PageLayout) {
+    if (A != Z && doc.View().GetViewMode() == TViewMode::PageLayout) {
         // The band lies in one column.
         if (doc.StoryOfParagraph(A->Paragraph->GetIndex()) != doc.StoryOfParagraph(Z->Paragraph->GetIndex()))
             return false;
@@ -717,14 +718,14 @@ bool TViewPainter::PaintSpotlight(TDoc& doc, const TCompoundFragment* fragment)
     if (recentre) {
         doc.SetStateFlag(TStateFlag::SpotlightRecentre, false);
         if (options & 0x40) {
-            const host::TPoint S = doc.ScrollOrigin();
+            const host::TPoint S = doc.View().ScrollOrigin();
             const int32_t free = area.Height() - (bottom - top);
             const int32_t y = S.Y + top - free / 2;
             if (y != S.Y) {
                 TStateFlagScope flags(doc);
                 flags.Push(TStateFlag::NoViewPainting);
-                doc.ScrollTo({S.X, y});
-                if (doc.ScrollOrigin().Y != S.Y)
+                doc.View().ScrollTo({S.X, y});
+                if (doc.View().ScrollOrigin().Y != S.Y)
                     return true;
             }
         }
@@ -789,7 +790,7 @@ void TViewPainter::RepaintParagraphs(TDoc& doc, int32_t first, int32_t last, int
     constexpr int32_t tolerance = 5;
     int64_t top = INT32_MAX, bottom = INT32_MIN;
     const bool placed =
-        first >= 0 && first <= last && last < doc.ParagraphCount() && !doc.IsSpotlightActive();
+        first >= 0 && first <= last && last < doc.ParagraphCount() && !doc.View().IsSpotlightActive();
     for (int32_t p = first; placed && p <= last; ++p) {
         const TPar& par = *doc.Paragraph(p);
         for (int32_t i = 0; i < par.GetLineCount(); ++i) {
@@ -803,8 +804,8 @@ void TViewPainter::RepaintParagraphs(TDoc& doc, int32_t first, int32_t last, int
                 return;
             }
             const TBox* box = TBox::From(line.Box);
-            const int64_t y =
-                int64_t(box->PixelPointToView({0, box->PixelPadding.Top}).Y) + doc.TwipsToPixelsY(line.Top);
+            const int64_t y = int64_t(box->PixelPointToView({0, box->PixelPadding.Top}).Y) +
+                              doc.View().TwipsToPixelsY(line.Top);
             top = std::min(top, y);
             bottom = std::max(bottom, y + line.PixelHeight());
         }
@@ -814,7 +815,7 @@ void TViewPainter::RepaintParagraphs(TDoc& doc, int32_t first, int32_t last, int
         return;
     }
     const host::TRect area = window->PageArea();
-    const int64_t shift = int64_t(area.Top) - doc.ScrollOrigin().Y;
+    const int64_t shift = int64_t(area.Top) - doc.View().ScrollOrigin().Y;
     window->RepaintArea({area.Left, host::Saturate(top + shift - tolerance), area.Right,
                          host::Saturate(bottom + shift + tolerance)});
 }

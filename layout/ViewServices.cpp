@@ -54,7 +54,7 @@ public:
         TBox* box = TBox::From(firstLine.Box);
         const int32_t paragraph = firstLine.Paragraph->GetIndex();
         int32_t rightIndent = firstLine.Paragraph->Format().RightIndent;
-        if (rightIndent < 0 && box->Doc && box->Doc->IsDraftView())
+        if (rightIndent < 0 && box->Doc && box->Doc->View().IsDraftView())
             rightIndent = 0;
         return box->TextWidth(paragraph) - rightIndent;
     }
@@ -113,7 +113,7 @@ public:
     void RepaintView(TDoc& doc) override { ProgramViewPainter().RepaintView(doc); }
     void ScrollContents(TDoc& doc, host::TPoint previousOrigin) override
     {
-        const host::TPoint now = doc.ScrollOrigin();
+        const host::TPoint now = doc.View().ScrollOrigin();
         if (now.Y != previousOrigin.Y)
             ScrollContentsY(doc, previousOrigin.Y);
         else if (now.X != previousOrigin.X)

@@ -66,7 +66,7 @@ static constexpr size_t KeyBytes = 4;
 
 static uint32_t ZoomKey(const TDoc& doc)
 {
-    return (uint32_t(uint16_t(doc.Zoom())) << 16) | uint16_t(doc.HorizontalZoom());
+    return (uint32_t(uint16_t(doc.View().Zoom())) << 16) | uint16_t(doc.View().HorizontalZoom());
 }
 
 static uint16_t* ZoomedWidthsOf(TPar& par)
@@ -116,18 +116,18 @@ static void MeasureAtZoom(TLine& line, const char16_t* text, std::vector<int32_t
     scratch.Row = line.Row;
 
     const TCharFormat saved = RunningCharFormat();
-    const bool fixed = doc.IsFixedMeasure();
-    const bool atZoom = doc.IsMeasuringAtZoom();
-    doc.SetFixedMeasure(true);
-    doc.SetMeasuringAtZoom(true);
+    const bool fixed = doc.View().IsFixedMeasure();
+    const bool atZoom = doc.View().IsMeasuringAtZoom();
+    doc.View().SetFixedMeasure(true);
+    doc.View().SetMeasuringAtZoom(true);
     TCharFormat& format = RunningCharFormat();
     doc.GetInternedCharFormat(format, line.FormatIndex);
     BeginParagraphFitting(par);
     TStreamCursor cursor{par.Content().Data() + line.StreamOffset, size_t(line.StreamBytes)};
     FitLine(scratch, cursor, text, nullptr);
     FinishLine(scratch, text);
-    doc.SetFixedMeasure(fixed);
-    doc.SetMeasuringAtZoom(atZoom);
+    doc.View().SetFixedMeasure(fixed);
+    doc.View().SetMeasuringAtZoom(atZoom);
     RunningCharFormat() = saved;
 
     widths.assign(size_t(line.Count) + 1, 0);
@@ -172,7 +172,7 @@ static void BuildLineZoomedWidths(TLine& line, const char16_t* paragraphText)
     // Whole pixels drift from the layout widths: keep the sum within one pixel at
     // 100 % (two in left and centred text) and snap back at tabs and stretched spaces.
     const char16_t* text = paragraphText;
-    const int64_t zoom = doc.HorizontalZoom();
+    const int64_t zoom = doc.View().HorizontalZoom();
     const ParAlign alignment = par.Format().Alignment;
     const bool justified = alignment == ParAlign::Justify;
     const bool noBreakStretch = justified && JustifyNoBreakSpaces();
@@ -237,7 +237,7 @@ static void BoundaryXs(TLine& line, std::vector<int32_t>& xs)
     }
     BuildZoomedWidths(line);
     const uint16_t* widths = ZoomedWidthsOf(*line.Paragraph);
-    const int64_t zoom = doc->HorizontalZoom();
+    const int64_t zoom = doc->View().HorizontalZoom();
     int64_t sum = 0;
     for (int32_t n = 0; n <= line.Count; ++n) {
         if (n > 0)
@@ -258,7 +258,7 @@ void LineZoomedXs(TLine& line, std::vector<int32_t>& xs)
     const TDoc* doc = line.Paragraph ? line.Paragraph->Owner() : nullptr;
     if (!doc || line.XPositions.size() < size_t(line.Count) + 1)
         return;
-    const int32_t zoom = doc->HorizontalZoom();
+    const int32_t zoom = doc->View().HorizontalZoom();
     if (UsesFractionalPositions(*doc)) {
         // At layout's own scale (printing) the positions are the pixels already.
         if (zoom == 1600) {

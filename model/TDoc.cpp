@@ -32,6 +32,7 @@ static TDoc* g_criticalDoc = nullptr;
 
 TDoc::TDoc(TDocKind kind)
 {
+    m_view = std::make_unique<TDocViewState>(*this);
     SetStateFlag(TStateFlag::Constructing, true);
     m_constructionNumber = ++g_constructionCounter;
     const TModelOptions& options = Services().Options();
@@ -44,7 +45,6 @@ TDoc::TDoc(TDocKind kind)
     m_postActions[0] = std::make_unique<TPostActions>();
     m_postActions[1] = std::make_unique<TPostActions>();
     m_flagStack.reserve(16);
-    m_pageRects.reserve(50);
     LastBackupTime = NowAsDays();
 
     std::unique_ptr<TPar> first = CreateParagraph();
@@ -54,7 +54,7 @@ TDoc::TDoc(TDocKind kind)
     NewSection();
 
     SetStateFlag(TStateFlag::WindowNotReady, true);
-    SetZoom(100);
+    m_view->SetZoom(100);
     if (kind == TDocKind::WithWindow) {
         m_window = Services().DocWindows().CreateWindow(*this);
         if (m_window) {
@@ -230,7 +230,7 @@ bool TDoc::IsNoteParagraph(int32_t index) const
 
 bool TDoc::IsParagraphDimmed(int32_t index) const
 {
-    if (GetStateFlag(TStateFlag::DirectPainting) || m_printPreview ||
+    if (GetStateFlag(TStateFlag::DirectPainting) || m_view->IsPrintPreview() ||
         !Services().Options().DimsInactiveStory())
         return false;
     const bool editingHeaderFooter = Services().Editing().IsEditingHeaderFooter(*this);
@@ -589,15 +589,10 @@ void TDoc::RenumberParagraphs(int32_t start)
     }
 }
 
-void TDoc::GetPageViewRect(int32_t pageIndex, host::TRect& out)
+void TDoc::BringToFront()
 {
-    if (Services().View().LaidOutPageRect(*this, pageIndex, out))
-        return;
-    if (m_pageRects.empty()) {
-        out = host::TRect{};
-        return;
-    }
-    out = m_pageRects[size_t(std::clamp<int32_t>(pageIndex, 0, int32_t(m_pageRects.size()) - 1))];
+    if (m_window)
+        m_window->Activate();
 }
 
 // ---- documents made by the factories

@@ -8,6 +8,7 @@
 #include "model/DocSettings.h"
 #include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
+#include "model/TDocViewState.h"
 
 #include <array>
 #include <cstdint>
@@ -91,7 +92,6 @@ public:
     void RelayoutParagraph(int32_t paragraphIndex, const TTextChange* change = nullptr);
     void DiscardLineLayouts();
     void RenumberParagraphs(int32_t start);
-    void GetPageViewRect(int32_t pageIndex, host::TRect& out);
 
     TCharFormatTable& CharFormats() { return m_charFormats; }
     void GetInternedCharFormat(TCharFormat& out, int32_t index) const;
@@ -422,75 +422,12 @@ public:
     void BeginCriticalChange();
     void EndCriticalChange();
 
-    // ---- units and zoom (TDocView.cpp)
-    int32_t TwipsToPixelsY(int32_t twips) const;
-    int32_t TwipsToPixelsX(int32_t twips) const;
-    void TwipsRectToPixels(const host::TRect& twips, host::TRect& out) const;
-    int32_t ScaledTwipsToPixelsY(int32_t twips, int32_t percent) const;
-    int32_t ScaledTwipsToPixelsX(int32_t twips, int32_t percent) const;
-    int32_t PixelsToTwips(int32_t pixels) const;
-    int32_t ScaleByZoom(int32_t value) const;
-    int32_t ScaleByLayoutZoom(int32_t value) const;
-    /// A negative font height in pixels at the zoom, at least 3 pixels high.
-    int32_t FontHeightToPixels(int32_t halfPoints) const;
-    void UpdatePageGeometry();
-
-    int32_t Zoom() const { return m_zoom; }
-    int32_t HorizontalZoom() const { return m_horizontalZoom; }
-    int32_t ZoomedDpiX() const { return m_zoomedDpiX; }
-    int32_t ZoomedDpiY() const { return m_zoomedDpiY; }
-    TZoomMode GetZoomMode() const { return m_zoomMode; }
-    void SetZoomMode(TZoomMode mode) { m_zoomMode = mode; }
-    int32_t ComputeFitZoom();
-    void SetZoom(int32_t percent);
-    /// Sets the zoom keeping `anchor` (view pixels; nullptr: the top-left of the
-    /// visible part) where it is in the window.
-    void SetZoomAt(int32_t percent, const host::TPoint* anchor);
-    void ApplyPreviewZoom();
-    void RestoreNormalZoom();
-    /// While the document is painted directly (state flag 3): its zoomed resolutions become the
-    /// device's, so that twips map to device pixels (625 % at 600 dots per inch, past the
-    /// zoom's usual range). False, changing nothing, otherwise.
-    bool SetDeviceResolution(int32_t dotsPerInchX, int32_t dotsPerInchY);
-
-    bool IsMeasuringAtZoom() const { return m_measuringAtZoom; }
-    void SetMeasuringAtZoom(bool on) { m_measuringAtZoom = on; }
-    bool IsFixedMeasure() const { return m_fixedMeasure; }
-    void SetFixedMeasure(bool on) { m_fixedMeasure = on; }
-
-    TViewMode GetViewMode() const { return m_viewMode; }
-    void SetViewModeValue(TViewMode mode) { m_viewMode = mode; }
-    bool IsDraftView() const
-    {
-        return m_viewMode == TViewMode::DraftPartial || m_viewMode == TViewMode::Draft;
-    }
-    void SetViewMode(TViewMode mode);
-    bool IsPrintPreview() const { return m_printPreview; }
-    void SetPrintPreview(bool on);
-    /// Lays the document out in another view mode for a while (writers, field
-    /// updates); six flag entries stay pushed until the end.
-    void BeginTemporaryViewMode(TViewMode mode, bool leaveHeaderFooter);
-    void EndTemporaryViewMode(bool restore);
-
-    host::TPoint ScrollOrigin() const { return m_scrollOrigin; }
-    void ScrollTo(host::TPoint point);
-    void ScrollToY(int32_t y);
-    void ClampScrollPoint(host::TPoint& point) const;
-    host::TSize DocumentExtent() const { return m_extent; }
-    void SetDocumentExtent(host::TSize extent) { m_extent = extent; }
-    /// While two documents scroll side by side: the vertical offset to the other.
-    int32_t PartnerScrollOffset = 0;
-
-    bool IsSpotlightOn() const { return m_spotlight; }
-    void SetSpotlight(bool on) { m_spotlight = on; }
-    bool IsSpotlightActive() const;
-    void RequestSpotlightRepaint();
-    bool UsesDirectWrite() const;
+    // ---- how the document is shown (TDocViewState.cpp)
+    TDocViewState& View() { return *m_view; }
+    const TDocViewState& View() const { return *m_view; }
     void BringToFront();
 
     TDocWindow* Window() const { return m_window; }
-    /// Page rectangles for pages not laid out yet, in view pixels.
-    std::vector<host::TRect>& PageRectCache() { return m_pageRects; }
 
     // ---- naming (TDocNaming.cpp)
     /// The documents folder, "Doc" and the next free number, the format's extension.
@@ -499,6 +436,7 @@ public:
     void InitNewDocument();
 
 private:
+    friend class TDocViewState;
     struct TTableCaches;
     TTableCaches& TableCaches();
     /// The row record named by a row-end marker's code.
@@ -525,24 +463,8 @@ private:
     std::array<uint8_t, 256> m_stateFlags{};
     std::vector<uint16_t> m_flagStack;
 
-    int32_t m_zoom = 100;
-    int32_t m_horizontalZoom = 100;
-    int32_t m_zoomedDpiX = 96;
-    int32_t m_zoomedDpiY = 96;
-    TZoomMode m_zoomMode = TZoomMode::None;
-    int32_t m_savedZoom = 100;
-    TZoomMode m_savedZoomMode = TZoomMode::None;
-    TViewMode m_viewMode = TViewMode::PageLayout;
-    TViewMode m_savedViewMode = TViewMode::PageLayout;
-    bool m_printPreview = false;
-    bool m_spotlight = false;
-    bool m_fixedMeasure = false;
-    bool m_measuringAtZoom = false;
-    host::TPoint m_scrollOrigin;
-    host::TPoint m_savedScrollOrigin;
-    host::TSize m_extent;
+    std::unique_ptr<TDocViewState> m_view;
     TPageMaxima m_maxima;
-    std::vector<host::TRect> m_pageRects;
     TDocWindow* m_window = nullptr;
     std::unique_ptr<TTableCaches> m_tableCaches;
     std::vector<TShape*> m_selectedShapes;

@@ -255,7 +255,7 @@ void TDocGraphic::Paint(const TPaintContext& context)
     const host::TRect& r = context.Rect;
     TDoc* doc = m_shape->Owner();
     const bool dimmed = (context.Flags & PaintDimmed) != 0;
-    const bool printing = context.Printing || (doc && doc->IsPrintPreview());
+    const bool printing = context.Printing || (doc && doc->View().IsPrintPreview());
     if (m_shape->IsHorizontalRule()) {
         const TShapeProps& props = m_shape->Props();
         uint32_t color =
@@ -263,8 +263,8 @@ void TDocGraphic::Paint(const TPaintContext& context)
         color &= 0xFFFFFF;
         if (dimmed)
             color = host::LightenColor(color, 7); // the program's lightening factor at start
-        const int32_t top = r.Top + (doc ? doc->TwipsToPixelsY(50) : 3);
-        const int32_t height = std::max(1, doc ? doc->TwipsToPixelsY(props.NaturalHeight - 100) : 1);
+        const int32_t top = r.Top + (doc ? doc->View().TwipsToPixelsY(50) : 3);
+        const int32_t height = std::max(1, doc ? doc->View().TwipsToPixelsY(props.NaturalHeight - 100) : 1);
         host::TGdiBrush brush{color, false, host::THatch::None};
         dc.FillRect({r.Left, top, r.Right, top + height}, &brush);
     } else if (m_shape->Flags & ShapeFlag::LinkPlaceholder) {
@@ -296,7 +296,7 @@ void TDocGraphic::PaintPlaceholderFrame(host::TDeviceContext& dc, const host::TR
         dc.FrameRect(r, &frame);
     }
     host::TLogFont log;
-    log.Height = -(doc ? doc->FontHeightToPixels(16) : 11);
+    log.Height = -(doc ? doc->View().FontHeightToPixels(16) : 11);
     log.Weight = 700;
     log.FaceName = u"Arial";
     host::TGdiFont font(log);

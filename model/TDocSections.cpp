@@ -85,7 +85,7 @@ TSection* TDoc::SectionOfParagraph(int32_t index)
     if (story == TStory::Footnotes || story == TStory::Endnotes) {
         const bool endnotesAtEnd =
             story == TStory::Endnotes && !m_sections.empty() && m_sections.front()->Endnotes.Position == 3;
-        if (IsDraftView() || endnotesAtEnd)
+        if (m_view->IsDraftView() || endnotesAtEnd)
             index = lastMain;
         else
             index = std::clamp(Services().Editing().NoteReferenceParagraph(*this, index), 0,
@@ -158,8 +158,8 @@ void TDoc::UpdatePageMaxima()
     }
     m.WidthPx100 = model::TwipsToPixels(m.Width);
     m.HeightPx100 = model::TwipsToPixels(m.Height);
-    m.WidthPxZoom = TwipsToPixelsX(m.Width);
-    m.HeightPxZoom = TwipsToPixelsY(m.Height);
+    m.WidthPxZoom = m_view->TwipsToPixelsX(m.Width);
+    m.HeightPxZoom = m_view->TwipsToPixelsY(m.Height);
     m.TextWidthAgain = m.TextWidth;
     m_maxima = m;
 }

@@ -290,7 +290,7 @@ int32_t TLine::PixelHeight() const
     if (!doc)
         return std::max(1, TwipsToPixels(Height));
     auto toPixels = [doc](int32_t twips) {
-        return doc->TwipsToPixelsY(twips);
+        return doc->View().TwipsToPixelsY(twips);
     };
     int32_t pixels = toPixels(Height);
     // The next row of the same box: a gap left by rounding goes to this line.

@@ -317,7 +317,7 @@ int32_t TPar::IndentAt(int32_t offset) const
     int32_t twips = m_format.LeftIndent;
     if (offset == 0 || OnlyBreaksBefore(offset))
         twips += m_format.FirstIndent;
-    if (m_owner && m_owner->IsDraftView() && !HasFlag(ParFlag::ListLabel)) {
+    if (m_owner && m_owner->View().IsDraftView() && !HasFlag(ParFlag::ListLabel)) {
         const int32_t leftmost =
             std::min<int32_t>(m_format.LeftIndent, m_format.LeftIndent + m_format.FirstIndent);
         if (leftmost < 0)

@@ -43,7 +43,7 @@ void TPar::ResetLayout(bool rebuild, int32_t width)
     }
     NormaliseContent();
     int32_t rightIndent = m_format.RightIndent;
-    if (rightIndent < 0 && m_owner && m_owner->IsDraftView())
+    if (rightIndent < 0 && m_owner && m_owner->View().IsDraftView())
         rightIndent = 0;
     BreakParagraphIntoLines(*this, 0, width - rightIndent, nullptr);
     SetFlag(ParFlag::LaidOut);
@@ -371,11 +371,11 @@ void BreakParagraphIntoLines(TPar& par, int32_t firstLine, int32_t width, TWrapR
         line->Row = 0;
         line->Flags |= LineFlag::DropCap;
         TStreamCursor dropCap{cursor.Pointer, std::min(cursor.BytesLeft, DropCapEnd(par))};
-        const bool fixed = doc->IsFixedMeasure();
-        doc->SetFixedMeasure(true);
+        const bool fixed = doc->View().IsFixedMeasure();
+        doc->View().SetFixedMeasure(true);
         if (!FitOne(*fitting, *line, dropCap, text.Data(), nullptr))
             DropLastLine(par);
-        doc->SetFixedMeasure(fixed);
+        doc->View().SetFixedMeasure(fixed);
     } else if (!wrap) {
         while (cursor.BytesLeft > 0) {
             TLine* line = NewLine(par, width);

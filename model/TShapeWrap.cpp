@@ -27,7 +27,7 @@ bool TShapeProps::HasWrapPolygon() const
 int32_t TShape::GetWrapType() const
 {
     const int32_t type = m_props.WrapType;
-    if (m_owner && m_owner->IsDraftView() && type != 1)
+    if (m_owner && m_owner->View().IsDraftView() && type != 1)
         return 2;
     return type;
 }

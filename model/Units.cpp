@@ -62,9 +62,9 @@ static int32_t UnzoomAt(int32_t a, int32_t zoom)
 
 static int32_t ScaleDown(int32_t a, const TDoc* doc, bool horizontal)
 {
-    if (!doc || !doc->IsMeasuringAtZoom())
+    if (!doc || !doc->View().IsMeasuringAtZoom())
         return int32_t(host::DivRound(a, 16));
-    return UnzoomAt(a, horizontal ? doc->HorizontalZoom() : doc->Zoom());
+    return UnzoomAt(a, horizontal ? doc->View().HorizontalZoom() : doc->View().Zoom());
 }
 
 // Sixteenths are exact for either sign, held to the 32-bit range; only the rounded
@@ -76,16 +76,16 @@ static int32_t Sixteenths(int32_t pixels)
 
 int32_t PixelsToLayoutUnitsV(int32_t pixels, const TDoc* doc)
 {
-    if (!doc || !doc->IsMeasuringAtZoom())
+    if (!doc || !doc->View().IsMeasuringAtZoom())
         return Sixteenths(pixels);
-    return Mirrored(pixels, [doc](int32_t a) { return doc->ScaleByZoom(a); });
+    return Mirrored(pixels, [doc](int32_t a) { return doc->View().ScaleByZoom(a); });
 }
 
 int32_t PixelsToLayoutUnitsH(int32_t pixels, const TDoc* doc)
 {
-    if (!doc || !doc->IsMeasuringAtZoom())
+    if (!doc || !doc->View().IsMeasuringAtZoom())
         return Sixteenths(pixels);
-    return Mirrored(pixels, [doc](int32_t a) { return doc->ScaleByLayoutZoom(a); });
+    return Mirrored(pixels, [doc](int32_t a) { return doc->View().ScaleByLayoutZoom(a); });
 }
 
 int32_t LayoutUnitsToPixelsV(int32_t units, const TDoc* doc)

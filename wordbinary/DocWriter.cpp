@@ -760,9 +760,9 @@ void TDocWriter::WriteDop()
            uint16_t((first.Endnotes.Restart & 3) | std::clamp(first.Endnotes.Start, 1, 16383) << 2));
     PutU16(dop, 0x36, uint16_t(first.Endnotes.Position & 3));
     static constexpr uint16_t ZoomKinds[5] = {0, 2, 3, 1, 1};
-    const int32_t zoom = std::clamp(m_doc.Zoom(), 10, 500);
+    const int32_t zoom = std::clamp(m_doc.View().Zoom(), 10, 500);
     PutU16(dop, 0x52,
-           uint16_t(zoom << 3 | ZoomKinds[std::min<size_t>(size_t(m_doc.GetZoomMode()), 4)] << 12));
+           uint16_t(zoom << 3 | ZoomKinds[std::min<size_t>(size_t(m_doc.View().GetZoomMode()), 4)] << 12));
     PutU16(dop, 0x19A, 0x12);
     PutU16(dop, 0x1EC, uint16_t(first.Footnotes.NumberFormat));
     PutU16(dop, 0x1EE, uint16_t(first.Endnotes.NumberFormat));

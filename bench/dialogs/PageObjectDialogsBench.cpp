@@ -150,7 +150,7 @@ model::TDoc& DocumentWithNoteAtEnd()
         made->Caret = {made->LastParagraphOfStory(model::TStory::Main), 0};
         editing::InsertNote(*made, editing::TInsertNote_Options{});
         made->Caret = {0, 0};
-        made->SetViewModeValue(model::TViewMode::PageLayout);
+        made->View().SetViewModeValue(model::TViewMode::PageLayout);
         return made;
     }();
     return *doc;

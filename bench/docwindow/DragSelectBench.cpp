@@ -62,8 +62,8 @@ host::TPoint ShowPage100(TBench& b)
     model::TDoc& doc = *b.Doc;
     doc.ClearSelection(1);
     host::TRect page;
-    doc.GetPageViewRect(99, page);
-    doc.ScrollToY(page.Top);
+    doc.View().GetPageViewRect(99, page);
+    doc.View().ScrollToY(page.Top);
     Paint(b);
     return b.Form->ViewToWindow({page.Left + page.Width() / 2, page.Top + 200});
 }

@@ -198,7 +198,7 @@ void BM_BarPageSteps(benchmark::State& state)
     TBench& b = Bench();
     std::vector<double> ms;
     for (auto _ : state) {
-        b.Doc->ScrollToY(0);
+        b.Doc->View().ScrollToY(0);
         Paint(b);
         platform::TScrollBarEx& bar = *b.Form->VerticalBar;
         for (int guard = 0; guard < 100000; ++guard) {
@@ -223,17 +223,17 @@ void BM_PageDown(benchmark::State& state)
     for (auto _ : state) {
         b.Doc->ClearSelection(1);
         b.Doc->Caret = {0, 0, 0, 0};
-        b.Doc->ScrollToY(0);
+        b.Doc->View().ScrollToY(0);
         b.Form->UpdateCaret();
         Paint(b);
         // A step may land the caret where it was (a page's empty end) while the view moves on.
         for (int guard = 0; guard < 100000; ++guard) {
             const model::TDocPosition before = b.Doc->Caret;
-            const int32_t top = b.Doc->ScrollOrigin().Y;
+            const int32_t top = b.Doc->View().ScrollOrigin().Y;
             Timed(state, ms, [&] { RunKeystroke(b, host::vk::Next, {}); });
             CALLGRIND_DUMP_STATS;
             IdleBetweenSteps(b);
-            if (model::SamePosition(before, b.Doc->Caret) && b.Doc->ScrollOrigin().Y == top)
+            if (model::SamePosition(before, b.Doc->Caret) && b.Doc->View().ScrollOrigin().Y == top)
                 break;
         }
     }

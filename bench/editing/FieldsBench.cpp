@@ -110,7 +110,7 @@ void Generate(TDoc& doc, int32_t targetPages, int32_t& fields, int32_t& entries,
 {
     doc.RemoveParagraph(0);
     DefaultPageParams(doc.Section(0)->PageParams);
-    doc.UpdatePageGeometry();
+    doc.View().UpdatePageGeometry();
     const int32_t font =
         int32_t(uint32_t(layout::TFontManager::Instance()->FindFont(u"Times New Roman", 0)->Handle));
     const int32_t headingFont =
@@ -209,7 +209,7 @@ void Generate(TDoc& doc, int32_t targetPages, int32_t& fields, int32_t& entries,
         doc.Paragraph(i)->SetIndex(i);
     editing::MarkFieldPositionsStale(doc);
     doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
-    doc.UpdatePageGeometry();
+    doc.View().UpdatePageGeometry();
 }
 
 void InstallServices()

@@ -60,7 +60,7 @@ std::unique_ptr<TDoc> NewDocument()
     auto doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
     doc->RemoveParagraph(0);
     DefaultPageParams(doc->Section(0)->PageParams);
-    doc->UpdatePageGeometry();
+    doc->View().UpdatePageGeometry();
     return doc;
 }
 
@@ -69,7 +69,7 @@ void Finish(TDoc& doc)
     for (int32_t i = 0; i < doc.ParagraphCount(); ++i)
         doc.Paragraph(i)->SetIndex(i);
     doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
-    doc.UpdatePageGeometry();
+    doc.View().UpdatePageGeometry();
 }
 
 /// One justified paragraph of `chars` characters of French prose.

@@ -69,7 +69,7 @@ void Generate(TBenchDocument& d)
     doc.RemoveParagraph(0);
     TPageParams& params = doc.Section(0)->PageParams;
     DefaultPageParams(params);
-    doc.UpdatePageGeometry();
+    doc.View().UpdatePageGeometry();
 
     struct TNote {
         TField* Note;
@@ -165,7 +165,7 @@ void Generate(TBenchDocument& d)
     for (int32_t i = 0; i < doc.ParagraphCount(); ++i)
         doc.Paragraph(i)->SetIndex(i);
     doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
-    doc.UpdatePageGeometry();
+    doc.View().UpdatePageGeometry();
 }
 
 TBenchDocument& Document()

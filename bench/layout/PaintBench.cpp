@@ -67,7 +67,7 @@ void Generate(TBenchDocument& d)
     TDoc& doc = *d.Doc;
     doc.RemoveParagraph(0);
     DefaultPageParams(doc.Section(0)->PageParams);
-    doc.UpdatePageGeometry();
+    doc.View().UpdatePageGeometry();
     uint32_t seed = 7;
     const int64_t chars = int64_t(TargetPages) * 3900;
     int64_t written = 0;
@@ -111,7 +111,7 @@ void Generate(TBenchDocument& d)
     for (int32_t i = 0; i < doc.ParagraphCount(); ++i)
         doc.Paragraph(i)->SetIndex(i);
     doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
-    doc.UpdatePageGeometry();
+    doc.View().UpdatePageGeometry();
 }
 
 TBenchDocument& Document()

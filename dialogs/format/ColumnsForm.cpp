@@ -327,7 +327,7 @@ bool ShowColumnsDialog(model::TDoc& doc, std::optional<model::TApplyTo> fixedSco
     const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
-    doc.SetViewMode(model::TViewMode::PageLayout);
+    doc.View().SetViewMode(model::TViewMode::PageLayout);
     editing::ApplySectionFormat(doc, form->Scope(), form->Editor().Result());
     return true;
 }

@@ -404,7 +404,7 @@ TFieldDialogSources FieldDialogSourcesOf(model::TDoc& doc)
     }
     // In the page layout view the rows name their notes' pages, which needs every page laid out:
     // that waits until a note reference is chosen, so the dialog opens at once on a long document.
-    if (doc.GetViewMode() == model::TViewMode::PageLayout &&
+    if (doc.View().GetViewMode() == model::TViewMode::PageLayout &&
         !(sources.Footnotes.empty() && sources.Endnotes.empty()))
         sources.AddNotePages = [&doc](TFieldDialogSources& added) {
             model::Services().View().PaginateToEnd(doc);

@@ -112,7 +112,7 @@ void TCompletionList::ShowForm(model::TDoc& doc, const TCaretPlace& place)
     const int32_t halfPoints = format[model::CharAttr::Size];
     if (halfPoints > 0 && halfPoints != model::Unset) {
         // The document gives the height negative, as fonts take a character height.
-        const int32_t pixels = -doc.FontHeightToPixels(halfPoints);
+        const int32_t pixels = -doc.View().FontHeightToPixels(halfPoints);
         font.SetHeight(-std::max(pixels, MinimumPoints * 96 / 72));
     }
     m_fontHeight = font.Height();

@@ -147,7 +147,7 @@ void FitDocumentToContentsPreview(model::TDoc& doc, int32_t width)
         props.VerticalScale = std::max(1, props.VerticalScale * factor / 100);
     }
     doc.UpdatePageMaxima();
-    doc.UpdatePageGeometry();
+    doc.View().UpdatePageGeometry();
 }
 
 // ---------------------------------------------------------------------------------------------

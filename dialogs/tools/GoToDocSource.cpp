@@ -28,7 +28,7 @@ class TDocGoToSource final : public TGoToSource {
 public:
     TDocGoToSource(model::TDoc& doc, bool paginate) : m_doc(doc), m_paginate(paginate) {}
 
-    bool PageLayout() override { return m_doc.GetViewMode() == model::TViewMode::PageLayout; }
+    bool PageLayout() override { return m_doc.View().GetViewMode() == model::TViewMode::PageLayout; }
 
     int32_t Maximum(TGoToKind kind) override
     {

@@ -40,11 +40,12 @@ constexpr std::array<const char*, ZoomButtonCount> ZoomButtons{
 class TZoomForm final : public TStdDlgForm {
 public:
     TZoomForm(model::TDoc& doc, TToolDialogHost& host)
-        : TStdDlgForm(nullptr), m_controller({doc.Zoom(), uint8_t(doc.GetZoomMode())}, doc.GetViewMode(),
-                                             [&doc, &host](TZoomValue value) {
-                                                 host.ZoomTo(doc, value.Percent, value.Kind);
-                                                 return TZoomValue{doc.Zoom(), uint8_t(doc.GetZoomMode())};
-                                             })
+        : TStdDlgForm(nullptr),
+          m_controller({doc.View().Zoom(), uint8_t(doc.View().GetZoomMode())}, doc.View().GetViewMode(),
+                       [&doc, &host](TZoomValue value) {
+                           host.ZoomTo(doc, value.Percent, value.Kind);
+                           return TZoomValue{doc.View().Zoom(), uint8_t(doc.View().GetZoomMode())};
+                       })
     {
         RegisterToolLayouts();
         (void)LoadStoredLayout();

@@ -79,7 +79,7 @@ int32_t OffsetAtGoal(TLine& line, int32_t goalX, bool extending)
 void LayOutPagesDownTo(model::TDoc& doc, int64_t bottom)
 {
     layout::TDocLayout& layout = layout::DocLayout(doc);
-    for (int guard = 0; guard < 100000 && doc.DocumentExtent().Cy < bottom &&
+    for (int guard = 0; guard < 100000 && doc.View().DocumentExtent().Cy < bottom &&
                         !doc.GetStateFlag(model::TStateFlag::FullyPaginated);
          ++guard) {
         const int32_t pages = layout.PageCount();
@@ -487,15 +487,15 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
         shell.ExecuteCommand(down ? TCommandId::BrowseNext : TCommandId::BrowsePrevious);
         return false;
     }
-    const model::TZoomMode zoom = Doc.GetZoomMode();
-    if (Doc.GetViewMode() == model::TViewMode::PageLayout &&
+    const model::TZoomMode zoom = Doc.View().GetZoomMode();
+    if (Doc.View().GetViewMode() == model::TViewMode::PageLayout &&
         (zoom == model::TZoomMode::WholePage || zoom == model::TZoomMode::TwoPages)) {
         shell.ExecuteCommand(down ? TCommandId::BrowseNext : TCommandId::BrowsePrevious);
         return false;
     }
     model::TDocRange story;
     Doc.GetNavigationRange(story);
-    const host::TPoint origin = Doc.ScrollOrigin();
+    const host::TPoint origin = Doc.View().ScrollOrigin();
     const int32_t height = Form.ViewHeight;
     if (!down && origin.Y <= 0) {
         target = story.Start;
@@ -506,8 +506,9 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
         // is laid out.
         LayOutPagesDownTo(Doc, int64_t(origin.Y) + height + host::MulDiv(height, 90, 100));
         // At the bottom of the view: the end of the story's last line, without scrolling.
-        const bool atBottom = origin.Y + height >= Doc.DocumentExtent().Cy &&
-                              (Doc.GetStateFlag(model::TStateFlag::FullyPaginated) || Doc.IsDraftView());
+        const bool atBottom =
+            origin.Y + height >= Doc.View().DocumentExtent().Cy &&
+            (Doc.GetStateFlag(model::TStateFlag::FullyPaginated) || Doc.View().IsDraftView());
         if (atBottom) {
             KeepView = true;
             model::TPar* last = Doc.Paragraph(story.End.Paragraph);
@@ -532,12 +533,12 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
             Form.PageKeyRect = {origin.X + Form.ViewWidth / 2, y, origin.X + Form.ViewWidth / 2 + 1, y + 1};
         }
     }
-    const int32_t maxOrigin = std::max(Doc.DocumentExtent().Cy - height, 0);
+    const int32_t maxOrigin = std::max(Doc.View().DocumentExtent().Cy - height, 0);
     const int32_t distance = down ? std::min(maxOrigin - origin.Y, host::MulDiv(height, 90, 100))
                                   : std::min(origin.Y, host::MulDiv(height, 90, 100));
     const int32_t signedDistance = down ? distance : -distance;
     // The view moves by the distance and the caret keeps its place in the window.
-    Doc.ScrollToY(origin.Y + signedDistance);
+    Doc.View().ScrollToY(origin.Y + signedDistance);
     Form.PageKeyRect.Top += signedDistance;
     Form.PageKeyRect.Bottom += signedDistance;
     const host::TPoint centre{(Form.PageKeyRect.Left + Form.PageKeyRect.Right) / 2,

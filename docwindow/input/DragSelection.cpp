@@ -370,7 +370,7 @@ void TDocForm::AutoScrollTick()
     TDoc& doc = *m_doc;
     TMouseState& mouse = *m_mouse;
     TAutoScrollState& state = mouse.AutoScroll;
-    const TPoint origin = doc.ScrollOrigin();
+    const TPoint origin = doc.View().ScrollOrigin();
     TPoint to = origin;
     TPoint replay = state.Point;
     if (TRuler* ruler = state.Ruler) {
@@ -427,12 +427,12 @@ void TDocForm::AutoScrollTick()
         if (dy > 0)
             LayOutPagesDownTo(doc, int64_t(to.Y) + ViewHeight);
     }
-    doc.ClampScrollPoint(to);
+    doc.View().ClampScrollPoint(to);
     if (to == origin)
         return;
     const bool dropCaret = (ModeWord & mm::CaretInverted) != 0;
     ClearDragFeedback();
-    doc.ScrollTo(to);
+    doc.View().ScrollTo(to);
     if (dropCaret && (ModeWord & mm::TextDragPending))
         InvertDropCaret();
     // The drag follows the scrolled content: the mouse move is played again, further out.

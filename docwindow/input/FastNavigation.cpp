@@ -132,7 +132,7 @@ void TFastNavForm::RefreshHints()
         std::string hint = host::Utf16ToUtf8(name);
         const int32_t paragraph = shell.FastNavigationParagraph(number);
         char buffer[64];
-        if (doc->IsDraftView()) {
+        if (doc->View().IsDraftView()) {
             std::snprintf(buffer, sizeof(buffer), " (paragraphe %d)", paragraph + 1);
             hint += buffer;
         } else if (paragraph >= 0) {

@@ -67,7 +67,7 @@ static void NudgeShapes(TDocForm& form, TDoc& doc, uint32_t key, bool shift)
     std::vector<model::TShape*> shapes = doc.SelectedShapes();
     std::vector<model::TShapeProps> values;
     values.reserve(shapes.size());
-    const bool pageLayout = doc.GetViewMode() == model::TViewMode::PageLayout;
+    const bool pageLayout = doc.View().GetViewMode() == model::TViewMode::PageLayout;
     for (model::TShape* shape : shapes) {
         model::TShapeProps props = shape->Props();
         host::TRect& r = props.Rect;
@@ -282,7 +282,7 @@ void TDocForm::KeyDownMessage(TMessage& message)
             shell.HidePopup(TTypingPopup::WordCompletion);
         else if (IsTracking(true))
             Perform(host::WM_CANCELMODE);
-        else if (doc.IsPrintPreview())
+        else if (doc.View().IsPrintPreview())
             shell.ExecuteCommand(TCommandId::PrintPreview);
     }
     editing::EndMultiSelectionOvertype(doc);

@@ -153,7 +153,7 @@ void TDocForm::MouseMoveMessage(platform::TMessage& message)
         const int32_t dx = cursor.X - mouse.AutoScrollOrigin.X, dy = cursor.Y - mouse.AutoScrollOrigin.Y;
         const int32_t row = dy < -16 ? 0 : dy > 16 ? 2 : 1;
         const bool horizontal =
-            doc.DocumentExtent().Cx > ViewWidth && doc.GetZoomMode() == model::TZoomMode::None;
+            doc.View().DocumentExtent().Cx > ViewWidth && doc.View().GetZoomMode() == model::TZoomMode::None;
         const int32_t column = !horizontal ? 1 : dx < -16 ? 0 : dx > 16 ? 2 : 1;
         SetMouseCursor(30 + 3 * row + column);
         return;
@@ -183,7 +183,7 @@ void TDocForm::MouseMoveMessage(platform::TMessage& message)
         if (hit.InPageGap)
             SetMouseCursor(44);
         else if (model::Services().Editing().IsEditingHeaderFooter(doc) && hit.Box)
-            SetMouseCursor(doc.IsSpotlightActive() ? 57 : 9);
+            SetMouseCursor(doc.View().IsSpotlightActive() ? 57 : 9);
         else
             SetMouseCursor(1);
         return;
@@ -388,8 +388,8 @@ static TRect MovedShapeRect(TDoc& doc, TShapeDrag& drag, TPoint view)
         }
     const TRect pageRect = layout.Page(drag.Page)->PixelBounds;
     const int32_t width = drag.OldRect.Width(), height = drag.OldRect.Height();
-    int32_t x = doc.PixelsToTwips(view.X - pageRect.Left - drag.Offset.X);
-    int32_t y = doc.PixelsToTwips(view.Y - pageRect.Top - drag.Offset.Y);
+    int32_t x = doc.View().PixelsToTwips(view.X - pageRect.Left - drag.Offset.X);
+    int32_t y = doc.View().PixelsToTwips(view.Y - pageRect.Top - drag.Offset.Y);
     std::vector<int32_t> xs, ys;
     CollectBoxEdges(doc, layout.Page(drag.Page), width, height, xs, ys);
     x = SnapToRulerGrid(x, drag.OldRect.Left, xs, true);
@@ -402,8 +402,8 @@ static TRect MovedShapeRect(TDoc& doc, TShapeDrag& drag, TPoint view)
 static TRect ResizedShapeRect(TDoc& doc, const TShapeDrag& drag, TPoint view)
 {
     const TRect pageRect = layout::DocLayout(doc).Page(drag.Page)->PixelBounds;
-    const int32_t mx = doc.PixelsToTwips(view.X - pageRect.Left),
-                  my = doc.PixelsToTwips(view.Y - pageRect.Top);
+    const int32_t mx = doc.View().PixelsToTwips(view.X - pageRect.Left),
+                  my = doc.View().PixelsToTwips(view.Y - pageRect.Top);
     TRect r = drag.OldRect;
     const int32_t h = drag.Handle;
     const std::vector<int32_t> none;

@@ -381,8 +381,9 @@ void TDocForm::ShapePress(const TDocHitInfo& hit, uint32_t keys, TPoint point)
                 mouse.ShapeDrag.OldRect = twips;
                 mouse.ShapeDrag.NewRect = twips;
                 mouse.ShapeDrag.Page = i;
-                mouse.ShapeDrag.Offset = {view.X - page->PixelBounds.Left - doc.TwipsToPixelsX(twips.Left),
-                                          view.Y - page->PixelBounds.Top - doc.TwipsToPixelsY(twips.Top)};
+                mouse.ShapeDrag.Offset = {
+                    view.X - page->PixelBounds.Left - doc.View().TwipsToPixelsX(twips.Left),
+                    view.Y - page->PixelBounds.Top - doc.View().TwipsToPixelsY(twips.Top)};
                 break;
             }
         }
@@ -599,8 +600,8 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
                                ViewToWindow({hit.PictureRect.Right, hit.PictureRect.Bottom}).X,
                                ViewToWindow({hit.PictureRect.Right, hit.PictureRect.Bottom}).Y};
             const model::TShapeProps& props = hit.Picture->Props();
-            const int32_t width = doc.TwipsToPixelsX(props.NaturalWidth);
-            const int32_t height = doc.TwipsToPixelsY(props.NaturalHeight);
+            const int32_t width = doc.View().TwipsToPixelsX(props.NaturalWidth);
+            const int32_t height = doc.View().TwipsToPixelsY(props.NaturalHeight);
             resize.MinWidth = std::max(width * 5 / 100, 1);
             resize.MinHeight = std::max(height * 5 / 100, 1);
             resize.MaxWidth = std::max(width * 10, resize.MinWidth);
@@ -682,13 +683,13 @@ void TDocForm::MiddleButtonScrollStep()
     TPoint cursor;
     host::GetCursorPos(cursor);
     const TPoint origin = m_mouse->AutoScrollOrigin;
-    TPoint to = doc.ScrollOrigin();
+    TPoint to = doc.View().ScrollOrigin();
     to.X += MiddleButtonStep(cursor.X - origin.X);
     to.Y += MiddleButtonStep(cursor.Y - origin.Y);
-    doc.ClampScrollPoint(to);
-    if (!(to == doc.ScrollOrigin())) {
+    doc.View().ClampScrollPoint(to);
+    if (!(to == doc.View().ScrollOrigin())) {
         EraseAutoScrollMark();
-        doc.ScrollTo(to);
+        doc.View().ScrollTo(to);
     }
     DrawAutoScrollMark();
 }

@@ -138,9 +138,9 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
                 const int32_t ownWidth = std::max(props.NaturalWidth, 1),
                               ownHeight = std::max(props.NaturalHeight, 1);
                 props.HorizontalScale =
-                    std::clamp(doc.PixelsToTwips(resize.Rect.Width()) * 100 / ownWidth, 5, 1000);
+                    std::clamp(doc.View().PixelsToTwips(resize.Rect.Width()) * 100 / ownWidth, 5, 1000);
                 props.VerticalScale =
-                    std::clamp(doc.PixelsToTwips(resize.Rect.Height()) * 100 / ownHeight, 5, 1000);
+                    std::clamp(doc.View().PixelsToTwips(resize.Rect.Height()) * 100 / ownHeight, 5, 1000);
                 if (!props.SameAs(resize.Shape->Props()))
                     edits::FormatShapes(doc, {resize.Shape}, {props});
             }
@@ -152,7 +152,7 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
             request.FirstParagraph = drag.TablePar;
             for (model::TTableRow* row : drag.Rows)
                 request.Records.push_back(row->Record);
-            const int32_t dx = doc.PixelsToTwips(drag.Current.X - drag.Start.X);
+            const int32_t dx = doc.View().PixelsToTwips(drag.Current.X - drag.Start.X);
             if (drag.Kind == TTableDragKind::CellBorder && drag.Border == 7) {
                 model::TTableRowRecord& record = request.Records.front();
                 bool allMerged = record.CellCount > 0;
@@ -169,7 +169,7 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
             } else if (drag.Kind == TTableDragKind::MoveHandle) {
                 MoveTableRecords(request.Records, dx);
             } else if (drag.Table) {
-                const int32_t oldWidth = doc.PixelsToTwips(ViewRectOf(drag.Table).Width());
+                const int32_t oldWidth = doc.View().PixelsToTwips(ViewRectOf(drag.Table).Width());
                 ResizeTableRecords(request.Records, oldWidth, oldWidth + dx);
             }
             editing::actions::FormatTableRows(doc, request);
@@ -339,7 +339,7 @@ void TDocForm::LButtonDblClkMessage(TMessage& message)
     } else if (hit.InsertMarker.Kind != 0) {
         DispatchLeftPress(hit, keys, point, false);
     } else if (hit.CaretPos.Paragraph < 0) {
-        if (doc.GetViewMode() == model::TViewMode::PageLayout && !hit.Box)
+        if (doc.View().GetViewMode() == model::TViewMode::PageLayout && !hit.Box)
             shell.ExecuteCommand(hit.InPageGap ? TCommandId::ToggleWhiteSpace : TCommandId::PageSetup);
     } else {
         const TDocPosition p = hit.CaretPos;

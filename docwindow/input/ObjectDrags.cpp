@@ -51,12 +51,12 @@ static void CollectEdges(TDoc& doc, const layout::TBox* box, const TPoint& pageO
 {
     if (box->Kind != layout::TBoxKind::Page) {
         const TRect r = ViewRectOf(box);
-        const int32_t left = doc.PixelsToTwips(r.Left - pageOrigin.X),
-                      right = doc.PixelsToTwips(r.Right - pageOrigin.X);
-        const int32_t top = doc.PixelsToTwips(r.Top - pageOrigin.Y),
-                      bottom = doc.PixelsToTwips(r.Bottom - pageOrigin.Y);
-        const int32_t innerLeft = left + doc.PixelsToTwips(box->PixelPadding.Left);
-        const int32_t innerRight = right - doc.PixelsToTwips(box->PixelPadding.Right);
+        const int32_t left = doc.View().PixelsToTwips(r.Left - pageOrigin.X),
+                      right = doc.View().PixelsToTwips(r.Right - pageOrigin.X);
+        const int32_t top = doc.View().PixelsToTwips(r.Top - pageOrigin.Y),
+                      bottom = doc.View().PixelsToTwips(r.Bottom - pageOrigin.Y);
+        const int32_t innerLeft = left + doc.View().PixelsToTwips(box->PixelPadding.Left);
+        const int32_t innerRight = right - doc.View().PixelsToTwips(box->PixelPadding.Right);
         for (int32_t x : {left, right, innerLeft, innerRight}) {
             xs.push_back(x);
             xs.push_back(x - width);
@@ -86,10 +86,10 @@ void TDocForm::ToggleShapeFrames()
     if (drag.Page < 0 || drag.Page >= layout::DocLayout(doc).PageCount())
         return;
     const TRect page = layout::DocLayout(doc).Page(drag.Page)->PixelBounds;
-    const TPoint topLeft = ViewToWindow(
-        {page.Left + doc.TwipsToPixelsX(drag.NewRect.Left), page.Top + doc.TwipsToPixelsY(drag.NewRect.Top)});
-    InvertFocusRect({topLeft.X, topLeft.Y, topLeft.X + doc.TwipsToPixelsX(drag.NewRect.Width()),
-                     topLeft.Y + doc.TwipsToPixelsY(drag.NewRect.Height())});
+    const TPoint topLeft = ViewToWindow({page.Left + doc.View().TwipsToPixelsX(drag.NewRect.Left),
+                                         page.Top + doc.View().TwipsToPixelsY(drag.NewRect.Top)});
+    InvertFocusRect({topLeft.X, topLeft.Y, topLeft.X + doc.View().TwipsToPixelsX(drag.NewRect.Width()),
+                     topLeft.Y + doc.View().TwipsToPixelsY(drag.NewRect.Height())});
     drag.FramesShown = !drag.FramesShown;
 }
 
@@ -134,10 +134,12 @@ void TDocForm::TableEdgePress(const TDocHitInfo& hit, uint32_t keys, TPoint poin
             int32_t cells = 1;
             for (model::TTableRow* row : drag.Rows)
                 cells = std::max(cells, row->Record.CellCount);
-            drag.MinX = std::min(view.X, view.X - (t.Width() - doc.TwipsToPixelsX(cells * MinCellWidth)));
-            drag.MinY = std::min(view.Y, view.Y - (t.Height() - doc.TwipsToPixelsY(MinCellWidth)));
+            drag.MinX =
+                std::min(view.X, view.X - (t.Width() - doc.View().TwipsToPixelsX(cells * MinCellWidth)));
+            drag.MinY = std::min(view.Y, view.Y - (t.Height() - doc.View().TwipsToPixelsY(MinCellWidth)));
             const model::TSection* section = doc.PageSectionOfParagraph(paragraph);
-            drag.MaxY = drag.MinY + (section ? doc.TwipsToPixelsY(section->PageParams.PaperHeight) : 0);
+            drag.MaxY =
+                drag.MinY + (section ? doc.View().TwipsToPixelsY(section->PageParams.PaperHeight) : 0);
         }
     } else if (cell && cell->Row) {
         drag.Kind = TTableDragKind::CellBorder;
@@ -147,13 +149,13 @@ void TDocForm::TableEdgePress(const TDocHitInfo& hit, uint32_t keys, TPoint poin
         if (drag.Border == 7) {
             drag.Rows.assign(1, cell->Row);
             drag.RowTop = r.Top;
-            drag.OldValue = doc.PixelsToTwips(r.Height());
+            drag.OldValue = doc.View().PixelsToTwips(r.Height());
             drag.MinY = r.Top;
             const model::TSection* section = doc.PageSectionOfParagraph(paragraph);
             const int32_t text = section ? section->PageParams.PaperHeight - section->PageParams.TopMargin -
                                                section->PageParams.BottomMargin
                                          : 0;
-            drag.MaxY = drag.MinY + doc.TwipsToPixelsY(std::max(text, 0));
+            drag.MaxY = drag.MinY + doc.View().TwipsToPixelsY(std::max(text, 0));
             drag.MinX = drag.MaxX = view.X;
         } else {
             const model::TTableRowRecord& record = cell->Row->Record;
@@ -172,12 +174,14 @@ void TDocForm::TableEdgePress(const TDocHitInfo& hit, uint32_t keys, TPoint poin
             for (const auto& row : rows)
                 if (row.Takes)
                     drag.Rows.push_back(row.Row);
-            drag.MinX = limits.HasLeft
-                            ? view.X - doc.TwipsToPixelsX(std::max(0, border - (limits.Left + MinCellWidth)))
-                            : farLeft;
-            drag.MaxX = limits.HasRight
-                            ? view.X + doc.TwipsToPixelsX(std::max(0, (limits.Right - MinCellWidth) - border))
-                            : farRight;
+            drag.MinX =
+                limits.HasLeft
+                    ? view.X - doc.View().TwipsToPixelsX(std::max(0, border - (limits.Left + MinCellWidth)))
+                    : farLeft;
+            drag.MaxX =
+                limits.HasRight
+                    ? view.X + doc.View().TwipsToPixelsX(std::max(0, (limits.Right - MinCellWidth) - border))
+                    : farRight;
             if (keys & host::MK_SHIFT)
                 drag.MaxX = farRight;
             if (keys & host::MK_CONTROL) {
@@ -228,9 +232,9 @@ void TDocForm::TableEdgeStep(TPoint point)
               std::clamp(view.Y, drag.MinY, std::max(drag.MinY, drag.MaxY))};
     if (drag.Kind == TTableDragKind::CellBorder && drag.Border == 7) {
         const int32_t height =
-            SnapToRulerGrid(doc.PixelsToTwips(at.Y - drag.RowTop), drag.OldValue, {}, true);
+            SnapToRulerGrid(doc.View().PixelsToTwips(at.Y - drag.RowTop), drag.OldValue, {}, true);
         drag.NewValue = height;
-        at.Y = height == drag.OldValue ? drag.Start.Y : drag.RowTop + doc.TwipsToPixelsY(height);
+        at.Y = height == drag.OldValue ? drag.Start.Y : drag.RowTop + doc.View().TwipsToPixelsY(height);
     } else if (drag.Kind == TTableDragKind::CellBorder) {
         std::vector<int32_t> edges;
         for (model::TTableRow* row : drag.Rows) {
@@ -238,10 +242,10 @@ void TDocForm::TableEdgeStep(TPoint point)
             for (int32_t i = 0; i < row->Record.CellCount; ++i)
                 edges.push_back(row->Record.Cells[size_t(i)].Right);
         }
-        const int32_t value = SnapToRulerGrid(drag.OldValue + doc.PixelsToTwips(at.X - drag.Start.X),
+        const int32_t value = SnapToRulerGrid(drag.OldValue + doc.View().PixelsToTwips(at.X - drag.Start.X),
                                               drag.OldValue, edges, true);
         drag.NewValue = value;
-        at.X = drag.Start.X + doc.TwipsToPixelsX(value - drag.OldValue);
+        at.X = drag.Start.X + doc.View().TwipsToPixelsX(value - drag.OldValue);
     }
     drag.Current = at;
     if (drag.GuideShown && at == drag.GuideDrawn)

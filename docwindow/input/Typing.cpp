@@ -347,7 +347,7 @@ static bool FontCanShow(TDoc& doc, uint32_t character)
         if (format[model::CharAttr::Size] == model::Unset)
             format[model::CharAttr::Size] = 24;
         layout::TSharedFont* shared = manager->SelectSharedFont(
-            format, doc.FontHeightToPixels(format[model::CharAttr::Size]), false, nullptr);
+            format, doc.View().FontHeightToPixels(format[model::CharAttr::Size]), false, nullptr);
         if (shared && shared->HasGlyph(character))
             return true;
     }

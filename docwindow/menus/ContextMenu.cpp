@@ -184,7 +184,7 @@ void TDocForm::RButtonDownMessage(platform::TMessage& message)
         shell.ExecuteCommand(TCommandId::MouseNormal);
         return;
     case TMouseTool::Hand:
-        if (doc.IsPrintPreview()) {
+        if (doc.View().IsPrintPreview()) {
             StartHandScroll(point);
             return;
         }
@@ -282,7 +282,7 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
         groups = CollectContextGroups();
         main = ContextGroup::TextFormat;
         const TDocFormOptions options = Services().Shell().Options();
-        if (!doc.IsPrintPreview() && options.CheckAsYouType && options.UnderlineErrors &&
+        if (!doc.View().IsPrintPreview() && options.CheckAsYouType && options.UnderlineErrors &&
             (!Services().Shell().IsCommandEnabled(TCommandId::SectionBreakContinuousKind) ||
              (!doc.HasSelection() && doc.Caret.Offset < doc.ParagraphLength(doc.Caret.Paragraph) - 1))) {
             const TCheckedWord word = Services().Language().WordAtCaret(doc);

@@ -98,7 +98,7 @@ struct TJobState {
 class TJobCleanup {
 public:
     explicit TJobCleanup(TJobState& state)
-        : m_state(state), m_viewMode(state.Doc.GetViewMode()),
+        : m_state(state), m_viewMode(state.Doc.View().GetViewMode()),
           m_beingPrinted(state.Doc.GetStateFlag(model::TStateFlag::BeingPrinted))
     {
         // From the first layout on, the document's pages are the job's: background work leaves it.
@@ -117,8 +117,8 @@ public:
             g_printing = false;
             m_state.Host.EnableMainWindow(true);
         }
-        if (m_state.Doc.GetViewMode() != m_viewMode)
-            m_state.Doc.SetViewModeValue(m_viewMode);
+        if (m_state.Doc.View().GetViewMode() != m_viewMode)
+            m_state.Doc.View().SetViewModeValue(m_viewMode);
         if (m_marks)
             m_state.Host.ShowFormattingMarks();
     }
@@ -449,7 +449,7 @@ TPrintResult PrintDocument(model::TDoc& doc, TPrintHost& host, TPrintChoices cho
     s.Title = doc.FileName.substr(std::min(doc.FileName.size(), doc.FileName.find_last_of(u'/') + 1));
     if (s.Title.empty())
         s.Title = u"Corvalen";
-    doc.SetViewModeValue(model::TViewMode::PageLayout);
+    doc.View().SetViewModeValue(model::TViewMode::PageLayout);
     if (host.HideFormattingMarks())
         cleanup.MarksHidden();
     // The fields as the printed pages must show them: every field of the main text when the options
@@ -476,7 +476,7 @@ TPrintResult PrintDocument(model::TDoc& doc, TPrintHost& host, TPrintChoices cho
             return TPrintResult::Failed;
         }
         s.Bank->SetStateFlag(model::TStateFlag::BeingPrinted, true);
-        s.Bank->SetViewModeValue(model::TViewMode::PageLayout);
+        s.Bank->View().SetViewModeValue(model::TViewMode::PageLayout);
         editing::RefreshFieldsForPreview(*s.Bank);
         s.EnvelopePages = 0;
         s.FirstEnvelopeParagraph = -1;

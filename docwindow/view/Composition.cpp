@@ -21,7 +21,7 @@ host::TRect DrawCompositionAtCaret(model::TDoc& doc, host::TDeviceContext& dc, h
     if (format[model::CharAttr::Size] == model::Unset)
         format[model::CharAttr::Size] = 24;
     layout::TSharedFont* font = manager->SelectSharedFont(
-        format, doc.FontHeightToPixels(format[model::CharAttr::Size]), false, nullptr);
+        format, doc.View().FontHeightToPixels(format[model::CharAttr::Size]), false, nullptr);
     if (!font)
         return {};
     host::TGdiFont& gdiFont = font->Font();

@@ -202,7 +202,7 @@ void TDocForm::MagnifierZoom(TPoint point, bool zoomIn, uint32_t keys)
         view = WindowToView(point);
         if (hit.Box && hit.CaretPos.Page >= 0) {
             TRect page;
-            doc.GetPageViewRect(hit.CaretPos.Page, page);
+            doc.View().GetPageViewRect(hit.CaretPos.Page, page);
             param.Page = hit.CaretPos.Page;
             view = {view.X - page.Left, view.Y - page.Top};
         }
@@ -219,7 +219,7 @@ void TDocForm::StartHandScroll(TPoint point)
 {
     if (!m_doc)
         return;
-    m_mouse->HandOrigin = m_doc->ScrollOrigin();
+    m_mouse->HandOrigin = m_doc->View().ScrollOrigin();
     m_mouse->HandPress = point;
     ModeWord |= mm::HandScroll;
     SetMouseCursor(18);
@@ -238,9 +238,9 @@ void TDocForm::TrackHandScroll(TPoint point)
     // The scroll is clamped; the cursor stays free.
     TPoint to{mouse.HandOrigin.X + mouse.HandPress.X - point.X,
               mouse.HandOrigin.Y + mouse.HandPress.Y - point.Y};
-    m_doc->ClampScrollPoint(to);
-    if (!(to == m_doc->ScrollOrigin()))
-        m_doc->ScrollTo(to);
+    m_doc->View().ClampScrollPoint(to);
+    if (!(to == m_doc->View().ScrollOrigin()))
+        m_doc->View().ScrollTo(to);
     Services().Shell().StampActivityTime();
 }
 

@@ -69,12 +69,12 @@ static void FindPage(THitTest& t)
     const int32_t count = layout.PageCount();
     if (count == 0)
         return;
-    const bool draft = doc.IsDraftView();
+    const bool draft = doc.View().IsDraftView();
     const int32_t first = std::max(layout::FirstVisiblePage(doc) - 1, 0);
     const int32_t last = std::min(layout::LastVisiblePage(doc) + 1, count - 1);
     for (int32_t i = first; i <= last; ++i) {
         const TRect r = layout.Page(i)->PixelBounds;
-        if (!draft && !doc.IsPrintPreview()) {
+        if (!draft && !doc.View().IsPrintPreview()) {
             const int32_t bandTop = r.Top <= 10 ? r.Top - 10 : r.Top - 5;
             if (t.View.Y >= bandTop && t.View.Y <= r.Top + 1 && t.View.X >= r.Left && t.View.X < r.Right) {
                 t.Info.InPageGap = 1;
@@ -158,8 +158,9 @@ static TRect ShapeViewRect(TDoc& doc, const layout::TPage& page, size_t n)
     const model::TShape* shape = page.Shapes[n];
     const TRect twips = n < page.ShapeRects.size() ? page.ShapeRects[n] : shape->LaidOutRect;
     const TPoint origin{page.PixelBounds.Left, page.PixelBounds.Top};
-    return {origin.X + doc.TwipsToPixelsX(twips.Left), origin.Y + doc.TwipsToPixelsY(twips.Top),
-            origin.X + doc.TwipsToPixelsX(twips.Right), origin.Y + doc.TwipsToPixelsY(twips.Bottom)};
+    return {origin.X + doc.View().TwipsToPixelsX(twips.Left), origin.Y + doc.View().TwipsToPixelsY(twips.Top),
+            origin.X + doc.View().TwipsToPixelsX(twips.Right),
+            origin.Y + doc.View().TwipsToPixelsY(twips.Bottom)};
 }
 
 // Step 3: the floating shape under the point, the topmost first; the handles of the selected
@@ -321,7 +322,7 @@ static void FindLine(THitTest& t)
         if (!line)
             continue;
         t.Line = line;
-        if (origin.Y + t.Doc.TwipsToPixelsY(line->Top) <= t.View.Y)
+        if (origin.Y + t.Doc.View().TwipsToPixelsY(line->Top) <= t.View.Y)
             break;
     }
     if (!t.Line)
@@ -373,7 +374,7 @@ static void FindCharacter(THitTest& t)
     }
     const TPoint origin = ContentOrigin(TBox::From(line.Box));
     info.LineX = t.View.X - origin.X;
-    const int32_t top = origin.Y + doc.TwipsToPixelsY(line.Top);
+    const int32_t top = origin.Y + doc.View().TwipsToPixelsY(line.Top);
     info.InLineHeight = t.View.Y >= top && t.View.Y < top + line.PixelHeight() ? 1 : 0;
     if (info.LineX > xs.back())
         info.InLineText = 0;
@@ -472,7 +473,7 @@ bool TDocForm::HitTest(int32_t x, int32_t y, TDocHitInfo& info, uint32_t stories
     if (info.Shape && info.Shape->IsBackLayer() && info.InLineText && info.InLineHeight &&
         !(host::GetKeyState(host::vk::Menu) & 0x8000))
         info.Shape = nullptr;
-    if (doc.IsSpotlightActive()) {
+    if (doc.View().IsSpotlightActive()) {
         // FIXME: the spotlight range test; until then every point counts as inside it.
         info.OutsideSpotlight = 0;
     }

@@ -59,10 +59,10 @@ void TDocForm::OnScrollBarScroll(platform::TComponent* bar)
             const int32_t pages = layout::DocLayout(doc).PageCount();
             layout::Paginate(doc, pages, pages + std::clamp(pages / 4, 1, MaxPagesAheadPerStep));
         }
-        doc.ScrollToY(position);
+        doc.View().ScrollToY(position);
         ScheduleLayOutAhead();
     } else {
-        doc.ScrollTo({HorizontalBar->Position, doc.ScrollOrigin().Y});
+        doc.View().ScrollTo({HorizontalBar->Position, doc.View().ScrollOrigin().Y});
     }
     TDocWindowShell& shell = Services().Shell();
     if (shell.IsPopupShown(TTypingPopup::WordCompletion))
@@ -82,7 +82,7 @@ bool TDocForm::NeedsPagesAhead() const
         doc.GetStateFlag(model::TStateFlag::BeingPrinted) || layout::ProgramViewPainter().IsPainting())
         return false;
     const int64_t height = std::max(ViewHeight, 1);
-    if (int64_t(doc.DocumentExtent().Cy) < int64_t(doc.ScrollOrigin().Y) + 3 * height)
+    if (int64_t(doc.View().DocumentExtent().Cy) < int64_t(doc.View().ScrollOrigin().Y) + 3 * height)
         return true;
     if (!VerticalBar)
         return false;
@@ -141,7 +141,7 @@ static int32_t PageAtThumb(TDoc& doc, int32_t middle)
     int64_t bestDistance = INT64_MAX;
     for (int32_t i = 0; i < count; i += step) {
         host::TRect r;
-        doc.GetPageViewRect(i, r);
+        doc.View().GetPageViewRect(i, r);
         const int64_t distance = std::abs(int64_t(r.Top + r.Bottom) / 2 - middle);
         if (distance > bestDistance)
             break;
@@ -245,7 +245,7 @@ void TDocForm::OnThumbTrack()
         ThumbHintPage = int32_t(0x80000000);
         ThumbHintText.clear();
     }
-    const bool pageLayout = doc.GetViewMode() == model::TViewMode::PageLayout;
+    const bool pageLayout = doc.View().GetViewMode() == model::TViewMode::PageLayout;
     const int32_t page = PageAtThumb(doc, VerticalBar->Position + ViewHeight / 2);
     if (pageLayout && page == ThumbHintPage)
         return;
@@ -321,12 +321,12 @@ void TDocForm::OnMouseWheelEvent(platform::TShiftState shift, int32_t delta, int
     } else if (keys == 0 || keys == platform::shift::Shift) {
         for (int32_t notch = 0; notch < delta / 120; ++notch) {
             ScrolledByWheel = true;
-            const int32_t y = doc.ScrollOrigin().Y;
+            const int32_t y = doc.View().ScrollOrigin().Y;
             if ((keys & platform::shift::Shift) || lines == -1 ||
                 int64_t(lines) * VerticalBar->SmallChange >= VerticalBar->LargeChange)
-                doc.ScrollToY(y + direction * VerticalBar->LargeChange);
+                doc.View().ScrollToY(y + direction * VerticalBar->LargeChange);
             else
-                doc.ScrollToY(y + direction * lines * VerticalBar->SmallChange);
+                doc.View().ScrollToY(y + direction * lines * VerticalBar->SmallChange);
         }
     }
     doc.SetStateFlag(model::TStateFlag::SpotlightRecentre, false);

@@ -131,8 +131,8 @@ void GoToBookmark(TDoc& doc, std::u16string_view name, bool select, TField* hype
             doc.ClearSelection(0);
     }
     layout::ScrollCaretIntoView(doc, 0);
-    if (doc.IsSpotlightOn())
-        doc.RequestSpotlightRepaint();
+    if (doc.View().IsSpotlightOn())
+        doc.View().RequestSpotlightRepaint();
     doc.Caret = range.Start;
     PlaceCaret(doc);
     if (hyperlink)

@@ -406,8 +406,8 @@ void UpdateFieldsInRange(model::TDoc& doc, const model::TCompoundFragment* fragm
     const bool replay = doc.GetStateFlag(TStateFlag::RefreshingHeaderFooterFields);
     bool temporaryView = false;
     if ((context.Codes & PageDependentFieldCodes()).any() && !state.HeaderFooterEvaluation && !replay) {
-        if (doc.GetViewMode() != model::TViewMode::PageLayout) {
-            doc.BeginTemporaryViewMode(model::TViewMode::PageLayout, false);
+        if (doc.View().GetViewMode() != model::TViewMode::PageLayout) {
+            doc.View().BeginTemporaryViewMode(model::TViewMode::PageLayout, false);
             temporaryView = true;
         }
         FieldLayoutFacts().PaginateAll(doc);
@@ -451,7 +451,7 @@ void UpdateFieldsInRange(model::TDoc& doc, const model::TCompoundFragment* fragm
         ApplyResults(doc, context);
     }
     if (temporaryView)
-        doc.EndTemporaryViewMode(true);
+        doc.View().EndTemporaryViewMode(true);
 }
 
 void UpdateListedFields(model::TDoc& doc, const std::vector<model::TField*>& fields, uint8_t code,
@@ -522,7 +522,7 @@ void UpdatePageDependentFields(model::TDoc& doc, bool force)
     using model::TStateFlag;
     TFieldEvaluationState& state = FieldEvaluationState(doc);
     if (!doc.GetStateFlag(TStateFlag::FullyPaginated) || !doc.GetStateFlag(TStateFlag::PageFieldsStale) ||
-        state.BackgroundTask || doc.GetViewMode() != model::TViewMode::PageLayout)
+        state.BackgroundTask || doc.View().GetViewMode() != model::TViewMode::PageLayout)
         return;
     TFieldCodeSet headerCodes = EvaluatedFieldCodes();
     headerCodes.reset(model::FieldCode::Page);

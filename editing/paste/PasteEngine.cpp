@@ -936,7 +936,7 @@ static int32_t PasteSpaceWidthAtCaret(TDoc& doc, int32_t textWidth)
 {
     const int32_t index = std::clamp(doc.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
     TPar& par = *doc.Paragraph(index);
-    if (!par.IsLaidOut() || (doc.GetViewMode() == TViewMode::Draft && !doc.IsInTable(index)))
+    if (!par.IsLaidOut() || (doc.View().GetViewMode() == TViewMode::Draft && !doc.IsInTable(index)))
         return textWidth;
     const int32_t line = par.HasFlag(ParFlag::DropCap) && par.GetLineCount() > 1 ? 1 : 0;
     const int32_t width = model::Services().View().LineWidthFromBox(*par.GetLine(line));

@@ -79,7 +79,7 @@ void TOccurrenceMarker::Clear()
 bool TOccurrenceMarker::Track(model::TDoc& doc, bool matchCase)
 {
     Clear();
-    if (!doc.HasSingleSelection() || doc.IsSpotlightActive())
+    if (!doc.HasSingleSelection() || doc.View().IsSpotlightActive())
         return false;
     model::TDocRange range = doc.Selection().GetRange(0);
     const int32_t paragraph = range.Start.Paragraph;

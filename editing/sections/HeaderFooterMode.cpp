@@ -233,10 +233,10 @@ void SwitchHeaderFooterMode(TDoc& doc, TField* container, int32_t pageIndex, con
                     break;
                 }
     }
-    if (doc.IsPrintPreview())
-        doc.SetPrintPreview(false);
-    if (doc.GetViewMode() != model::TViewMode::PageLayout)
-        doc.SetViewMode(model::TViewMode::PageLayout);
+    if (doc.View().IsPrintPreview())
+        doc.View().SetPrintPreview(false);
+    if (doc.View().GetViewMode() != model::TViewMode::PageLayout)
+        doc.View().SetViewMode(model::TViewMode::PageLayout);
 
     {
         // Ended on every path: a document left marked as being changed is
@@ -319,7 +319,7 @@ void EnterHeaderFooter(TDoc& doc, TField* container, int32_t pageIndex)
         Services().Language().RestartSpellcheck(doc);
         if (layout::TPage* page = LaidOutPage(doc, state.EditedPage))
             page->LayOutHeaderFooter(container);
-        doc.RequestSpotlightRepaint();
+        doc.View().RequestSpotlightRepaint();
         doc.Caret = GetFieldRange(doc, *container).Start;
     }
     layout::ScrollCaretIntoView(doc, 0);
@@ -351,10 +351,10 @@ bool EditHeaderFooterOnItsPage(TDoc& doc, TField* container)
         state.SavedCaret = doc.Caret;
         state.SavedCaretX = doc.VerticalMoveX;
     }
-    if (doc.IsPrintPreview())
-        doc.SetPrintPreview(false);
-    if (doc.GetViewMode() != model::TViewMode::PageLayout)
-        doc.SetViewMode(model::TViewMode::PageLayout);
+    if (doc.View().IsPrintPreview())
+        doc.View().SetPrintPreview(false);
+    if (doc.View().GetViewMode() != model::TViewMode::PageLayout)
+        doc.View().SetViewMode(model::TViewMode::PageLayout);
     EnterHeaderFooter(doc, container, pageIndex);
     return true;
 }

@@ -832,10 +832,10 @@ static const char* NoteNumberingWord(int32_t format, bool endnotes)
 
 void TRtfWriter::WriteDocumentSettings()
 {
-    const int32_t zoom = m_doc.Zoom();
+    const int32_t zoom = m_doc.View().Zoom();
     if (zoom != 100)
         WordParam("viewscale", zoom);
-    switch (m_doc.GetZoomMode()) {
+    switch (m_doc.View().GetZoomMode()) {
     case TZoomMode(1):
         Word("viewzk2");
         break;

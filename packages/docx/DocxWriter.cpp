@@ -101,8 +101,10 @@ void TDocxWriter::WriteSettings()
     TXML& root = *AddPart("word/settings.xml", "w:settings").Root;
     AddDocxNamespaces(root, "settings");
     static constexpr const char* ZoomNames[] = {"none", "bestFit", "textFit", "fullPage", "fullPage"};
-    const int mode = std::clamp(int(m_doc.GetZoomMode()), 0, 4);
-    root.AddWChild("zoom").AddWVal(ZoomNames[mode]).AddWAttrInt("percent", std::clamp(m_doc.Zoom(), 10, 500));
+    const int mode = std::clamp(int(m_doc.View().GetZoomMode()), 0, 4);
+    root.AddWChild("zoom")
+        .AddWVal(ZoomNames[mode])
+        .AddWAttrInt("percent", std::clamp(m_doc.View().Zoom(), 10, 500));
     // In the order the format's schema gives.
     const TPageParams& page = m_doc.Section(0)->PageParams;
     if (page.MirrorMargins)

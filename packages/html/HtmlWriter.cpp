@@ -459,8 +459,8 @@ void THtmlWriter::WriteTab(int32_t position, int32_t value)
     const int32_t lineIndex = std::clamp(source->LineIndexAt(at, 0, false), 0, source->GetLineCount() - 1);
     TLine& line = *source->GetLine(lineIndex);
     const int32_t n = std::clamp(at - line.First, 0, line.Count);
-    const int32_t width = m_doc.ScaleByZoom(layout::LineXAtPosition(line, std::min(n + 1, line.Count)) -
-                                            layout::LineXAtPosition(line, n));
+    const int32_t width = m_doc.View().ScaleByZoom(
+        layout::LineXAtPosition(line, std::min(n + 1, line.Count)) - layout::LineXAtPosition(line, n));
     int32_t charWidth = std::max(1, m_format[CharAttr::Size] != Unset ? m_format[CharAttr::Size] / 3 : 8);
     if (layout::TFontManager* fonts = layout::TFontManager::Instance()) {
         TCharFormat format = m_format;
@@ -947,9 +947,9 @@ host::TStatus THtmlWriter::Write()
 {
     TDoc& doc = m_doc;
     const bool open = doc.GetStateFlag(TStateFlag::HasWindow);
-    const bool temporary = doc.GetViewMode() == TViewMode::PageLayout;
+    const bool temporary = doc.View().GetViewMode() == TViewMode::PageLayout;
     if (temporary)
-        doc.BeginTemporaryViewMode(TViewMode::DraftPartial, false);
+        doc.View().BeginTemporaryViewMode(TViewMode::DraftPartial, false);
     struct TViewScope {
         TDoc& Doc;
         bool Active;
@@ -957,7 +957,7 @@ host::TStatus THtmlWriter::Write()
         ~TViewScope()
         {
             if (Active)
-                Doc.EndTemporaryViewMode(Restore);
+                Doc.View().EndTemporaryViewMode(Restore);
         }
     } view{doc, temporary, open};
     layout::PaginateAll(doc);

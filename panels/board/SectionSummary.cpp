@@ -382,7 +382,7 @@ static void AppendHeadersFooters(std::u16string& out, model::TDoc& doc, int32_t 
             else
                 out += Fill(texts.None, {create});
             // In the page layout, a header or footer no laid-out page shows is pointed out.
-            if (doc.GetViewMode() == model::TViewMode::PageLayout &&
+            if (doc.View().GetViewMode() == model::TViewMode::PageLayout &&
                 !AnyPageShows(doc, section.HeadersFooters[size_t(slot)]))
                 out += u"\r\x0f\x0cRemarque :\x0c actuellement, aucune des pages du document n'utilise " +
                        std::u16string(HeaderFooterWord(slot)) + u" en question.\x0f";

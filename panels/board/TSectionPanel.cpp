@@ -307,8 +307,8 @@ static void RunHeaderFooterLink(model::TDoc& doc, int32_t index, int32_t key)
 {
     const int32_t slot = (key - 18) / 4;
     const auto action = THeaderFooterAction((key - 18) % 4);
-    if (doc.GetViewMode() != model::TViewMode::PageLayout)
-        doc.SetViewMode(model::TViewMode::PageLayout);
+    if (doc.View().GetViewMode() != model::TViewMode::PageLayout)
+        doc.View().SetViewMode(model::TViewMode::PageLayout);
     switch (action) {
     case THeaderFooterAction::Show:
         ShowHeaderFooter(doc, index, slot);

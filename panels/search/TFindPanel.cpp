@@ -842,7 +842,7 @@ std::u16string TFindPanel::LinkHint(int32_t number1, int32_t number2)
     model::TDoc* doc = DocumentAt(number1 - FindLink::Occurrence);
     const TPanelResults* results = doc ? ResultsOf(*doc) : nullptr;
     if (!results || !results->Live || number2 < 0 || size_t(number2) >= results->Occurrences.size() ||
-        doc->IsDraftView())
+        doc->View().IsDraftView())
         return text;
     // In the page view the hint names the occurrence's page, paginated up to it when needed.
     const TSearchSpan& span = results->Occurrences[size_t(number2)];

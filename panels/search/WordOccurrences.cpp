@@ -109,7 +109,8 @@ TMarking* CurrentMarking(model::TDoc& doc)
     TMarking& marking = *it->second;
     if (!marking.Marker.Scanning() && !marking.Marker.Finished())
         return nullptr;
-    if (MarkingEnabled() && !doc.IsSpotlightActive() && doc.HasSingleSelection() && KeyOf(doc) == marking.Key)
+    if (MarkingEnabled() && !doc.View().IsSpotlightActive() && doc.HasSingleSelection() &&
+        KeyOf(doc) == marking.Key)
         return &marking;
     ClearWordOccurrences(doc);
     return nullptr;

@@ -232,10 +232,10 @@ std::vector<TBarComboItem> BarComboItems(int32_t command, const model::TDoc* doc
     case TBarComboKind::Zoom:
         for (const int32_t factor : ZoomFactors)
             items.push_back({Percent(factor), factor, 0});
-        if (doc && doc->GetViewMode() == model::TViewMode::PageLayout) {
+        if (doc && doc->View().GetViewMode() == model::TViewMode::PageLayout) {
             for (uint8_t kind = 1; kind <= 4; ++kind)
                 items.push_back({FitNames[kind - 1], 0, kind});
-        } else if (doc && doc->GetViewMode() == model::TViewMode::DraftPartial) {
+        } else if (doc && doc->View().GetViewMode() == model::TViewMode::DraftPartial) {
             items.push_back({FitNames[1], 0, 2});
         }
         break;
@@ -284,7 +284,7 @@ std::u16string BarComboText(int32_t command, const model::TDoc* doc, const TBarC
         return {};
     switch (kind) {
     case TBarComboKind::Zoom:
-        return Percent(doc->Zoom());
+        return Percent(doc->View().Zoom());
     case TBarComboKind::Style: {
         const int32_t style = model::GetParAttr(doc->CurrentParFormat, model::ParAttr::Style);
         const model::TStyle* found = style == model::Unset ? nullptr : doc->Styles().Find(style);

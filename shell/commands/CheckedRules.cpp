@@ -205,7 +205,7 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
     case TCheckRule::ViewMode:
         return yes(c.Target && c.ViewMode == row.CheckArg);
     case TCheckRule::Spotlight:
-        return yes(c.Target && c.Target->IsSpotlightOn());
+        return yes(c.Target && c.Target->View().IsSpotlightOn());
     case TCheckRule::Split:
         return yes(c.Target && layout::IsSplitOn(*c.Target));
     case TCheckRule::SplitDirection:

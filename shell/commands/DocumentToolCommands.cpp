@@ -167,10 +167,10 @@ static void ToggleOrientation(model::TDoc& doc)
 /// Print preview on or off; the header or footer being edited is left first.
 static void TogglePrintPreview(TCommandManager& manager, model::TDoc& doc)
 {
-    const bool entering = !doc.IsPrintPreview();
+    const bool entering = !doc.View().IsPrintPreview();
     if (entering && editing::IsEditingHeaderFooter(doc))
         manager.Execute(TCommandId::HeaderFooter);
-    doc.SetPrintPreview(entering);
+    doc.View().SetPrintPreview(entering);
     PlaySoundEvent(TSoundId::PrintPreview);
 }
 

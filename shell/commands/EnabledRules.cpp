@@ -488,7 +488,7 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
     case C::CollectorHasContent:
         return c.CollectorHasContent;
     case C::SpotlightOn:
-        return c.Target && c.Target->IsSpotlightActive();
+        return c.Target && c.Target->View().IsSpotlightActive();
     case C::SplitOn:
         return c.Target && layout::IsSplitOn(*c.Target);
     case C::MapShown:

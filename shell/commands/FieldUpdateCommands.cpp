@@ -89,8 +89,8 @@ void CentreWindowHorizontally(model::TDoc& doc)
     const model::TDocWindow* window = doc.Window();
     if (!window)
         return;
-    const int32_t x = (doc.DocumentExtent().Cx - window->ViewWidth()) / 2;
-    doc.ScrollTo(host::TPoint{x, doc.ScrollOrigin().Y});
+    const int32_t x = (doc.View().DocumentExtent().Cx - window->ViewWidth()) / 2;
+    doc.View().ScrollTo(host::TPoint{x, doc.View().ScrollOrigin().Y});
 }
 
 /// ClipartCollections: the picture dialog opens in the "Images" folder of the insert collections, made when

@@ -131,10 +131,10 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
     context.EditingHeaderFooter = editing::IsEditingHeaderFooter(*doc);
     context.CharFormat = doc->CurrentCharFormat;
     context.ParFormat = doc->CurrentParFormat;
-    context.PrintPreview = doc->IsPrintPreview();
-    context.ViewMode = uint8_t(doc->GetViewMode());
-    context.FitMode = uint8_t(doc->GetZoomMode());
-    context.Zoom = doc->Zoom();
+    context.PrintPreview = doc->View().IsPrintPreview();
+    context.ViewMode = uint8_t(doc->View().GetViewMode());
+    context.FitMode = uint8_t(doc->View().GetZoomMode());
+    context.Zoom = doc->View().Zoom();
     context.NeedsSaving = doc->NeedsSaving();
     context.IsClipCollector = doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument);
     context.CanUndo = doc->UndoIndex >= 0;

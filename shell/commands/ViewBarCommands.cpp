@@ -33,7 +33,7 @@ namespace {
 template <typename Change> void ChangeViewControls(const model::TDoc* doc, Change change)
 {
     platform::TOptionsHolder& holder = platform::GetOptionsHolder();
-    const bool preview = doc && doc->IsPrintPreview();
+    const bool preview = doc && doc->View().IsPrintPreview();
     change(holder.ViewControls[preview ? 1 : 0]);
     holder.ApplyViewModeSettings(preview);
 }
@@ -105,13 +105,13 @@ void ToggleSpotlight(model::TDoc& doc)
 {
     if ((platform::ViewOptions().Spotlight & platform::SpotlightFlags::AsksFirst) && !EditSpotlightOptions())
         return;
-    doc.SetSpotlight(!doc.IsSpotlightOn());
+    doc.View().SetSpotlight(!doc.View().IsSpotlightOn());
     if (platform::ViewOptions().Spotlight & platform::SpotlightFlags::Centred) {
         layout::ArrangePages(doc);
-        if (doc.IsSpotlightOn())
+        if (doc.View().IsSpotlightOn())
             layout::ScrollCaretIntoView(doc, 1);
     }
-    doc.RequestSpotlightRepaint();
+    doc.View().RequestSpotlightRepaint();
     editing::PaintView(doc, model::TDocRange{});
 }
 
@@ -122,9 +122,9 @@ void RelayOutSpotlightDocuments()
     if (!dispatcher)
         return;
     for (model::TDoc* open : dispatcher->OpenDocuments())
-        if (open->IsSpotlightOn()) {
+        if (open->View().IsSpotlightOn()) {
             layout::ArrangePages(*open);
-            open->RequestSpotlightRepaint();
+            open->View().RequestSpotlightRepaint();
             editing::PaintView(*open, model::TDocRange{});
         }
 }
@@ -231,7 +231,7 @@ bool ExecuteViewBarCommand(TCommandManager& /*manager*/, model::TDoc* doc, int32
         return true;
     case TCommandId::Spot:
     case TCommandId::SpotOff:
-        if (doc && (id == TCommandId::Spot || doc->IsSpotlightOn()))
+        if (doc && (id == TCommandId::Spot || doc->View().IsSpotlightOn()))
             ToggleSpotlight(*doc);
         RequestUIUpdate();
         return true;

@@ -176,7 +176,7 @@ uint32_t ToggledViewFlag(int32_t id)
 void ToggleRuler(model::TDoc* doc, bool horizontal)
 {
     platform::TOptionsHolder& holder = platform::GetOptionsHolder();
-    const bool preview = doc && doc->IsPrintPreview();
+    const bool preview = doc && doc->View().IsPrintPreview();
     platform::TViewControls& controls = holder.ViewControls[preview ? 1 : 0];
     uint8_t& shown = horizontal ? controls.HorizontalRuler : controls.VerticalRuler;
     shown = shown ? 0 : 1;
@@ -249,9 +249,9 @@ void ViewModeCommand(TCommandManager&, TCommandId id)
     // Headers and footers are edited in the page layout only.
     if (id != TCommandId::PageLayoutView && editing::IsEditingHeaderFooter(*doc))
         editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
-    doc->SetViewMode(id == TCommandId::DraftPartialView ? model::TViewMode::DraftPartial
-                     : id == TCommandId::PageLayoutView ? model::TViewMode::PageLayout
-                                                        : model::TViewMode::Draft);
+    doc->View().SetViewMode(id == TCommandId::DraftPartialView ? model::TViewMode::DraftPartial
+                            : id == TCommandId::PageLayoutView ? model::TViewMode::PageLayout
+                                                               : model::TViewMode::Draft);
 }
 
 void FullScreenCommand(TCommandManager& manager, TCommandId)
@@ -345,26 +345,26 @@ void HeaderFooterToolCommand(TCommandManager& manager, TCommandId id)
 void SetZoom(model::TDoc& doc, const TZoomArg& zoom)
 {
     if (zoom.FitMode != 0 && zoom.FitMode <= 4) {
-        doc.SetZoomMode(model::TZoomMode(zoom.FitMode));
-        doc.SetZoom(doc.ComputeFitZoom());
+        doc.View().SetZoomMode(model::TZoomMode(zoom.FitMode));
+        doc.View().SetZoom(doc.View().ComputeFitZoom());
     } else {
-        doc.SetZoomMode(model::TZoomMode::None);
-        doc.SetZoom(std::clamp(zoom.Percent, 10, 500));
+        doc.View().SetZoomMode(model::TZoomMode::None);
+        doc.View().SetZoom(std::clamp(zoom.Percent, 10, 500));
     }
     UpdateUINow();
 }
 
 void StepZoom(model::TDoc& doc, const TZoomStepArg& step)
 {
-    const int32_t zoom = std::clamp(doc.Zoom() + (step.ZoomIn ? step.Step : -step.Step), 10, 500);
-    if (zoom == doc.Zoom())
+    const int32_t zoom = std::clamp(doc.View().Zoom() + (step.ZoomIn ? step.Step : -step.Step), 10, 500);
+    if (zoom == doc.View().Zoom())
         return;
-    doc.SetZoomMode(model::TZoomMode::None);
+    doc.View().SetZoomMode(model::TZoomMode::None);
     if (step.HasAnchor) {
         const host::TPoint anchor{step.AnchorX, step.AnchorY};
-        doc.SetZoomAt(zoom, &anchor);
+        doc.View().SetZoomAt(zoom, &anchor);
     } else {
-        doc.SetZoomAt(zoom, nullptr);
+        doc.View().SetZoomAt(zoom, nullptr);
     }
     UpdateUINow();
 }

@@ -113,8 +113,8 @@ void ToggleSynchronousScrolling(TDocDispatcher& dispatcher)
     model::TDoc* first = dispatcher.SideBySideFirst();
     model::TDoc* second = dispatcher.SideBySideSecond();
     if (first && second) {
-        first->PartnerScrollOffset = second->ScrollOrigin().Y - first->ScrollOrigin().Y;
-        second->PartnerScrollOffset = -first->PartnerScrollOffset;
+        first->View().PartnerScrollOffset = second->View().ScrollOrigin().Y - first->View().ScrollOrigin().Y;
+        second->View().PartnerScrollOffset = -first->View().PartnerScrollOffset;
     }
     RequestUIUpdate();
 }

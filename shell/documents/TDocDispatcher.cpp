@@ -377,7 +377,7 @@ bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, model::DocFor
     const std::optional<model::DocFormat> fileFormat = model::FormatOfFileName(path);
     const bool plain = !fileFormat || *fileFormat == model::DocFormat::PlainText;
     if (model::Services().Options().RemembersViewModes())
-        doc->SetViewModeValue(model::Services().Options().RememberedViewMode(plain));
+        doc->View().SetViewModeValue(model::Services().Options().RememberedViewMode(plain));
     if (flags & OpenFlag::RecoveryCopy)
         doc->SetStateFlag(model::TStateFlag::RestoringRecoveryCopy, true);
 
@@ -481,7 +481,7 @@ bool TDocDispatcher::NewDocument(const std::u16string& templatePath, model::DocF
         return false;
     TDoc* doc = model::CreateDocWithWindow();
     if (model::Services().Options().RemembersViewModes())
-        doc->SetViewModeValue(
+        doc->View().SetViewModeValue(
             model::Services().Options().RememberedViewMode(format == model::DocFormat::PlainText));
     bool ok = false;
     try {

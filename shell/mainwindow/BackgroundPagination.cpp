@@ -44,7 +44,7 @@ bool PaginateInBackground(model::TDoc& doc)
     model::TViewServices& view = model::Services().View();
     const int32_t before = view.LaidOutPageCount(doc);
     // Floating shapes in a draft view are placed page by page.
-    const int32_t step = doc.IsDraftView() && HasFloatingShapes(doc) ? 0 : 5;
+    const int32_t step = doc.View().IsDraftView() && HasFloatingShapes(doc) ? 0 : 5;
     const int64_t start = ShellTicks();
     for (;;) {
         const int32_t pages = view.LaidOutPageCount(doc);

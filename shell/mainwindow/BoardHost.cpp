@@ -86,7 +86,7 @@ void UpdateBoards(TMainForm& main)
 {
     TCommandManager& manager = GetCommandManager();
     const model::TDoc* doc = GetActiveDoc();
-    const bool allowed = doc && !doc->IsPrintPreview() && !manager.IsCustomizing() &&
+    const bool allowed = doc && !doc->View().IsPrintPreview() && !manager.IsCustomizing() &&
                          (!manager.IsFullScreen() || FullScreenAllows(platform::FullScreenKeeps::Board));
     panels::UpdateControlBoards(BoardHost(), main, allowed);
 }

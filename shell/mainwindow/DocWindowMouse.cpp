@@ -54,7 +54,7 @@ TCommandArg CommandArgOf(int32_t command, const docwindow::TCommandParam& param)
         model::TDoc* doc = GetTargetDoc();
         if (param.Page != NoValue && doc) {
             host::TRect page;
-            doc->GetPageViewRect(param.Page, page);
+            doc->View().GetPageViewRect(param.Page, page);
             step.AnchorX += page.Left;
             step.AnchorY += page.Top;
         }

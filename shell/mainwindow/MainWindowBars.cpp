@@ -107,9 +107,9 @@ TBarContext BarContextOfTarget()
     context.Pictures = !doc->SelectedShapes().empty() || SelectionHoldsInlineObjects(*doc, false);
     context.HorizontalLines = SelectionHoldsInlineObjects(*doc, true);
     context.SectionBreak = CaretEndsSection(*doc);
-    context.Spotlight = doc->IsSpotlightActive();
+    context.Spotlight = doc->View().IsSpotlightActive();
     context.Split = layout::IsSplitOn(*doc);
-    context.PrintPreview = doc->IsPrintPreview();
+    context.PrintPreview = doc->View().IsPrintPreview();
     return context;
 }
 

@@ -163,7 +163,7 @@ public:
     int32_t ActiveViewMode() override
     {
         model::TDoc* doc = GetActiveDoc();
-        return doc ? int32_t(doc->GetViewMode()) : -1;
+        return doc ? int32_t(doc->View().GetViewMode()) : -1;
     }
     bool ReadTemplateFont(std::u16string& font, int32_t& halfPoints) override
     {

@@ -50,8 +50,8 @@ void TDocDispatcher::SideBySide(model::TDoc* a, model::TDoc* b)
     if (a == b || !IsOpen(*a) || !IsOpen(*b))
         return;
     const bool wasOn = IsSideBySide();
-    if (b->GetViewMode() != a->GetViewMode())
-        b->SetViewMode(a->GetViewMode());
+    if (b->View().GetViewMode() != a->View().GetViewMode())
+        b->View().SetViewMode(a->View().GetViewMode());
     if (!wasOn || m_pair.First != a || m_pair.Second != b) {
         // A pair that changes keeps what was saved of a window that stays in it.
         const TSideBySidePair old = m_pair;
@@ -64,9 +64,9 @@ void TDocDispatcher::SideBySide(model::TDoc* a, model::TDoc* b)
                 side = &doc == old.First ? old.SavedFirst : old.SavedSecond;
                 return;
             }
-            side.Zoom = doc.Zoom();
-            side.ZoomMode = uint8_t(doc.GetZoomMode());
-            doc.PartnerScrollOffset = 0;
+            side.Zoom = doc.View().Zoom();
+            side.ZoomMode = uint8_t(doc.View().GetZoomMode());
+            doc.View().PartnerScrollOffset = 0;
             docwindow::TDocForm* form = docwindow::DocFormOf(doc);
             if (!form)
                 return;
@@ -88,7 +88,7 @@ void TDocDispatcher::SideBySide(model::TDoc* a, model::TDoc* b)
     SetState(DispatcherState::SideBySide, true);
     ArrangeSideBySide();
     if (!wasOn && (platform::GeneralOptions().Flags & platform::GeneralFlags::SynchronousScrolling))
-        b->ScrollTo(a->ScrollOrigin());
+        b->View().ScrollTo(a->View().ScrollOrigin());
     RequestUIUpdate();
 }
 

@@ -86,7 +86,7 @@ uint8_t StatusIconsOf(const model::TDoc& doc)
 TStatusFacts StatusFactsOf(model::TDoc& doc)
 {
     TStatusFacts facts;
-    facts.DraftView = doc.IsDraftView();
+    facts.DraftView = doc.View().IsDraftView();
     facts.Pages = std::max(1, model::Services().View().LaidOutPageCount(doc));
     // Past the background's limit, the count is only what was built so far.
     facts.PagesOpen = doc.GetStateFlag(model::TStateFlag::PaginationAtLimit) ||
@@ -150,7 +150,7 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     }
     facts.TypingTimeMs = doc.TypingTimeMs;
     facts.TypedCharacters = doc.TypedCharacters;
-    facts.Zoom = doc.Zoom();
+    facts.Zoom = doc.View().Zoom();
     return facts;
 }
 

@@ -392,7 +392,7 @@ void TStatusBar::UpdateTexts(model::TDoc* doc)
 {
     std::array<std::string, StatusFieldCount> texts;
     if (doc) {
-        m_zoom = doc->Zoom();
+        m_zoom = doc->View().Zoom();
         const TStatusFacts facts = StatusFactsOf(*doc);
         texts = StatusFieldTexts(facts);
         if (const uint8_t icons = StatusIconsOf(*doc); icons != m_icons) {
@@ -454,7 +454,7 @@ void TStatusBar::SetProgress(int32_t position)
 int32_t TStatusBar::CurrentZoom() const
 {
     model::TDoc* doc = GetActiveDoc();
-    return doc ? doc->Zoom() : m_zoom;
+    return doc ? doc->View().Zoom() : m_zoom;
 }
 
 void TStatusBar::ApplyZoom(int32_t zoom)
@@ -652,7 +652,7 @@ void TStatusBar::MouseUp(platform::TMouseButton button, platform::TShiftState sh
 
 static uint8_t ViewModeField(const model::TDoc& doc)
 {
-    switch (doc.GetViewMode()) {
+    switch (doc.View().GetViewMode()) {
     case model::TViewMode::DraftPartial:
         return 14;
     case model::TViewMode::Draft:
@@ -750,7 +750,8 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
         const TRect rect = FieldRect(field);
         const bool leftHalf = x < rect.Left + rect.Width() / 2;
         const bool singleSection = doc->SectionCount() <= 1;
-        ExecuteCommandParam(TCommandId::GoTo, !doc->IsDraftView() && (leftHalf || singleSection) ? 0 : 1);
+        ExecuteCommandParam(TCommandId::GoTo,
+                            !doc->View().IsDraftView() && (leftHalf || singleSection) ? 0 : 1);
         break;
     }
     case 1:

@@ -105,7 +105,7 @@ TEST_F(TColumnsFormTest, RowsFollowTheCountAndOkAppliesOneUndoStepInThePageView)
 {
     SetText({u"un", u"deux"});
     editing::ClearUndoHistory(*Doc);
-    Doc->SetViewMode(model::TViewMode::Draft);
+    Doc->View().SetViewMode(model::TViewMode::Draft);
     dialogruns::AcceptRun<dialogs::TColumnEditForm>() = [](TColumnEditForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk()) << form.LayoutStatus.Error().Message;
         EXPECT_TRUE(form.Find<platform::TRadioButton>("Preset1Radio")->Checked());
@@ -142,7 +142,7 @@ TEST_F(TColumnsFormTest, RowsFollowTheCountAndOkAppliesOneUndoStepInThePageView)
         return form.ModalResult() == platform::ModalResult::Ok;
     };
     ASSERT_TRUE(ShowColumnsDialog(*Doc));
-    EXPECT_EQ(Doc->GetViewMode(), model::TViewMode::PageLayout);
+    EXPECT_EQ(Doc->View().GetViewMode(), model::TViewMode::PageLayout);
     EXPECT_EQ(Doc->Section(0)->Format.ColumnCount, 2);
     EXPECT_EQ(editing::UndoListCount(*Doc), 1);
     editing::UndoLast(*Doc);

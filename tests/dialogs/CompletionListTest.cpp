@@ -122,7 +122,8 @@ TEST_F(CompletionListTest, ShowsTheCandidatesBestFirstAndMovesWithTheKeys)
     // The list speaks in the size of the text it completes.
     model::TCharFormat format;
     Doc->CharFormatAtPosition(Doc->Caret, format);
-    EXPECT_EQ(m_list.FontHeight(), std::min(Doc->FontHeightToPixels(format[model::CharAttr::Size]), -10));
+    EXPECT_EQ(m_list.FontHeight(),
+              std::min(Doc->View().FontHeightToPixels(format[model::CharAttr::Size]), -10));
     const std::pair<uint32_t, int32_t> keys[] = {{vk::Down, 1}, {vk::Down, 2}, {vk::Down, 2}, {vk::Up, 1},
                                                  {vk::Home, 0}, {vk::Up, 0},   {vk::End, 2}};
     for (const auto& [key, selected] : keys) {

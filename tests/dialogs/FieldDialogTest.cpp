@@ -319,7 +319,7 @@ TEST_F(TFieldDialogTest, NotesNameTheirPagesOnceANoteReferenceIsChosen)
     note.Story = 1;
     editing::actions::InsertNote(*Doc, note);
     SetCaret(0, 0);
-    Doc->SetViewModeValue(model::TViewMode::PageLayout);
+    Doc->View().SetViewModeValue(model::TViewMode::PageLayout);
     auto footnoteRow = [](TFieldForm& form) {
         return form.Find<platform::TListBox>("FootnoteLstBx")->Items().GetW(0);
     };
@@ -336,7 +336,7 @@ TEST_F(TFieldDialogTest, NotesNameTheirPagesOnceANoteReferenceIsChosen)
     ShowInsertFieldDialog(*Doc);
 
     // In a draft view the rows show no page at all.
-    Doc->SetViewModeValue(model::TViewMode::Draft);
+    Doc->View().SetViewModeValue(model::TViewMode::Draft);
     dialogruns::AcceptRun<dialogs::TFieldForm>() = [&](TFieldForm& form) {
         auto* fields = form.Find<platform::TListBox>("FieldLstBx");
         fields->SetItemIndex(RowOf(u"Appel de note"));

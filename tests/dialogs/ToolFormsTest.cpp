@@ -118,8 +118,8 @@ TEST_F(ToolFormsTest, EachFormFindsItsControlsOnItsLayout)
 TEST_F(ToolFormsTest, ZoomButtonsApplyAtOnceAndAnnulerPutsTheZoomBack)
 {
     SetText({u"un"});
-    const int32_t zoom = Doc->Zoom();
-    const uint8_t kind = uint8_t(Doc->GetZoomMode());
+    const int32_t zoom = Doc->View().Zoom();
+    const uint8_t kind = uint8_t(Doc->View().GetZoomMode());
     Expect([&] { return ShowZoom(*Doc, Host); }, "TZoomForm", {},
            [](platform::TForm& form) {
                dynamic_cast<platform::TRadioButton*>(form.FindComponent("Zoom200Rb"))->Click();

@@ -228,7 +228,7 @@ host::TPoint TDocWindowTest::PointOf(model::TDoc& doc, int32_t paragraph, int32_
     const host::TPoint origin = docwindow::ContentOrigin(layout::TBox::From(line.Box));
     const size_t at = std::min(size_t(std::max(offset - line.First, 0)), xs.size() - 1);
     const host::TPoint view{origin.X + xs[at] + dx,
-                            origin.Y + doc.TwipsToPixelsY(line.Top) + line.PixelHeight() / 2};
+                            origin.Y + doc.View().TwipsToPixelsY(line.Top) + line.PixelHeight() / 2};
     return Form(doc).ViewToWindow(view);
 }
 

@@ -29,7 +29,7 @@ protected:
         layout::LineZoomedXs(line, xs);
         const TPoint origin = docwindow::ContentOrigin(layout::TBox::From(line.Box));
         const TPoint view{origin.X + xs[size_t(offset - line.First)] + dx,
-                          origin.Y + doc.TwipsToPixelsY(line.Top) + line.PixelHeight() / 2};
+                          origin.Y + doc.View().TwipsToPixelsY(line.Top) + line.PixelHeight() / 2};
         return Form(doc).ViewToWindow(view);
     }
     /// The x of a boundary in the window.
@@ -85,7 +85,7 @@ TEST_F(HitTestTest, PastALinesEndTheCaretTakesItsLastPlace)
 TEST_F(HitTestTest, BesideThePageNothingIsFound)
 {
     model::TDoc& doc = Open(Rtf({"Bonjour"}));
-    doc.SetZoom(50);
+    doc.View().SetZoom(50);
     model::Services().View().ArrangePages(doc);
     const host::TRect page = layout::DocLayout(doc).Page(0)->PixelBounds;
     ASSERT_GT(page.Left, 4);

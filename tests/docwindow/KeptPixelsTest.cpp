@@ -169,8 +169,8 @@ TEST_F(KeptPixelsTest, TypingThroughWrapsAndBackShowsWhatAWholeRepaintShows)
              const model::TLine& last = *doc.Paragraph(3)->GetLine(doc.Paragraph(3)->GetLineCount() - 1);
              const layout::TBox* box = layout::TBox::From(last.Box);
              const int32_t y =
-                 box->PixelPointToView({0, box->PixelPadding.Top}).Y + doc.TwipsToPixelsY(last.Top);
-             doc.ScrollToY(y - Form(doc).ViewHeight + 2 * last.PixelHeight());
+                 box->PixelPointToView({0, box->PixelPadding.Top}).Y + doc.View().TwipsToPixelsY(last.Top);
+             doc.View().ScrollToY(y - Form(doc).ViewHeight + 2 * last.PixelHeight());
              Pump();
          }},
         {"a page break in the view, lines pushed to the next page",
@@ -178,7 +178,7 @@ TEST_F(KeptPixelsTest, TypingThroughWrapsAndBackShowsWhatAWholeRepaintShows)
          9,
          [this](model::TDoc& doc) {
              const host::TRect first = layout::DocLayout(doc).Page(0)->PixelBounds;
-             doc.ScrollToY(first.Bottom - Form(doc).ViewHeight / 2);
+             doc.View().ScrollToY(first.Bottom - Form(doc).ViewHeight / 2);
              Pump();
          }},
         {"red waves under words of the lines below",
@@ -296,23 +296,23 @@ TEST_F(KeptPixelsTest, TypingWithTheCaretOffScreenScrollsAndShowsWhatAWholeRepai
 {
     model::TDoc& doc = Open(Rtf(Paragraphs(60)));
     CaretAtEnd(doc, 58);
-    doc.ScrollToY(PointOf(doc, 58, 0).Y + doc.ScrollOrigin().Y - 100);
+    doc.View().ScrollToY(PointOf(doc, 58, 0).Y + doc.View().ScrollOrigin().Y - 100);
     Pump();
-    ASSERT_GT(doc.ScrollOrigin().Y, 1000);
+    ASSERT_GT(doc.View().ScrollOrigin().Y, 1000);
     ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
     // The caret moved far above what the window shows, as a program or a dialog moves it.
     doc.Caret = {3, 5, 0, 0};
     model::Services().View().EnsureLayoutAtCaret(doc);
     Form(doc).UpdateCaret();
     Pump();
-    const int32_t scrolled = doc.ScrollOrigin().Y;
+    const int32_t scrolled = doc.View().ScrollOrigin().Y;
     Type(u"x");
-    ASSERT_NE(doc.ScrollOrigin().Y, scrolled);
+    ASSERT_NE(doc.View().ScrollOrigin().Y, scrolled);
     EXPECT_EQ(DifferenceFromWholeRepaint(doc), "");
     Type(u"y");
     EXPECT_EQ(DifferenceFromWholeRepaint(doc), "");
     // A short scroll moves the pixels: the next keys keep what they do not change.
-    doc.ScrollToY(doc.ScrollOrigin().Y + 40);
+    doc.View().ScrollToY(doc.View().ScrollOrigin().Y + 40);
     Pump();
     for (char16_t c : std::u16string_view(u"zw")) {
         Type(std::u16string(1, c));

@@ -188,13 +188,13 @@ TEST_F(KeysTest, PageDownAtTheEndGoesToTheLastLineWithoutScrolling)
     layout::PaginateAll(doc);
     model::Services().View().ArrangePages(doc);
     // The view at its bottom.
-    doc.ScrollToY(doc.DocumentExtent().Cy);
+    doc.View().ScrollToY(doc.View().DocumentExtent().Cy);
     Place(doc, 0, 1);
-    const host::TPoint origin = doc.ScrollOrigin();
+    const host::TPoint origin = doc.View().ScrollOrigin();
     ASSERT_GT(origin.Y, 0);
     Key(vk::Next);
     EXPECT_EQ(At(doc.Caret), std::make_pair(2, 5));
-    EXPECT_EQ(doc.ScrollOrigin().Y, origin.Y);
+    EXPECT_EQ(doc.View().ScrollOrigin().Y, origin.Y);
 }
 
 TEST_F(KeysTest, PageDownMovesTheViewAPageAndTheCaretWithIt)
@@ -205,7 +205,7 @@ TEST_F(KeysTest, PageDownMovesTheViewAPageAndTheCaretWithIt)
     model::TDoc& doc = Open(Rtf(paragraphs));
     Place(doc, 0, 0);
     Key(vk::Next);
-    EXPECT_GT(doc.ScrollOrigin().Y, 0);
+    EXPECT_GT(doc.View().ScrollOrigin().Y, 0);
     EXPECT_GT(doc.Caret.Paragraph, 5);
     const int32_t first = doc.Caret.Paragraph;
     Key(vk::Prior);
@@ -223,9 +223,9 @@ TEST_F(KeysTest, PageDownLaysOutThePagesAheadAndReachesTheEnd)
         << "only the pages in view are laid out";
     for (int i = 0; i < 1000; ++i) {
         const model::TDocPosition before = doc.Caret;
-        const int32_t top = doc.ScrollOrigin().Y;
+        const int32_t top = doc.View().ScrollOrigin().Y;
         Key(vk::Next);
-        if (model::SamePosition(before, doc.Caret) && doc.ScrollOrigin().Y == top)
+        if (model::SamePosition(before, doc.Caret) && doc.View().ScrollOrigin().Y == top)
             break;
     }
     EXPECT_EQ(doc.Caret.Paragraph, doc.StoryParagraphCount(model::TStory::Main) - 1);

@@ -194,10 +194,10 @@ TEST_F(MouseTest, AMiddlePressScrollsATwentiethOfTheOffsetBeyondSixteenPixels)
         SCOPED_TRACE(c.Name);
         host::SetCursorPos(form.ClientToScreen(origin).X + c.Offset.X,
                            form.ClientToScreen(origin).Y + c.Offset.Y);
-        const TPoint before = doc.ScrollOrigin();
+        const TPoint before = doc.View().ScrollOrigin();
         form.MiddleButtonScrollStep();
-        EXPECT_EQ(doc.ScrollOrigin().X - before.X, c.Step.X);
-        EXPECT_EQ(doc.ScrollOrigin().Y - before.Y, c.Step.Y);
+        EXPECT_EQ(doc.View().ScrollOrigin().X - before.X, c.Step.X);
+        EXPECT_EQ(doc.View().ScrollOrigin().Y - before.Y, c.Step.Y);
     }
     MouseAt(form, TPointerAction::Release, origin, 0, TPointerButton::Middle);
     EXPECT_EQ(form.ModeWord & docwindow::mm::AutoScroll, 0u);
@@ -272,7 +272,7 @@ TEST_F(MouseTest, DoubleClickingTheGapOrBeyondThePageRunsItsCommand)
     layout::TDocLayout& layout = layout::DocLayout(doc);
     ASSERT_GE(layout.PageCount(), 2);
     const host::TRect second = layout.Page(1)->PixelBounds;
-    doc.ScrollTo({0, second.Top - 100});
+    doc.View().ScrollTo({0, second.Top - 100});
     Shell.Commands.clear();
     MouseAt(form, TPointerAction::DoubleClick, form.ViewToWindow({second.Left + 50, second.Top - 3}));
     MouseAt(form, TPointerAction::DoubleClick, form.ViewToWindow({second.Left - 5, second.Top + 50}));
@@ -345,9 +345,9 @@ TEST_F(MouseTest, HeldBelowTheViewEachTickScrolls27Pixels)
     EXPECT_EQ(docwindow::AutoScrollStep(48), 27);
     for (int tick = 0; tick < 3; ++tick) {
         SCOPED_TRACE(tick);
-        const int32_t before = doc.ScrollOrigin().Y;
+        const int32_t before = doc.View().ScrollOrigin().Y;
         form.AutoScrollTick();
-        EXPECT_EQ(doc.ScrollOrigin().Y - before, 27);
+        EXPECT_EQ(doc.View().ScrollOrigin().Y - before, 27);
     }
     EXPECT_GT(doc.Selection().LastRange().End.Paragraph, 10);
     MouseAt(form, TPointerAction::Release, below);
@@ -358,16 +358,16 @@ TEST_F(MouseTest, HeldBelowTheViewTheSelectionRunsIntoPagesNotLaidOutYet)
     std::vector<std::string> paragraphs(600, "Une ligne de texte pour remplir les pages du document.");
     model::TDoc& doc = Open(Rtf(paragraphs));
     TDocForm& form = Form(doc);
-    const int32_t laidOut = doc.DocumentExtent().Cy;
+    const int32_t laidOut = doc.View().DocumentExtent().Cy;
     const int32_t pagesAtStart = layout::DocLayout(doc).PageCount();
     const TPoint start = PointOf(doc, 0, 2);
     MouseAt(form, TPointerAction::Press, start);
     const TPoint below{start.X + 20, form.ViewRect.Bottom + 32};
     MouseAt(form, TPointerAction::Move, below);
     // Enough ticks to scroll twice past what was laid out at the start.
-    for (int tick = 0; tick < 4 * laidOut / 27 && doc.ScrollOrigin().Y < 2 * laidOut; ++tick)
+    for (int tick = 0; tick < 4 * laidOut / 27 && doc.View().ScrollOrigin().Y < 2 * laidOut; ++tick)
         form.AutoScrollTick();
-    EXPECT_GE(doc.ScrollOrigin().Y, 2 * laidOut) << pagesAtStart << " pages at the start";
+    EXPECT_GE(doc.View().ScrollOrigin().Y, 2 * laidOut) << pagesAtStart << " pages at the start";
     EXPECT_GT(layout::DocLayout(doc).PageCount(), pagesAtStart);
     EXPECT_GT(doc.Selection().LastRange().End.Paragraph, 100);
     MouseAt(form, TPointerAction::Release, below);
@@ -388,11 +388,11 @@ TEST_F(MouseTest, AShapeMovedNearABoxEdgeJumpsToItButNotWithAlt)
     int32_t page = -1;
     ASSERT_TRUE(docwindow::ShapeRectOnPage(doc, *s, rect, page));
     const host::TRect pageRect = layout::DocLayout(doc).Page(page)->PixelBounds;
-    const TPoint grab = form.ViewToWindow({pageRect.Left + doc.TwipsToPixelsX(rect.Left) + 10,
-                                           pageRect.Top + doc.TwipsToPixelsY(rect.Top) + 10});
+    const TPoint grab = form.ViewToWindow({pageRect.Left + doc.View().TwipsToPixelsX(rect.Left) + 10,
+                                           pageRect.Top + doc.View().TwipsToPixelsY(rect.Top) + 10});
     // The right edge of the text lies 1440 twips inside the page's; the shape's far edge snaps to it.
     const int32_t edge = 12240 - 1440 - rect.Width();
-    const int32_t dx = doc.TwipsToPixelsX(edge + 50 - rect.Left);
+    const int32_t dx = doc.View().TwipsToPixelsX(edge + 50 - rect.Left);
     struct TCase {
         const char* Name;
         uint32_t Modifiers;

@@ -394,12 +394,12 @@ TEST_F(TPrintDocumentTest, AJobThatCannotStartOrFinishSaysSo)
 TEST_F(TPrintDocumentTest, ACancelledDialogPutsEverythingBack)
 {
     TOwnedDoc doc = A4Pages(2);
-    doc->SetViewModeValue(model::TViewMode::Draft);
-    const int32_t zoom = doc->Zoom();
+    doc->View().SetViewModeValue(model::TViewMode::Draft);
+    const int32_t zoom = doc->View().Zoom();
     Host.Confirm = false;
     EXPECT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Cancelled);
-    EXPECT_EQ(doc->GetViewMode(), model::TViewMode::Draft);
-    EXPECT_EQ(doc->Zoom(), zoom);
+    EXPECT_EQ(doc->View().GetViewMode(), model::TViewMode::Draft);
+    EXPECT_EQ(doc->View().Zoom(), zoom);
     EXPECT_TRUE(Host.MarksShown);
     EXPECT_TRUE(Host.Jobs.empty());
     EXPECT_EQ(doc->Properties.Printed, 0);

@@ -73,11 +73,11 @@ TEST_F(ScrollingTest, TheWheelScrollsLinesPagesOrZoomsByItsKeys)
     docwindow::TDocForm& form = Form(doc);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        doc.ScrollToY(0);
+        doc.View().ScrollToY(0);
         Shell.Commands.clear();
         form.OnMouseWheelEvent(c.Shift, c.Delta, c.Direction, c.Lines);
         const int32_t expected = c.Moved == -1 ? form.VerticalBar->LargeChange : c.Moved * 16;
-        EXPECT_EQ(doc.ScrollOrigin().Y, expected);
+        EXPECT_EQ(doc.View().ScrollOrigin().Y, expected);
         EXPECT_EQ(Shell.Commands, c.Commands);
     }
 }
@@ -196,7 +196,7 @@ TEST_F(ScrollingTest, AScrolledViewShowsWhatAViewPaintedWholeThereShows)
          }},
         {"a third of a view down",
          [&] {
-             doc.ScrollToY(doc.ScrollOrigin().Y + form.ViewHeight / 3);
+             doc.View().ScrollToY(doc.View().ScrollOrigin().Y + form.ViewHeight / 3);
          }},
         {"a bar page step up",
          [&] {
@@ -206,11 +206,11 @@ TEST_F(ScrollingTest, AScrolledViewShowsWhatAViewPaintedWholeThereShows)
     for (int round = 0; round < 3; ++round)
         for (const TStep& step : steps) {
             SCOPED_TRACE(std::string(step.Name) + ", round " + std::to_string(round));
-            const int32_t before = doc.ScrollOrigin().Y;
+            const int32_t before = doc.View().ScrollOrigin().Y;
             step.Run();
             Pump();
             const std::vector<uint32_t> scrolled = ViewPixels(form);
-            ASSERT_NE(doc.ScrollOrigin().Y, before) << "the step scrolls";
+            ASSERT_NE(doc.View().ScrollOrigin().Y, before) << "the step scrolls";
             layout::ProgramViewPainter().RepaintView(doc);
             Pump();
             const std::vector<uint32_t> whole = ViewPixels(form);
@@ -236,7 +236,8 @@ TEST_F(ScrollingTest, IdleTimeLaysOutThePagesTheNextStepsWouldNeed)
         SCOPED_TRACE(step);
         const int32_t laid = IdleTime(form, 1000);
         EXPECT_FALSE(form.NeedsPagesAhead());
-        EXPECT_GE(int64_t(doc.DocumentExtent().Cy), int64_t(doc.ScrollOrigin().Y) + 3 * form.ViewHeight);
+        EXPECT_GE(int64_t(doc.View().DocumentExtent().Cy),
+                  int64_t(doc.View().ScrollOrigin().Y) + 3 * form.ViewHeight);
         EXPECT_FALSE(form.LayingOutAhead()) << "the timer stopped";
         const int32_t pages = layout.PageCount();
         form.VerticalBar->SetPosition(form.VerticalBar->Position + form.VerticalBar->LargeChange);
@@ -248,7 +249,7 @@ TEST_F(ScrollingTest, IdleTimeLaysOutThePagesTheNextStepsWouldNeed)
     }
     // A jump to the end of what is laid out starts the timer; its first tick waits for the view to
     // stay put, the next ones lay out the rest of what is needed, a page a tick, and then it stops.
-    doc.ScrollToY(doc.DocumentExtent().Cy - form.ViewHeight);
+    doc.View().ScrollToY(doc.View().DocumentExtent().Cy - form.ViewHeight);
     Pump();
     ASSERT_TRUE(form.NeedsPagesAhead());
     ASSERT_TRUE(form.LayingOutAhead());
@@ -261,7 +262,7 @@ TEST_F(ScrollingTest, IdleTimeLaysOutThePagesTheNextStepsWouldNeed)
     EXPECT_GE(layout.PageCount() - before, ticks - 2) << "a page a tick";
     EXPECT_LE(layout.PageCount() - before, ticks - 1) << "the last tick stops";
     // From here the desktop's own ticks are stopped: only the ticks sent below run.
-    doc.ScrollToY(doc.DocumentExtent().Cy - form.ViewHeight);
+    doc.View().ScrollToY(doc.View().DocumentExtent().Cy - form.ViewHeight);
     ASSERT_TRUE(form.LayingOutAhead());
     host::KillTimer(form.Handle(), docwindow::LayOutAheadTimer);
     Pump();
@@ -283,7 +284,7 @@ TEST_F(ScrollingTest, IdleTimeLaysOutThePagesTheNextStepsWouldNeed)
 
     layout::PaginateAll(doc);
     const int32_t all = layout.PageCount();
-    doc.ScrollToY(doc.DocumentExtent().Cy);
+    doc.View().ScrollToY(doc.View().DocumentExtent().Cy);
     EXPECT_FALSE(form.NeedsPagesAhead());
     EXPECT_FALSE(form.LayOutPageAhead());
     EXPECT_EQ(layout.PageCount(), all);

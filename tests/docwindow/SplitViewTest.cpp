@@ -113,7 +113,7 @@ TEST_F(SplitViewTest, TheWheelOverTheInactivePaneActivatesAndScrollsIt)
     Pump();
     form.OnMouseWheelEvent(0, 120, 1, 3);
     EXPECT_NE(split.LivePane, live);
-    EXPECT_GT(doc.ScrollOrigin().Y, otherOrigin);
+    EXPECT_GT(doc.View().ScrollOrigin().Y, otherOrigin);
 }
 
 // The other pane shows the view across its whole area: where the live pane keeps its ruler and

@@ -78,10 +78,10 @@ TEST_F(TDocFormTest, TheOptionsAndTheViewDecideWhichBarsAndRulersShow)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         platform::GetOptionsHolder().ViewControls[0].ScrollBars = c.ScrollBars;
-        doc.SetViewMode(c.View);
+        doc.View().SetViewMode(c.View);
         if (c.ZoomMode == model::TZoomMode::None) {
-            doc.SetZoomMode(model::TZoomMode::None);
-            doc.SetZoom(400);
+            doc.View().SetZoomMode(model::TZoomMode::None);
+            doc.View().SetZoom(400);
         } else {
             layout::SetZoomMode(doc, c.ZoomMode);
         }
@@ -273,14 +273,14 @@ TEST_F(TDocFormTest, EscapeInPrintPreviewClosesThePreview)
     model::TDoc& doc = Open(Rtf({"Aper\\'e7u"}));
     for (const bool preview : {false, true}) {
         SCOPED_TRACE(preview ? "in print preview" : "in the document");
-        doc.SetPrintPreview(preview);
+        doc.View().SetPrintPreview(preview);
         Shell.Commands.clear();
         Key(host::vk::Escape);
         const int32_t closes = int32_t(std::count(Shell.Commands.begin(), Shell.Commands.end(),
                                                   platform::Id(platform::TCommandId::PrintPreview)));
         EXPECT_EQ(closes, preview ? 1 : 0);
     }
-    doc.SetPrintPreview(false);
+    doc.View().SetPrintPreview(false);
 }
 
 // A change of view lays the document out again and puts the caret where its text now shows: each
@@ -298,7 +298,7 @@ TEST_F(TDocFormTest, TheCaretFollowsItsTextIntoAnotherView)
          {model::TViewMode::DraftPartial, model::TViewMode::Draft, model::TViewMode::PageLayout}) {
         SCOPED_TRACE(int(mode));
         const host::TPoint before = layout::CaretPoint(doc);
-        doc.SetViewMode(mode);
+        doc.View().SetViewMode(mode);
         Pump();
         const host::TPoint shown = layout::CaretPoint(doc);
         ASSERT_TRUE(layout::ComputeCaretPoint(doc));
@@ -328,7 +328,7 @@ TEST_F(TDocFormTest, AClosedDocumentsWindowGoesWithItsReleaseMessage)
     EXPECT_FALSE(host::IsWindow(handle));
     for (const model::TViewMode mode :
          {model::TViewMode::DraftPartial, model::TViewMode::Draft, model::TViewMode::PageLayout}) {
-        kept.SetViewMode(mode);
+        kept.View().SetViewMode(mode);
         Pump();
     }
     EXPECT_TRUE(Form(kept).HasWindow());

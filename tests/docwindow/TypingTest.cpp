@@ -339,8 +339,10 @@ TEST_F(TypingTest, AnEditRepaintsWhatAWholeRepaintWouldShow)
         const model::TLine& last = *doc.Paragraph(4)->GetLine(0);
         const layout::TBox* box = layout::TBox::From(last.Box);
         const int32_t top = box->PixelPointToView({0, box->PixelPadding.Top}).Y +
-                            doc.TwipsToPixelsY(last.Top) - doc.ScrollOrigin().Y + form.ViewRect.Top;
-        const int32_t left = box->PixelPointToView({0, 0}).X - doc.ScrollOrigin().X + form.ViewRect.Left;
+                            doc.View().TwipsToPixelsY(last.Top) - doc.View().ScrollOrigin().Y +
+                            form.ViewRect.Top;
+        const int32_t left =
+            box->PixelPointToView({0, 0}).X - doc.View().ScrollOrigin().X + form.ViewRect.Left;
         const host::TRect marked{left, top, left + box->PixelBounds.Right - box->PixelBounds.Left,
                                  top + last.PixelHeight()};
         // A mark in the back buffer across the last line, well below the edit: only a repaint there

@@ -38,7 +38,7 @@ TRealLinesFixture::TRealLinesFixture()
     page.LeftMargin = page.RightMargin = 1000;
     page.TextWidth = LineChars * CharTwips;
     page.PaperWidth = page.TextWidth + 2000;
-    Doc->UpdatePageGeometry();
+    Doc->View().UpdatePageGeometry();
 }
 
 TRealLinesFixture::~TRealLinesFixture()

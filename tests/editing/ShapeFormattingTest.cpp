@@ -365,7 +365,7 @@ TEST_F(ShapeFormattingTest, MovedAndResizedShapesTakeThePlaceTheViewGives)
     data.Alignment = 2;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Doc->SetViewModeValue(c.View);
+        Doc->View().SetViewModeValue(c.View);
         TShape& shape = Floating(0);
         shape.Props().Rect = offsets;
         shape.Props().SetProp(prop::PosH, c.PosH);
@@ -384,7 +384,7 @@ TEST_F(ShapeFormattingTest, MovedAndResizedShapesTakeThePlaceTheViewGives)
         UndoLast(*Doc);
         EXPECT_TRUE(shape.Props().SameAs(before)) << "undone";
     }
-    Doc->SetViewModeValue(TViewMode::PageLayout);
+    Doc->View().SetViewModeValue(TViewMode::PageLayout);
 
     // Inline shapes are not moved, and a resize without the window's data takes the stored size.
     TShape& inlineShape = *Doc->NewShape();

@@ -238,7 +238,7 @@ TEST_F(TUndoTest, PostActionsPaginateFromThePageBeforeTheChange)
     TPageParams& page = Doc->Section(0)->PageParams;
     page.TopMargin = page.BottomMargin = 1000;
     page.PaperHeight = 2 * 1000 + 10 * 1000;
-    Doc->UpdatePageGeometry();
+    Doc->View().UpdatePageGeometry();
     layout::PaginateAll(*Doc);
     ASSERT_EQ(PageOfParagraph(*Doc, 25), 2);
     ASSERT_EQ(layout::LastVisiblePage(*Doc), 0);

@@ -562,9 +562,9 @@ TEST_F(LoaderTest, ADocumentWithAWindowTakesTheDefaultZoomAndItsCaret)
         TDoc* doc = CreateDocWithWindow();
         ASSERT_TRUE(doc->Window());
         ASSERT_TRUE(LoadDocument(*doc, options));
-        EXPECT_EQ(doc->GetZoomMode(), c.Mode);
+        EXPECT_EQ(doc->View().GetZoomMode(), c.Mode);
         if (c.Mode == TZoomMode::None) {
-            EXPECT_EQ(doc->Zoom(), c.Zoom);
+            EXPECT_EQ(doc->View().Zoom(), c.Zoom);
         }
         EXPECT_EQ(doc->Caret.Paragraph, 1);
         EXPECT_EQ(doc->Caret.Offset, 2);
@@ -585,7 +585,7 @@ TEST_F(LoaderTest, PlainTextTakesItsTemplatesStyles)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(options.Format, DocFormat::PlainText);
     EXPECT_GE(doc->Styles().IndexOfName(u"Modèle"), 0);
-    EXPECT_EQ(doc->Zoom(), 90);
+    EXPECT_EQ(doc->View().Zoom(), 90);
     // The empty line after the last line end stays, so that a save writes it back.
     EXPECT_EQ(StoryText(*doc, TStory::Main), u"première ligne|\u0009seconde\u0008page|");
     EXPECT_EQ(doc->PlainTextEncoding, 0);

@@ -200,7 +200,7 @@ TEST_F(TBoxTreeTest, HitTestingPrefersTheDeeperBoxAndTheNearestOutside)
     second->Bounds = host::TRect{0, 1500, 12000, 1700};
     Flow->Bounds = host::TRect{0, 0, 12000, 240};
     Pg->UpdatePixelRects();
-    const int32_t below = Doc->TwipsToPixelsY(1000 + 1700) + 5;
+    const int32_t below = Doc->View().TwipsToPixelsY(1000 + 1700) + 5;
     EXPECT_EQ(Pg->HitTest(100, below, 0, false), second);
     EXPECT_EQ(Pg->HitTest(100, 5, 0, false), Flow);
 }

@@ -189,7 +189,7 @@ TEST_F(TFlowTest, BreaksEndTheBoxInPageLayoutOnly)
         SCOPED_TRACE(int(mode));
         TearDown();
         SetUp();
-        Doc->SetViewModeValue(mode);
+        Doc->View().SetViewModeValue(mode);
         SetBodyLines(10);
         TParBuilder(AddParagraph(*Doc)).Text(u"abcd").Special(SpecialChar::PageBreak).Text(u"efg").End();
         Renumber();
@@ -495,8 +495,8 @@ TEST_F(TFlowTest, TheAnchorMarkerStandsBesideTheAnchorLine)
     const TLine* line = Doc->Paragraph(1)->GetLine(0);
     const host::TPoint origin = TBox::From(line->Box)->PixelPointToView(host::TPoint{});
     EXPECT_EQ(marker.Height(), 15);
-    EXPECT_EQ(marker.Top, origin.Y + Doc->TwipsToPixelsY(line->Top));
-    EXPECT_LT(marker.Right, Doc->TwipsToPixelsX(shape.LaidOutRect.Left) + page.PixelBounds.Left + 1)
+    EXPECT_EQ(marker.Top, origin.Y + Doc->View().TwipsToPixelsY(line->Top));
+    EXPECT_LT(marker.Right, Doc->View().TwipsToPixelsX(shape.LaidOutRect.Left) + page.PixelBounds.Left + 1)
         << "moved left of the shape it would cover";
 }
 

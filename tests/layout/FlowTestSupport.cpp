@@ -112,7 +112,7 @@ void TLayoutFixture::SetBodyLines(int32_t lines)
         p.PaperHeight = 2 * Margin + lines * LineHeight;
         p.TextWidth = p.PaperWidth - p.LeftMargin - p.RightMargin;
     }
-    Doc->UpdatePageGeometry();
+    Doc->View().UpdatePageGeometry();
     Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
     Doc->UpdateSectionRanges();
 }

@@ -245,9 +245,9 @@ const TFitCase FontCases[] = {
          f.Par().Text(u"ab").Special(SpecialChar::PageBreak).End();
          EXPECT_EQ(f.Fit(9000), (TLines{u"ab\x08", u"¶"}));
          // Not in the draft views.
-         f.Doc.SetViewModeValue(TViewMode::Draft);
+         f.Doc.View().SetViewModeValue(TViewMode::Draft);
          EXPECT_EQ(f.Fit(9000, &staying), (TLines{u"ab\x08", u"¶"}));
-         f.Doc.SetViewModeValue(TViewMode::PageLayout);
+         f.Doc.View().SetViewModeValue(TViewMode::PageLayout);
      }},
     {"exact line spacing gives every line its size",
      [](TFitFixture& f) {
@@ -478,9 +478,9 @@ TEST_F(TFitFixture, PositionsOfAnUnlimitedLineNeverWrapPast32Bits)
         .Attr(CharAttr::Spacing, 20000)
         .Text(std::u16string(70000, u'W'))
         .End();
-    Doc.SetFixedMeasure(true);
+    Doc.View().SetFixedMeasure(true);
     Fit(9000);
-    Doc.SetFixedMeasure(false);
+    Doc.View().SetFixedMeasure(false);
     ASSERT_EQ(Last->GetLineCount(), 1);
     const std::vector<int32_t>& x = Line(0).XPositions;
     ASSERT_EQ(x.size(), 70002u);
@@ -875,10 +875,10 @@ TEST_F(TFitFixture, PageBreaksAndSectionEnds)
     section->Format.BreakKind = TBreakKind::Continuous;
     EXPECT_FALSE(Line(0).EndsWithPageBreak());
     // In the draft views a break after text takes no width.
-    Doc.SetViewModeValue(TViewMode::Draft);
+    Doc.View().SetViewModeValue(TViewMode::Draft);
     Fit(9000);
     EXPECT_EQ(PositionWidth(0, 2), 0);
-    Doc.SetViewModeValue(TViewMode::PageLayout);
+    Doc.View().SetViewModeValue(TViewMode::PageLayout);
 }
 
 TEST_F(TFitFixture, PixelHeightsCloseRoundingGapsWithinABox)
@@ -906,7 +906,7 @@ TEST_F(TFitFixture, ZoomedWidthsFollowTheZoom)
     TLine& line = *Last->GetLine(0);
     for (int32_t zoom : {200, 75, 150}) {
         SCOPED_TRACE(zoom);
-        Doc.SetZoom(zoom);
+        Doc.View().SetZoom(zoom);
         uint32_t key = 0;
         LineXAtPosition(line, 0);
         std::memcpy(&key, Last->ScreenPositionCache().Data(), 4);
@@ -915,7 +915,7 @@ TEST_F(TFitFixture, ZoomedWidthsFollowTheZoom)
             EXPECT_LE(std::abs(LineXAtPosition(line, k) - host::MulDiv(line.XPositions[size_t(k)], 1, 16)), 2)
                 << "boundary " << k;
     }
-    Doc.SetZoom(100);
+    Doc.View().SetZoom(100);
 }
 
 TEST_F(TFitFixture, AboveOneGibibyteThePoolsEmptyAndZoomedWidthsGo)
@@ -929,7 +929,7 @@ TEST_F(TFitFixture, AboveOneGibibyteThePoolsEmptyAndZoomedWidthsGo)
          {TCase{layout::MemoryReliefBytes, false}, TCase{layout::MemoryReliefBytes + 1, true}}) {
         SCOPED_TRACE(c.Held);
         Fit(20000);
-        Doc.SetZoom(150);
+        Doc.View().SetZoom(150);
         TLine& line = *Last->GetLine(0);
         const int32_t x = LineXAtPosition(line, 5);
         ASSERT_GT(Last->ScreenPositionCache().Size(), 0u);
@@ -949,7 +949,7 @@ TEST_F(TFitFixture, AboveOneGibibyteThePoolsEmptyAndZoomedWidthsGo)
         // The widths come back when next asked, at the same place.
         EXPECT_EQ(LineXAtPosition(line, 5), x);
         EXPECT_GT(Last->ScreenPositionCache().Size(), 0u);
-        Doc.SetZoom(100);
+        Doc.View().SetZoom(100);
     }
 }
 

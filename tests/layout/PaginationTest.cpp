@@ -191,7 +191,7 @@ TEST_F(TPaginationTest, HiddenWhiteSpaceTakesHeadersAndFootersAway)
 
 TEST_F(TPaginationTest, DraftPagesAreTallAndHoldEverything)
 {
-    Doc->SetViewModeValue(TViewMode::DraftPartial);
+    Doc->View().SetViewModeValue(TViewMode::DraftPartial);
     for (int i = 0; i < 40; ++i)
         Lines(1);
     Paginate(*Doc, 0, 100);

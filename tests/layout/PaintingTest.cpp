@@ -92,7 +92,7 @@ struct TPaintingTest : ::testing::Test {
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1000;
         p.PaperHeight = 2000 + 10 * 360;
         p.TextWidth = 10000;
-        doc.UpdatePageGeometry();
+        doc.View().UpdatePageGeometry();
     }
 
     TParBuilder Begin(int32_t size = 30)
@@ -129,7 +129,7 @@ struct TPaintingTest : ::testing::Test {
         TCharFormat f = DefaultCharFormatRef();
         f[CharAttr::Font] = Font;
         f[CharAttr::Size] = halfPoints;
-        return *Manager->SelectSharedFont(f, Doc->FontHeightToPixels(halfPoints), false, nullptr);
+        return *Manager->SelectSharedFont(f, Doc->View().FontHeightToPixels(halfPoints), false, nullptr);
     }
 
     std::vector<const host::TDrawRecord*> FillsOf(host::TColorRef color) const
@@ -602,11 +602,11 @@ TEST_F(TPaintingTest, FieldShadingFollowsTheOption)
         field->Kind = ObjectKind::Field;
         field->Code = 3;
         Begin().Text(u"a").Open(*field).Text(u"bc").Close(*field).Text(u"d").End();
-        Doc->SetPrintPreview(c.Preview);
+        Doc->View().SetPrintPreview(c.Preview);
         Log.Clear();
         PaintFirstLine(Last(), PaintPass::Under);
         EXPECT_EQ(!FillsOf(grey).empty(), c.Shaded);
-        Doc->SetPrintPreview(false);
+        Doc->View().SetPrintPreview(false);
     }
 }
 
@@ -906,8 +906,8 @@ TEST_F(THeaderLabelTest, LabelsOfAnEditedHeaderAreEightPointsAboveHalfZoomAndSev
     };
     for (const TCase& c :
          {TCase{51, host::MulDiv(8, 96, 72)}, TCase{50, host::MulDiv(host::MulDiv(8, 85, 100), 96, 72)}}) {
-        Doc->SetZoom(c.Zoom);
-        ASSERT_EQ(Doc->Zoom(), c.Zoom);
+        Doc->View().SetZoom(c.Zoom);
+        ASSERT_EQ(Doc->View().Zoom(), c.Zoom);
         Paginate(*Doc, 0, 5);
         TPage& page = Page(0);
         ASSERT_NE(page.HeaderBox, nullptr);

@@ -135,7 +135,7 @@ struct TPdfPrintTest : ::testing::Test {
         p.PaperHeight = 8000;
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1134;
         p.TextWidth = p.PaperWidth - 2 * 1134;
-        Doc->UpdatePageGeometry();
+        Doc->View().UpdatePageGeometry();
         Folder = (std::filesystem::temp_directory_path() / ("pdf-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(Folder);
     }
@@ -405,7 +405,7 @@ TEST_F(TPdfPrintTest, APrintJobLaysTheDocumentOutOnceAndFitsNoLineAgain)
         u"où, Noël, puis qui recommence pour en faire un long. ";
     AlternatingParagraphs(prose, 10, ParAlign::Justify);
     Renumber();
-    const int32_t zoom = Doc->Zoom();
+    const int32_t zoom = Doc->View().Zoom();
     {
         TPrintJob job(*Doc, 600);
         job.Paginate(0);
@@ -414,7 +414,7 @@ TEST_F(TPdfPrintTest, APrintJobLaysTheDocumentOutOnceAndFitsNoLineAgain)
         std::vector<const TPage*> pages;
         for (int32_t i = 0; i < layout.PageCount(); ++i)
             pages.push_back(layout.Page(i));
-        EXPECT_EQ(Doc->Zoom(), 625) << "one twip to device pixels";
+        EXPECT_EQ(Doc->View().Zoom(), 625) << "one twip to device pixels";
 
         ASSERT_TRUE(job.PrintToPdf(Folder + "/job.pdf"));
         ASSERT_EQ(layout.PageCount(), int32_t(pages.size()));
@@ -424,7 +424,7 @@ TEST_F(TPdfPrintTest, APrintJobLaysTheDocumentOutOnceAndFitsNoLineAgain)
         for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
             EXPECT_EQ(Doc->Paragraph(i)->ScreenPositionCache().Size(), 0u) << "paragraph " << i;
     }
-    EXPECT_EQ(Doc->Zoom(), zoom) << "the zoom comes back with the job's end";
+    EXPECT_EQ(Doc->View().Zoom(), zoom) << "the zoom comes back with the job's end";
 }
 
 TEST_F(TPdfPrintTest, AnUnwritableTargetIsAnErrorAndLeavesNothing)
@@ -447,7 +447,7 @@ TEST_F(TPdfPrintTest, PagesPaintIntoPicturesOfTheirSizeUpToTheLimitOrTheFirstFai
     for (int i = 0; i < 8; ++i)
         Paragraph(u"Liberation Serif", text, ParAlign::Left);
     Renumber();
-    const int32_t zoom = Doc->Zoom();
+    const int32_t zoom = Doc->View().Zoom();
 
     struct TPageSeen {
         int32_t Width, Height;
@@ -472,7 +472,7 @@ TEST_F(TPdfPrintTest, PagesPaintIntoPicturesOfTheirSizeUpToTheLimitOrTheFirstFai
         EXPECT_EQ(s.Corner, 0xFFFFFFu) << "white paper";
         EXPECT_GT(s.Dark, 500) << "text was painted";
     }
-    EXPECT_EQ(Doc->Zoom(), zoom) << "the zoom comes back";
+    EXPECT_EQ(Doc->View().Zoom(), zoom) << "the zoom comes back";
 
     const size_t all = seen.size();
     seen.clear();

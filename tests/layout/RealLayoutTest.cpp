@@ -55,7 +55,7 @@ struct TRealLayoutTest : ::testing::Test {
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1000;
         p.PaperHeight = 2000 + 10 * 360;
         p.TextWidth = 10000;
-        Doc->UpdatePageGeometry();
+        Doc->View().UpdatePageGeometry();
     }
 
     void TearDown() override
@@ -252,7 +252,7 @@ TEST_F(TRealLayoutTest, ATableWiderThanANarrowPageIsPlacedAndPaginationEnds)
         p.TopMargin = p.BottomMargin = 720;
         p.PaperHeight = 1440 + 10 * 360;
         p.TextWidth = std::max(0, p.PaperWidth - 800);
-        Doc->UpdatePageGeometry();
+        Doc->View().UpdatePageGeometry();
         std::u16string before = u"Avant";
         for (int32_t i = 0; i < c.WordsBefore; ++i)
             before += u" avant";

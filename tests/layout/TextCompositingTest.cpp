@@ -72,7 +72,7 @@ struct TTextCompositingTest : ::testing::Test {
         p.PaperHeight = 6000;
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 600;
         p.TextWidth = 6800;
-        Doc->UpdatePageGeometry();
+        Doc->View().UpdatePageGeometry();
     }
 
     void TearDown() override
@@ -180,7 +180,7 @@ TEST_F(TTextCompositingTest, PagesPaintTheSameThroughOurCompositingAsThroughQt)
              f[CharAttr::Font] = t.Sans;
              f[CharAttr::Size] = 24;
              TSharedFont& font =
-                 *t.Manager->SelectSharedFont(f, t.Doc->FontHeightToPixels(24), false, nullptr);
+                 *t.Manager->SelectSharedFont(f, t.Doc->View().FontHeightToPixels(24), false, nullptr);
              TCaretGeometry g;
              MakeCaretShape(TCaretOptions(), font, false, caretshape::Draw, g);
              host::TDeviceContext shape(&CaretBitmap());

@@ -34,7 +34,7 @@ struct TViewGeometryTest : TLayoutFixture {
         p.PaperWidth = twips;
         p.LeftMargin = p.RightMargin = 500;
         p.TextWidth = twips - 1000;
-        Doc->UpdatePageGeometry();
+        Doc->View().UpdatePageGeometry();
         Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
     }
 
@@ -88,7 +88,7 @@ TEST_F(TViewGeometryTest, HidingWhiteSpaceCompactsPagesAndSkipsEmptyOnes)
     Doc->SetStateFlag(TStateFlag::FullyPaginated, true);
     ArrangePages(*Doc);
     EXPECT_EQ(first.HiddenTop, 900);
-    EXPECT_EQ(first.PixelBounds.Height(), Doc->TwipsToPixelsY(2100 - 900));
+    EXPECT_EQ(first.PixelBounds.Height(), Doc->View().TwipsToPixelsY(2100 - 900));
     EXPECT_EQ(first.PixelBounds.Top, 5) << "2 pixels and 3 more above the first row";
     EXPECT_EQ(empty.PixelBounds.Height(), -2);
     EXPECT_EQ(third.PixelBounds.Top, empty.PixelBounds.Top) << "an empty page takes no room";
@@ -98,22 +98,22 @@ TEST_F(TViewGeometryTest, EstimatesForAnEmptyLastPageStillReachTheOldExtent)
 {
     Options.View.HideWhiteSpace = true;
     HandPage(1000, 2000, false);
-    Doc->SetDocumentExtent(host::TSize{800, 20000});
+    Doc->View().SetDocumentExtent(host::TSize{800, 20000});
     ArrangePages(*Doc);
     const int32_t last = Layout().LastEstimatedSlot;
     EXPECT_GT(last, 1);
     EXPECT_LT(last, 200);
-    EXPECT_GE(Doc->DocumentExtent().Cy, 20000) << "the extent never shrinks while pages are missing";
+    EXPECT_GE(Doc->View().DocumentExtent().Cy, 20000) << "the extent never shrinks while pages are missing";
 }
 
 TEST_F(TViewGeometryTest, WithoutPagesEverySlotIsEstimatedFromTheFirstSection)
 {
-    Doc->SetDocumentExtent(host::TSize{800, 3000});
+    Doc->View().SetDocumentExtent(host::TSize{800, 3000});
     ArrangePages(*Doc);
     EXPECT_EQ(Layout().PagesPerRow, 1);
     ASSERT_GE(Layout().LastEstimatedSlot, 1);
-    const host::TRect r = Doc->PageRectCache()[0];
-    EXPECT_EQ(r.Height(), Doc->TwipsToPixelsY(Doc->Section(0)->PageParams.PaperHeight));
+    const host::TRect r = Doc->View().PageRectCache()[0];
+    EXPECT_EQ(r.Height(), Doc->View().TwipsToPixelsY(Doc->Section(0)->PageParams.PaperHeight));
     EXPECT_EQ(r.Top, 10);
 }
 
@@ -124,21 +124,21 @@ TEST_F(TViewGeometryTest, LongScrollsRepaintAndShortOnesMoveTheContents)
         Lines(10);
     Renumber();
     const int32_t paints = ProgramViewPainter().PaintCount;
-    Doc->SetDocumentExtent(host::TSize{800, 100000});
+    Doc->View().SetDocumentExtent(host::TSize{800, 100000});
     auto redrawn = [&] {
         return std::find(Windows->Log.begin(), Windows->Log.end(), "refresh frame") != Windows->Log.end();
     };
     Windows->Log.clear();
-    Doc->ScrollToY(510); // 17/20 of 600 pixels
+    Doc->View().ScrollToY(510); // 17/20 of 600 pixels
     EXPECT_TRUE(redrawn());
     Windows->Log.clear();
     const int32_t beforeStrip = ProgramViewPainter().PaintCount;
-    Doc->ScrollToY(510 + 509);
+    Doc->View().ScrollToY(510 + 509);
     EXPECT_NE(std::find(Windows->Log.begin(), Windows->Log.end(), "scroll 0,-509"), Windows->Log.end());
     EXPECT_FALSE(redrawn());
     EXPECT_EQ(ProgramViewPainter().PaintCount, beforeStrip + 1) << "the uncovered strip is painted";
     Windows->Log.clear();
-    Doc->ScrollToY(0);
+    Doc->View().ScrollToY(0);
     EXPECT_TRUE(redrawn());
     EXPECT_GT(ProgramViewPainter().PaintCount, paints);
 }
@@ -179,11 +179,11 @@ TEST_F(TViewGeometryTest, VisiblePagesComeFromThePageRows)
         Lines(20);
     Paginate(*Doc, 0, 100);
     ASSERT_EQ(PageCount(), 4);
-    Doc->ScrollToY(Page(1).PixelBounds.Top + 10);
+    Doc->View().ScrollToY(Page(1).PixelBounds.Top + 10);
     EXPECT_EQ(FirstVisiblePage(*Doc), 1);
     EXPECT_EQ(LastVisiblePage(*Doc), 2);
     EXPECT_EQ(MostVisiblePage(*Doc), 1);
-    EXPECT_EQ(Windows->Last->ScrollBars[0], Doc->DocumentExtent().Cx);
+    EXPECT_EQ(Windows->Last->ScrollBars[0], Doc->View().DocumentExtent().Cx);
     EXPECT_EQ(Windows->Last->ScrollBars[3], 540) << "90 % of the view";
 }
 

@@ -82,7 +82,7 @@ struct TViewPainterTest : ::testing::Test {
         p.PaperHeight = 6000;
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1000;
         p.TextWidth = 4000;
-        Doc->UpdatePageGeometry();
+        Doc->View().UpdatePageGeometry();
         Bitmap.SetSize(820, 620);
         Bitmap.Allocate();
         Bitmap.DC().SetDrawLog(&Log);
@@ -120,7 +120,7 @@ struct TViewPainterTest : ::testing::Test {
     host::TRect PageRect(int32_t index)
     {
         const host::TRect b = DocLayout(*Doc).Page(index)->PixelBounds;
-        const host::TPoint s = Doc->ScrollOrigin();
+        const host::TPoint s = Doc->View().ScrollOrigin();
         return {b.Left - s.X, b.Top - s.Y, b.Right - s.X, b.Bottom - s.Y};
     }
 };
@@ -172,7 +172,7 @@ TEST_F(TViewPainterTest, AWholePaintCoversEveryPixelBesideBetweenAndOnThePages)
     };
     for (const TPlace& place : places) {
         SCOPED_TRACE(place.Name);
-        Doc->ScrollTo({0, place.Y});
+        Doc->View().ScrollTo({0, place.Y});
         std::vector<uint32_t> shown[2];
         for (int k = 0; k < 2; ++k) {
             Bitmap.ResetClip();
@@ -328,7 +328,7 @@ struct TCaretTest : TViewPainterTest {
         f[CharAttr::Font] = Font;
         f[CharAttr::Size] = 30;
         f[CharAttr::Italic] = italic ? 1 : 0;
-        return *Manager->SelectSharedFont(f, Doc->FontHeightToPixels(30), false, nullptr);
+        return *Manager->SelectSharedFont(f, Doc->View().FontHeightToPixels(30), false, nullptr);
     }
 };
 
@@ -432,7 +432,8 @@ TEST_F(TCaretTest, TheCaretRectangleGrowsFourteenSidewaysAndTwoUpAndDown)
     const TBox* box = TBox::From(line.Box);
     const host::TPoint origin = box->PixelPointToView({box->PixelPadding.Left, box->PixelPadding.Top});
     EXPECT_EQ(p.X, origin.X + xs[3]);
-    EXPECT_EQ(p.Y, origin.Y + Doc->TwipsToPixelsY(line.Top) + line.Ascent / 16 - FontOf(false).Ascent());
+    EXPECT_EQ(p.Y,
+              origin.Y + Doc->View().TwipsToPixelsY(line.Top) + line.Ascent / 16 - FontOf(false).Ascent());
 }
 
 TEST_F(TCaretTest, PlacementOneKeepsTheCaretAtOrAboveTheMiddle)
@@ -449,8 +450,8 @@ TEST_F(TCaretTest, PlacementOneKeepsTheCaretAtOrAboveTheMiddle)
         ASSERT_TRUE(ComputeCaretPoint(*Doc));
         ScrollCaretIntoView(*Doc, 1);
         const host::TRect r = CaretRect(*Doc);
-        EXPECT_GE(r.Top, Doc->ScrollOrigin().Y) << paragraph;
-        EXPECT_LE(r.Bottom + 4 - Doc->ScrollOrigin().Y, Window().ViewHeight() / 2) << paragraph;
+        EXPECT_GE(r.Top, Doc->View().ScrollOrigin().Y) << paragraph;
+        EXPECT_LE(r.Bottom + 4 - Doc->View().ScrollOrigin().Y, Window().ViewHeight() / 2) << paragraph;
     }
 }
 
@@ -523,22 +524,22 @@ TEST_F(TViewPainterTest, ASpotlightBandGrowsEquallyToItsMinimumHeight)
     Paragraph(u"ghi jkl");
     Paginate(*Doc, 0, 5);
     Doc->Caret = {1, 0, 0, 0};
-    Doc->SetSpotlight(true);
+    Doc->View().SetSpotlight(true);
     PaintSettings().SpotlightOptions = 0x10; // the strongest dimming
     PaintSettings().SpotlightMinHeight = 40;
     Painter.PaintView(*Doc, nullptr, nullptr);
-    Doc->SetSpotlight(false);
+    Doc->View().SetSpotlight(false);
     const TLine& line = *Doc->Paragraph(1)->GetLine(0);
     TBox* box = TBox::From(line.Box);
     const host::TPoint origin = box->PixelPointToView({box->PixelPadding.Left, box->PixelPadding.Top});
-    const int32_t top = origin.Y + Doc->TwipsToPixelsY(line.Top) - Doc->ScrollOrigin().Y - 1;
+    const int32_t top = origin.Y + Doc->View().TwipsToPixelsY(line.Top) - Doc->View().ScrollOrigin().Y - 1;
     const int32_t bottom = top + line.PixelHeight() + 2;
     ASSERT_LT(bottom - top, 40);
     const int32_t bandTop = top + (bottom - top - 40) / 2, bandBottom = bandTop + 40;
     // Plain paper right of the text inside the column: white inside the band, 85 outside it.
     const TBox* column = box->EnclosingColumn();
     ASSERT_NE(column, nullptr);
-    const int32_t x = column->PixelPointToView({0, 0}).X - Doc->ScrollOrigin().X +
+    const int32_t x = column->PixelPointToView({0, 0}).X - Doc->View().ScrollOrigin().X +
                       (column->PixelBounds.Right - column->PixelBounds.Left) - 3;
     EXPECT_EQ(BitmapPixel(x, bandTop), 0xFFFFFFu);
     EXPECT_EQ(BitmapPixel(x, bandBottom), 0xFFFFFFu);
@@ -561,8 +562,8 @@ TEST_F(TViewPainterTest, LeavingAPanelPreviewRestoresOriginCaretSelectionAndMark
     Doc->TypingFormat[CharAttr::Size] = 30;
     Doc->Caret = {1, 2, 0, 0};
     Doc->SetSelection(1, 1, 1, 3, 1);
-    Doc->ScrollTo({0, 40});
-    const host::TPoint origin = Doc->ScrollOrigin();
+    Doc->View().ScrollTo({0, 40});
+    const host::TPoint origin = Doc->View().ScrollOrigin();
     ASSERT_EQ(Doc->Selection().GetCount(), 1);
 
     TDocRange item;
@@ -574,7 +575,7 @@ TEST_F(TViewPainterTest, LeavingAPanelPreviewRestoresOriginCaretSelectionAndMark
     EXPECT_EQ(PanelPreviewStage(*Doc), 2);
     EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 70);
     EXPECT_EQ(Doc->Caret.Paragraph, 70);
-    EXPECT_NE(Doc->ScrollOrigin().Y, origin.Y) << "the item is scrolled into view";
+    EXPECT_NE(Doc->View().ScrollOrigin().Y, origin.Y) << "the item is scrolled into view";
     EXPECT_TRUE(PaintSettings().ShowMarks) << "marks wanted";
     for (int step = 0; step < 5; ++step)
         StepPanelPreview(*Doc);
@@ -582,7 +583,7 @@ TEST_F(TViewPainterTest, LeavingAPanelPreviewRestoresOriginCaretSelectionAndMark
 
     EndPanelPreview(*Doc);
     EXPECT_EQ(PanelPreviewStage(*Doc), 0);
-    EXPECT_EQ(Doc->ScrollOrigin(), origin);
+    EXPECT_EQ(Doc->View().ScrollOrigin(), origin);
     EXPECT_EQ(Doc->Caret.Paragraph, 1);
     EXPECT_EQ(Doc->Caret.Offset, 2);
     ASSERT_EQ(Doc->Selection().GetCount(), 1);
@@ -638,7 +639,7 @@ struct TSplitViewTest : TViewPainterTest {
         ArrangePages(*Doc);
         Doc->Caret = {1, 1, 0, 0};
         Doc->SetSelection(1, 0, 1, 2, 1);
-        Doc->ScrollTo({0, 10});
+        Doc->View().ScrollTo({0, 10});
     }
 
     TSplitView& Split() { return DocSplitView(*Doc); }
@@ -698,7 +699,7 @@ TEST_F(TSplitViewTest, TurningTheSplitOnKeepsTheViewAsTheOtherPaneAndPaintsItsPi
     EXPECT_TRUE(Painter.IsSplitViewOn(*Doc));
     EXPECT_EQ(Split().Orientation, 1) << "from the option";
     EXPECT_EQ(Split().Other.Caret.Paragraph, 1);
-    EXPECT_EQ(Split().Other.Origin, (host::TPoint{0, Doc->ScrollOrigin().Y}));
+    EXPECT_EQ(Split().Other.Origin, (host::TPoint{0, Doc->View().ScrollOrigin().Y}));
     ASSERT_TRUE(Split().Other.Selection);
     EXPECT_EQ(Split().Other.Selection->GetRange(0).End.Offset, 2);
     ASSERT_TRUE(Split().PaneBitmap && Split().PaneBitmap->Bits());
@@ -720,8 +721,8 @@ TEST_F(TSplitViewTest, TheOtherPaneIsPaintedFromItsOwnOriginAndTheLiveStateStays
     Painter.ToggleSplitView(*Doc);
     Doc->Caret = {70, 1, 0, 0};
     Doc->SetSelection(70, 0, 70, 1, 1);
-    Doc->ScrollTo({0, DocLayout(*Doc).Page(DocLayout(*Doc).PageCount() - 1)->PixelBounds.Top});
-    const host::TPoint live = Doc->ScrollOrigin();
+    Doc->View().ScrollTo({0, DocLayout(*Doc).Page(DocLayout(*Doc).PageCount() - 1)->PixelBounds.Top});
+    const host::TPoint live = Doc->View().ScrollOrigin();
     ASSERT_GT(live.Y, 100);
 
     host::TDrawLog paneLog;
@@ -733,7 +734,7 @@ TEST_F(TSplitViewTest, TheOtherPaneIsPaintedFromItsOwnOriginAndTheLiveStateStays
     EXPECT_TRUE(Holds(pane, u"p1")) << "the other pane shows the top";
     EXPECT_FALSE(Holds(pane, u"p79"));
     EXPECT_EQ(Log.GlyphRuns().size(), 0u) << "the live bitmap is left alone";
-    EXPECT_EQ(Doc->ScrollOrigin(), live);
+    EXPECT_EQ(Doc->View().ScrollOrigin(), live);
     EXPECT_EQ(Doc->Caret.Paragraph, 70);
     EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 70);
 
@@ -746,24 +747,24 @@ TEST_F(TSplitViewTest, TheOtherPaneIsPaintedFromItsOwnOriginAndTheLiveStateStays
 TEST_F(TSplitViewTest, SwitchingPanesExchangesTheLiveAndTheSavedState)
 {
     Painter.ToggleSplitView(*Doc);
-    const host::TPoint top = Doc->ScrollOrigin();
+    const host::TPoint top = Doc->View().ScrollOrigin();
     Doc->Caret = {70, 1, 0, 0};
     Doc->SetSelection(70, 0, 70, 1, 1);
-    Doc->ScrollTo({0, top.Y + 300});
-    const host::TPoint below = Doc->ScrollOrigin();
+    Doc->View().ScrollTo({0, top.Y + 300});
+    const host::TPoint below = Doc->View().ScrollOrigin();
 
     Painter.SwitchSplitViewPane(*Doc, false);
     EXPECT_EQ(Split().LivePane, 1);
     EXPECT_EQ(Doc->Caret.Paragraph, 1);
     EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1);
-    EXPECT_EQ(Doc->ScrollOrigin(), top);
+    EXPECT_EQ(Doc->View().ScrollOrigin(), top);
     EXPECT_EQ(Split().Other.Caret.Paragraph, 70);
     EXPECT_EQ(Split().Other.Origin, below);
     EXPECT_FALSE(PaintingOtherPane());
 
     Painter.SwitchSplitViewPane(*Doc, true);
     EXPECT_EQ(Split().LivePane, 0);
-    EXPECT_EQ(Doc->ScrollOrigin(), below);
+    EXPECT_EQ(Doc->View().ScrollOrigin(), below);
     EXPECT_EQ(Doc->Caret.Paragraph, 1) << "the selection and caret were kept";
 }
 
@@ -799,8 +800,8 @@ TEST_F(TSplitViewTest, AnAbortWhileTheOtherPaneIsPaintedPutsTheLiveStateBack)
 {
     Painter.ToggleSplitView(*Doc);
     Doc->Caret = {70, 1, 0, 0};
-    Doc->ScrollTo({0, 300});
-    const host::TPoint live = Doc->ScrollOrigin();
+    Doc->View().ScrollTo({0, 300});
+    const host::TPoint live = Doc->View().ScrollOrigin();
     const int depth = Doc->FlagStackDepth();
     Window().OnNote = [&](const std::string& what) {
         if (what == "erase tracking")
@@ -811,7 +812,7 @@ TEST_F(TSplitViewTest, AnAbortWhileTheOtherPaneIsPaintedPutsTheLiveStateBack)
     EXPECT_EQ(Doc->FlagStackDepth(), depth);
     EXPECT_FALSE(PaintingOtherPane());
     EXPECT_EQ(Split().LivePane, 0);
-    EXPECT_EQ(Doc->ScrollOrigin(), live);
+    EXPECT_EQ(Doc->View().ScrollOrigin(), live);
     EXPECT_EQ(Doc->Caret.Paragraph, 70);
     Log.Clear();
     Painter.PaintView(*Doc, nullptr, nullptr);
@@ -870,17 +871,17 @@ TEST_F(TViewPainterTest, TheSpotlightBandSpansItsColumnOrTheWholeWidthAcrossATab
     auto asPainted = [&](int32_t x, int32_t y) {
         return unlit[size_t(y) * size_t(Bitmap.Width()) + size_t(x)] & 0xFFFFFF;
     };
-    Doc->SetSpotlight(true);
+    Doc->View().SetSpotlight(true);
     PaintSettings().SpotlightOptions = 0x10;
     Painter.PaintView(*Doc, nullptr, nullptr);
     const TLine& line = *Doc->Paragraph(1)->GetLine(0);
     TBox* box = TBox::From(line.Box);
     const TBox* column = box->EnclosingColumn();
     ASSERT_NE(column, nullptr);
-    const int32_t columnLeft = column->PixelPointToView({0, 0}).X - Doc->ScrollOrigin().X;
+    const int32_t columnLeft = column->PixelPointToView({0, 0}).X - Doc->View().ScrollOrigin().X;
     const int32_t columnRight = columnLeft + (column->PixelBounds.Right - column->PixelBounds.Left);
-    const int32_t y = box->PixelPointToView({0, box->PixelPadding.Top}).Y - Doc->ScrollOrigin().Y +
-                      Doc->TwipsToPixelsY(line.Top) + 1;
+    const int32_t y = box->PixelPointToView({0, box->PixelPadding.Top}).Y - Doc->View().ScrollOrigin().Y +
+                      Doc->View().TwipsToPixelsY(line.Top) + 1;
     EXPECT_EQ(BitmapPixel(columnRight - 2, y), asPainted(columnRight - 2, y)) << "lit inside the column";
     EXPECT_EQ(BitmapPixel(columnRight + 5, y), dimmed(columnRight + 5, y))
         << "the margin beside the line is dimmed";
@@ -893,7 +894,7 @@ TEST_F(TViewPainterTest, TheSpotlightBandSpansItsColumnOrTheWholeWidthAcrossATab
     Painter.PaintView(*Doc, nullptr, nullptr);
     EXPECT_EQ(BitmapPixel(columnRight + 5, y), asPainted(columnRight + 5, y));
     EXPECT_EQ(BitmapPixel(columnLeft - 5, y), asPainted(columnLeft - 5, y));
-    Doc->SetSpotlight(false);
+    Doc->View().SetSpotlight(false);
 }
 
 /// A picture that fails while it is drawn, as a JPEG that turns out damaged when decoded.
@@ -950,7 +951,8 @@ TEST_F(TViewPainterTest, APictureAbortingMidPaintLeavesItsPlaceEmptyAndClosesEve
     EXPECT_FALSE(Bitmap.DC().GetClipRegion(clip));
     // Its place is left as the page was: white paper.
     const host::TRect pageRect = PageRect(0);
-    EXPECT_EQ(BitmapPixel(pageRect.Left + Doc->TwipsToPixelsX(500), pageRect.Top + Doc->TwipsToPixelsY(500)),
+    EXPECT_EQ(BitmapPixel(pageRect.Left + Doc->View().TwipsToPixelsX(500),
+                          pageRect.Top + Doc->View().TwipsToPixelsY(500)),
               0xFFFFFFu);
     Log.Clear();
     Painter.PaintView(*Doc, nullptr, nullptr);
@@ -979,18 +981,19 @@ TEST_F(TViewPainterTest, PrintPreviewLeavesOutWhatTheDefaultPrinterCannotReach)
     TPageParams& p = Doc->Section(0)->PageParams;
     p.LeftMargin = 100;
     p.TextWidth = 4900;
-    Doc->UpdatePageGeometry();
+    Doc->View().UpdatePageGeometry();
     Paragraph(u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx");
-    Doc->SetPrintPreview(true);
+    Doc->View().SetPrintPreview(true);
     auto inkLeftOfAnInch = [&] {
         Painter.PaintView(*Doc, nullptr, nullptr);
         const host::TRect page = PageRect(0);
         const TLine& line = *Doc->Paragraph(0)->GetLine(0);
         const TBox* box = TBox::From(line.Box);
-        const int32_t top = box->PixelPointToView({0, box->PixelPadding.Top}).Y - Doc->ScrollOrigin().Y;
+        const int32_t top =
+            box->PixelPointToView({0, box->PixelPadding.Top}).Y - Doc->View().ScrollOrigin().Y;
         int ink = 0;
         for (int32_t y = top; y < top + line.PixelHeight(); ++y)
-            for (int32_t x = page.Left; x < page.Left + Doc->TwipsToPixelsX(1440) - 1; ++x)
+            for (int32_t x = page.Left; x < page.Left + Doc->View().TwipsToPixelsX(1440) - 1; ++x)
                 ink += BitmapPixel(x, y) != 0xFFFFFFu;
         return ink;
     };
@@ -999,7 +1002,7 @@ TEST_F(TViewPainterTest, PrintPreviewLeavesOutWhatTheDefaultPrinterCannotReach)
     layout::Services().Install(&printer);
     EXPECT_EQ(inkLeftOfAnInch(), 0);
     EXPECT_EQ(printer.Asked, std::make_pair(6000, 6000)) << "asked for the section's paper";
-    Doc->SetPrintPreview(false);
+    Doc->View().SetPrintPreview(false);
     EXPECT_GT(inkLeftOfAnInch(), 0) << "outside print preview the margins do not count";
     layout::Services().Uninstall(&printer);
 }
@@ -1053,7 +1056,7 @@ TEST_F(TViewPainterTest, TheCurrentTableShowsItsHandlesAndADraggedBorderItsDoubl
     const uint32_t paper =
         host::ColorToPixel(ColorManager().ActivePalette().Color(ColorEntry::PageBackground)) & 0xFFFFFF;
     Painter.PaintView(*Doc, nullptr, nullptr);
-    const host::TPoint S = Doc->ScrollOrigin();
+    const host::TPoint S = Doc->View().ScrollOrigin();
     const host::TRect D{20 - S.X, 300 - S.Y, 20 + s - S.X, 300 + s - S.Y};
     EXPECT_EQ(BitmapPixel(D.Left, D.Top), red);
     EXPECT_EQ(BitmapPixel(D.Left + s / 2, D.Top + s / 2), red) << "the plus sign";
@@ -1064,7 +1067,7 @@ TEST_F(TViewPainterTest, TheCurrentTableShowsItsHandlesAndADraggedBorderItsDoubl
     for (int32_t y = middle - 3 * lw - 1; y <= middle + 3 * lw; ++y)
         across.push_back(BitmapPixel(x, y) == red ? 1u : BitmapPixel(x, y) == paper ? 0u : 2u);
     EXPECT_EQ(std::count(across.begin(), across.end(), 1u), 4 * lw) << "two red lines";
-    const int32_t end = D.Right + Doc->TwipsToPixelsX(2000);
+    const int32_t end = D.Right + Doc->View().TwipsToPixelsX(2000);
     EXPECT_EQ(BitmapPixel(end - 1, middle - 2 * lw), red) << "to the row's right edge";
     EXPECT_NE(BitmapPixel(end + 2, middle - 2 * lw), red);
 
@@ -1072,7 +1075,7 @@ TEST_F(TViewPainterTest, TheCurrentTableShowsItsHandlesAndADraggedBorderItsDoubl
     rows[0]->Record.Cells[0].Merged = 1;
     Painter.PaintView(*Doc, nullptr, nullptr);
     EXPECT_NE(BitmapPixel(x, middle - 2 * lw), red);
-    EXPECT_EQ(BitmapPixel(D.Right + Doc->TwipsToPixelsX(1000) + 3, middle - 2 * lw), red);
+    EXPECT_EQ(BitmapPixel(D.Right + Doc->View().TwipsToPixelsX(1000) + 3, middle - 2 * lw), red);
     rows[0]->Record.Cells[0].Merged = 0;
 
     // A column border dragged: vertical double lines over the cells whose edge it is.
@@ -1125,7 +1128,7 @@ TEST_F(TViewPainterTest, TheAnchorMarkerIsInvertedBesideTheAnchorLine)
     Painter.PaintView(*Doc, nullptr, nullptr);
     ASSERT_TRUE(DocLayout(*Doc).HasAnchorMarker);
     const host::TRect m = DocLayout(*Doc).AnchorMarker;
-    const host::TPoint S = Doc->ScrollOrigin();
+    const host::TPoint S = Doc->View().ScrollOrigin();
     int inverted = 0, other = 0;
     for (int32_t y = m.Top - S.Y - 2; y < m.Bottom - S.Y + 2; ++y)
         for (int32_t x = m.Left - S.X - 2; x < m.Right - S.X + 2; ++x) {

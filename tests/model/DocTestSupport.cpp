@@ -156,8 +156,8 @@ void TFakeWindow::ScrollContents(int32_t dx, int32_t dy)
 void TFakeView::ScrollContents(TDoc& doc, host::TPoint previousOrigin)
 {
     if (doc.Window())
-        doc.Window()->ScrollContents(previousOrigin.X - doc.ScrollOrigin().X,
-                                     previousOrigin.Y - doc.ScrollOrigin().Y);
+        doc.Window()->ScrollContents(previousOrigin.X - doc.View().ScrollOrigin().X,
+                                     previousOrigin.Y - doc.View().ScrollOrigin().Y);
 }
 
 void TFakeWindow::Release(TWindowRelease how)
@@ -209,7 +209,7 @@ bool TFakeView::LaidOutPageRect(TDoc&, int32_t pageIndex, host::TRect& out)
 void TFakeView::ArrangePages(TDoc& doc)
 {
     Log.push_back("arrange");
-    doc.SetDocumentExtent(Extent);
+    doc.View().SetDocumentExtent(Extent);
 }
 
 void TFakeView::FitColumnWidths(TSectionFormat&, int32_t textWidth)

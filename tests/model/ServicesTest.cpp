@@ -114,9 +114,9 @@ TEST(ServicesTest, ADocumentWithEveryServiceInstalledCallsNoNullObject)
     TFakeDocEditing editing;
     {
         TDoc doc(TDocKind::WithWindow);
-        doc.SetZoom(150);
-        doc.SetViewMode(TViewMode::Draft);
-        doc.ScrollTo(host::TPoint{0, 40});
+        doc.View().SetZoom(150);
+        doc.View().SetViewMode(TViewMode::Draft);
+        doc.View().ScrollTo(host::TPoint{0, 40});
     }
     EXPECT_EQ(host::UninstalledCallCount(), 0u) << ::testing::PrintToString(host::UninstalledCalls());
 }
@@ -125,7 +125,7 @@ TEST(ServicesTest, ADocumentWithoutServicesSaysWhatItCouldNotAsk)
 {
     {
         TDoc doc(TDocKind::WithWindow);
-        doc.SetZoom(150);
+        doc.View().SetZoom(150);
         EXPECT_EQ(doc.Window(), nullptr) << "no factory, no window";
     }
     EXPECT_TRUE(host::WasUninstalledCallReported("model::TDocWindowFactory::CreateWindow"));

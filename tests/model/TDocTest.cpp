@@ -79,23 +79,23 @@ TEST(TDocTest, ScopesCloseOnEveryPath)
 TEST(TDocTest, TwipsAndPixelsRoundAtTheZoom)
 {
     TDoc doc;
-    EXPECT_EQ(doc.TwipsToPixelsY(1440), 96);
-    EXPECT_EQ(doc.TwipsToPixelsY(7), 0); // remainder 672
-    EXPECT_EQ(doc.TwipsToPixelsY(8), 1); // remainder 768
-    EXPECT_EQ(doc.FontHeightToPixels(2), -3);
-    EXPECT_EQ(doc.FontHeightToPixels(24), -16);
-    EXPECT_EQ(doc.PixelsToTwips(96), 1440);
-    EXPECT_EQ(doc.ScaleByZoom(37), 37);
-    doc.SetZoom(150);
-    EXPECT_EQ(doc.ZoomedDpiY(), 144);
-    EXPECT_EQ(doc.TwipsToPixelsY(1440), 144);
-    EXPECT_EQ(doc.ScaleByZoom(3), 5); // 4.5 rounds up
-    EXPECT_EQ(doc.ScaledTwipsToPixelsY(1440, 50), 72);
+    EXPECT_EQ(doc.View().TwipsToPixelsY(1440), 96);
+    EXPECT_EQ(doc.View().TwipsToPixelsY(7), 0); // remainder 672
+    EXPECT_EQ(doc.View().TwipsToPixelsY(8), 1); // remainder 768
+    EXPECT_EQ(doc.View().FontHeightToPixels(2), -3);
+    EXPECT_EQ(doc.View().FontHeightToPixels(24), -16);
+    EXPECT_EQ(doc.View().PixelsToTwips(96), 1440);
+    EXPECT_EQ(doc.View().ScaleByZoom(37), 37);
+    doc.View().SetZoom(150);
+    EXPECT_EQ(doc.View().ZoomedDpiY(), 144);
+    EXPECT_EQ(doc.View().TwipsToPixelsY(1440), 144);
+    EXPECT_EQ(doc.View().ScaleByZoom(3), 5); // 4.5 rounds up
+    EXPECT_EQ(doc.View().ScaledTwipsToPixelsY(1440, 50), 72);
     host::TRect px;
-    doc.TwipsRectToPixels(host::TRect{0, 0, 1440, 720}, px);
+    doc.View().TwipsRectToPixels(host::TRect{0, 0, 1440, 720}, px);
     EXPECT_EQ(px, (host::TRect{0, 0, 144, 72}));
-    doc.SetZoom(5);
-    EXPECT_EQ(doc.Zoom(), 10);
+    doc.View().SetZoom(5);
+    EXPECT_EQ(doc.View().Zoom(), 10);
 }
 
 TEST(TDocTest, FitZoomFollowsTheWindow)
@@ -110,21 +110,21 @@ TEST(TDocTest, FitZoomFollowsTheWindow)
     EXPECT_EQ(maxima.Width, 11905);
     EXPECT_EQ(maxima.TextWidth, 9071);
 
-    doc.SetZoomMode(TZoomMode::PageWidth);
-    EXPECT_EQ(doc.ComputeFitZoom(), 10); // narrower than 20 pixels
-    windows.Last->Width = 814;           // 794 pixels of A4 at 100 %
-    EXPECT_EQ(doc.ComputeFitZoom(), 100);
-    doc.SetZoomMode(TZoomMode::WholePage);
+    doc.View().SetZoomMode(TZoomMode::PageWidth);
+    EXPECT_EQ(doc.View().ComputeFitZoom(), 10); // narrower than 20 pixels
+    windows.Last->Width = 814;                  // 794 pixels of A4 at 100 %
+    EXPECT_EQ(doc.View().ComputeFitZoom(), 100);
+    doc.View().SetZoomMode(TZoomMode::WholePage);
     windows.Last->Height = 581; // the height limits: 561 * 100 / 1123
-    EXPECT_EQ(doc.ComputeFitZoom(), 49);
+    EXPECT_EQ(doc.View().ComputeFitZoom(), 49);
     EXPECT_TRUE(doc.GetStateFlag(TStateFlag::ScrollToPageAfterFit));
-    doc.SetZoomMode(TZoomMode::None);
-    doc.SetZoom(200);
-    EXPECT_EQ(doc.Zoom(), 200);
+    doc.View().SetZoomMode(TZoomMode::None);
+    doc.View().SetZoom(200);
+    EXPECT_EQ(doc.View().Zoom(), 200);
 
     TDoc windowless;
-    windowless.SetZoomMode(TZoomMode::PageWidth);
-    EXPECT_EQ(windowless.ComputeFitZoom(), 100);
+    windowless.View().SetZoomMode(TZoomMode::PageWidth);
+    EXPECT_EQ(windowless.View().ComputeFitZoom(), 100);
 }
 
 TEST(TDocTest, ZoomKeepsTheAnchorInPlace)
@@ -132,12 +132,12 @@ TEST(TDocTest, ZoomKeepsTheAnchorInPlace)
     TFakeWindowFactory windows;
     TFakeView view;
     TDoc doc(TDocKind::WithWindow);
-    doc.SetDocumentExtent(host::TSize{5000, 20000});
-    doc.ScrollTo(host::TPoint{100, 400});
-    ASSERT_EQ(doc.ScrollOrigin(), (host::TPoint{100, 400}));
+    doc.View().SetDocumentExtent(host::TSize{5000, 20000});
+    doc.View().ScrollTo(host::TPoint{100, 400});
+    ASSERT_EQ(doc.View().ScrollOrigin(), (host::TPoint{100, 400}));
     const host::TPoint anchor{300, 700}; // 200, 300 from the window's corner
-    doc.SetZoomAt(200, &anchor);
-    EXPECT_EQ(doc.ScrollOrigin(), (host::TPoint{400, 1100}));
+    doc.View().SetZoomAt(200, &anchor);
+    EXPECT_EQ(doc.View().ScrollOrigin(), (host::TPoint{400, 1100}));
     EXPECT_EQ(doc.FlagStackDepth(), 0);
     EXPECT_NE(std::find(view.Log.begin(), view.Log.end(), "repaint"), view.Log.end());
 }
@@ -288,24 +288,24 @@ TEST(TDocTest, ViewModesAndPreview)
     TDoc doc(TDocKind::WithWindow);
     options.Remember = true;
     doc.FormatCode = DocFormat::PlainText;
-    doc.SetViewMode(TViewMode::Draft);
+    doc.View().SetViewMode(TViewMode::Draft);
     EXPECT_EQ(options.Remembered[1], TViewMode::Draft);
     EXPECT_NE(std::find(view.Log.begin(), view.Log.end(), "relayout"), view.Log.end());
 
-    doc.SetPrintPreview(true);
-    EXPECT_EQ(doc.GetViewMode(), TViewMode::PageLayout);
-    EXPECT_EQ(doc.Zoom(), 75);
-    doc.SetPrintPreview(false);
-    EXPECT_EQ(doc.GetViewMode(), TViewMode::Draft);
-    EXPECT_EQ(doc.Zoom(), 100);
+    doc.View().SetPrintPreview(true);
+    EXPECT_EQ(doc.View().GetViewMode(), TViewMode::PageLayout);
+    EXPECT_EQ(doc.View().Zoom(), 75);
+    doc.View().SetPrintPreview(false);
+    EXPECT_EQ(doc.View().GetViewMode(), TViewMode::Draft);
+    EXPECT_EQ(doc.View().Zoom(), 100);
     EXPECT_EQ(doc.FlagStackDepth(), 0);
 
-    doc.BeginTemporaryViewMode(TViewMode::PageLayout, true);
+    doc.View().BeginTemporaryViewMode(TViewMode::PageLayout, true);
     EXPECT_EQ(doc.FlagStackDepth(), 6);
     EXPECT_FALSE(doc.GetStateFlag(TStateFlag::CaretFollows));
-    doc.EndTemporaryViewMode(true);
+    doc.View().EndTemporaryViewMode(true);
     EXPECT_EQ(doc.FlagStackDepth(), 0);
-    EXPECT_EQ(doc.GetViewMode(), TViewMode::Draft);
+    EXPECT_EQ(doc.View().GetViewMode(), TViewMode::Draft);
     EXPECT_FALSE(doc.GetStateFlag(TStateFlag::TemporaryViewMode));
 }
 
@@ -315,19 +315,19 @@ TEST(TDocTest, ScrollingClampsAndMovesThePartner)
     TFakeView view;
     TFakeShell shell;
     TDoc doc(TDocKind::WithWindow);
-    doc.SetDocumentExtent(host::TSize{1000, 3000});
-    doc.ScrollTo(host::TPoint{-5, 5000});
-    EXPECT_EQ(doc.ScrollOrigin(), (host::TPoint{0, 2400})); // 3000 less a 600-pixel view
-    doc.ScrollToY(2300);
+    doc.View().SetDocumentExtent(host::TSize{1000, 3000});
+    doc.View().ScrollTo(host::TPoint{-5, 5000});
+    EXPECT_EQ(doc.View().ScrollOrigin(), (host::TPoint{0, 2400})); // 3000 less a 600-pixel view
+    doc.View().ScrollToY(2300);
     EXPECT_EQ(windows.Log.back(), "scroll ranges");
     EXPECT_NE(std::find(windows.Log.begin(), windows.Log.end(), "scroll 0,100"), windows.Log.end());
 
     TDoc partner(TDocKind::WithWindow);
-    partner.SetDocumentExtent(host::TSize{1000, 3000});
+    partner.View().SetDocumentExtent(host::TSize{1000, 3000});
     shell.Partner = &partner;
-    doc.PartnerScrollOffset = 50;
-    doc.ScrollToY(1000);
-    EXPECT_EQ(partner.ScrollOrigin().Y, 1050);
+    doc.View().PartnerScrollOffset = 50;
+    doc.View().ScrollToY(1000);
+    EXPECT_EQ(partner.View().ScrollOrigin().Y, 1050);
 }
 
 TEST(TDocTest, DimmingAndRendering)
@@ -346,9 +346,9 @@ TEST(TDocTest, DimmingAndRendering)
     EXPECT_FALSE(doc.IsParagraphDimmed(0));
 
     options.Rendering = 4;
-    EXPECT_FALSE(doc.UsesDirectWrite());
+    EXPECT_FALSE(doc.View().UsesDirectWrite());
     doc.SetStateFlag(TStateFlag::DirectPainting, false);
-    EXPECT_TRUE(doc.UsesDirectWrite());
+    EXPECT_TRUE(doc.View().UsesDirectWrite());
 }
 
 TEST(TDocTest, IndexEntryNamesCompareByParts)

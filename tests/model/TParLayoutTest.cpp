@@ -106,7 +106,7 @@ TEST_F(TLayoutFixture, DropCapLineHoldsOnlyTheDropCap)
     const TLine* line = par.GetLine(0);
     EXPECT_EQ(line->Count, 2);
     EXPECT_TRUE(line->Flags & LineFlag::DropCap);
-    EXPECT_FALSE(Doc.IsFixedMeasure());
+    EXPECT_FALSE(Doc.View().IsFixedMeasure());
     BreakParagraphIntoLines(par, 1, 6000, nullptr);
     EXPECT_EQ(Counts(par), (std::vector<int32_t>{2, 5, 5, 5, 1}));
 }
@@ -256,10 +256,10 @@ TEST_F(TLayoutFixture, DiscardRenumberAndPageRectangles)
 
     host::TRect rect;
     View.PageRects[0] = host::TRect{1, 2, 3, 4};
-    Doc.GetPageViewRect(0, rect);
+    Doc.View().GetPageViewRect(0, rect);
     EXPECT_EQ(rect, (host::TRect{1, 2, 3, 4}));
-    Doc.PageRectCache() = {{0, 0, 10, 10}, {0, 20, 10, 30}};
-    Doc.GetPageViewRect(7, rect);
+    Doc.View().PageRectCache() = {{0, 0, 10, 10}, {0, 20, 10, 30}};
+    Doc.View().GetPageViewRect(7, rect);
     EXPECT_EQ(rect, (host::TRect{0, 20, 10, 30}));
 }
 

@@ -293,7 +293,7 @@ TEST(TParTest, IndentOfFirstAndLaterLines)
     EXPECT_EQ(par.IndentAt(0), 24 * 16);
     EXPECT_EQ(par.IndentAt(3), 48 * 16);
     par.Format().LeftIndent = 0; // a hanging indent left of the margin
-    doc.SetViewModeValue(TViewMode::Draft);
+    doc.View().SetViewModeValue(TViewMode::Draft);
     EXPECT_EQ(par.IndentAt(0), 0);
     EXPECT_EQ(par.IndentAt(3), 24 * 16);
     par.SetFlag(ParFlag::ListLabel); // labels keep their own indent

@@ -180,7 +180,7 @@ TEST(TSectionTest, NoteAndHeaderParagraphs)
     AddTextParagraph(t.Doc, u"en-tête", TStory::HeadersFooters);
     editing.NoteReferences[4] = 1;
     EXPECT_EQ(t.Doc.SectionOfParagraph(4), t.First);
-    t.Doc.SetViewModeValue(TViewMode::Draft);
+    t.Doc.View().SetViewModeValue(TViewMode::Draft);
     EXPECT_EQ(t.Doc.SectionOfParagraph(4), t.Second);
     EXPECT_EQ(t.Doc.SectionOfParagraph(5), t.Second);
     editing.EditingHeaderFooter = true;

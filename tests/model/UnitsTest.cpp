@@ -38,7 +38,7 @@ TEST(UnitsTest, LayoutUnitsAreSixteenthsUnlessMeasuringAtZoom)
     EXPECT_EQ(LayoutUnitsToPixels(-24), -1); // mirrored: 1 - f(25)
     TDoc doc;
     EXPECT_EQ(LayoutUnitsToPixelsV(160, &doc), 10);
-    doc.SetMeasuringAtZoom(true); // zoom 100: units are pixels
+    doc.View().SetMeasuringAtZoom(true); // zoom 100: units are pixels
     EXPECT_EQ(PixelsToLayoutUnitsV(10, &doc), 10);
     EXPECT_EQ(LayoutUnitsToPixelsH(10, &doc), 10);
 }

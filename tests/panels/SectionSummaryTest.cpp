@@ -205,7 +205,7 @@ TEST_F(TSectionSummaryTest, AHeaderNoPageShowsIsPointedOut)
         named.push_back(text.substr(at + note.size(), text.find(u" en question", at) - at - note.size()));
     // Even-page and first-page headers and footers: no page of one odd page shows them.
     EXPECT_EQ(named.size(), 4u) << host::Utf16ToUtf8(text);
-    Doc->SetViewModeValue(model::TViewMode::Draft);
+    Doc->View().SetViewModeValue(model::TViewMode::Draft);
     EXPECT_FALSE(Has(BuildSectionSummary(*Doc, 0, AllGroups), note)) << "only in the page layout";
 }
 

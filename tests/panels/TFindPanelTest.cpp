@@ -479,7 +479,7 @@ TEST_F(TFindPanelTest, LinkHintsNameTheOccurrencesPageAndWaitForTheResults)
     Settle();
     const std::u16string hint = Panel->LinkHint(FindLink::Occurrence, 1);
     EXPECT_TRUE(hint.ends_with(u"Cliquez pour sélectionner cet élément dans le document")) << "hint";
-    ASSERT_FALSE(Doc->IsDraftView());
+    ASSERT_FALSE(Doc->View().IsDraftView());
     EXPECT_TRUE(hint.starts_with(u"Page 1\r\r")) << "the page view names the page";
     EXPECT_EQ(Panel->LinkHint(FindLink::Replace, 1), u"Remplacer");
     EXPECT_EQ(Panel->LinkHint(FindLink::SelectCollapsed, 0),

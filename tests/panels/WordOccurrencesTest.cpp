@@ -227,10 +227,10 @@ TEST_F(TWordOccurrencesTest, CollapsedBodiesAreNotScannedAndTheSpotlightMarksNot
 
     ClearWordOccurrences(*Doc);
     Select(3, 3, 3, 7);
-    Doc->SetSpotlight(true);
+    Doc->View().SetSpotlight(true);
     TrackSelectedWord(*Doc);
     EXPECT_FALSE(WordOccurrenceStatus(*Doc).Scanning);
     ScanToEnd();
     EXPECT_TRUE(Painted().empty());
-    Doc->SetSpotlight(false);
+    Doc->View().SetSpotlight(false);
 }

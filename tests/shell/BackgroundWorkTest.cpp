@@ -550,8 +550,8 @@ TEST_F(BackgroundWorkTest, TheComparisonSharesTheDocumentAreaAndGivesEachWindowI
         b->SetBounds(30, 40, 250, 180);
         Dispatcher().Activate(first);
         a->SetWindowState(platform::wsMaximized);
-        first.SetZoom(150);
-        second.SetViewMode(model::TViewMode::Draft);
+        first.View().SetZoom(150);
+        second.View().SetViewMode(model::TViewMode::Draft);
         platform::GeneralOptions().Flags =
             c.OneAboveTheOther ? (flags | platform::GeneralFlags::SideBySideOneAboveTheOther)
                                : (flags & ~platform::GeneralFlags::SideBySideOneAboveTheOther);
@@ -571,7 +571,8 @@ TEST_F(BackgroundWorkTest, TheComparisonSharesTheDocumentAreaAndGivesEachWindowI
             EXPECT_EQ(a->BoundsRect(), (host::TRect{0, 0, w / 2, h}));
             EXPECT_EQ(b->BoundsRect(), (host::TRect{w / 2, 0, w / 2 * 2, h}));
         }
-        EXPECT_EQ(second.GetViewMode(), first.GetViewMode()) << "the second takes the first's view";
+        EXPECT_EQ(second.View().GetViewMode(), first.View().GetViewMode())
+            << "the second takes the first's view";
         EXPECT_EQ(Dispatcher().ActiveDoc(), &first);
         EXPECT_TRUE(Dispatcher().State() & shell::DispatcherState::SideBySide);
 
@@ -583,7 +584,7 @@ TEST_F(BackgroundWorkTest, TheComparisonSharesTheDocumentAreaAndGivesEachWindowI
         EXPECT_FALSE(Dispatcher().IsSideBySide());
         EXPECT_EQ(Dispatcher().ActiveDoc(), &first) << "the document that was active";
         EXPECT_EQ(a->WindowState(), platform::wsMaximized) << "back as it was";
-        EXPECT_EQ(first.Zoom(), 150);
+        EXPECT_EQ(first.View().Zoom(), 150);
         if (c.CloseOne) {
             EXPECT_EQ(Dispatcher().DocumentsInView(), (std::vector<model::TDoc*>{&first}));
             break;

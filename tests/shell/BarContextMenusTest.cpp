@@ -459,7 +459,7 @@ TEST_F(BarContextMenusTest, TheMousesParametersBecomeTheCommandsTaggedValues)
 {
     model::TDoc& doc = Open("texte.rtf");
     host::TRect page;
-    doc.GetPageViewRect(0, page);
+    doc.View().GetPageViewRect(0, page);
     docwindow::TCommandParam zoom;
     zoom.Direction = 1;
     zoom.X = 30;

@@ -1350,18 +1350,18 @@ TEST_F(EditingCommandsTest, ViewCommandsToggleTheirOptionAndTheirCheckedStateFol
     EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::Yes)
         << "an id in the run after the closing command is no command";
     Manager().Execute(TCommandId::DraftView);
-    EXPECT_EQ(doc.GetViewMode(), model::TViewMode::Draft);
+    EXPECT_EQ(doc.View().GetViewMode(), model::TViewMode::Draft);
     EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::No);
     EXPECT_EQ(Manager().GetChecked(TCommandId::DraftView), shell::Checked::Yes);
     Manager().Execute(TCommandId::PageLayoutView);
-    EXPECT_EQ(doc.GetViewMode(), model::TViewMode::PageLayout);
+    EXPECT_EQ(doc.View().GetViewMode(), model::TViewMode::PageLayout);
 
     // The zoom presets: a fit mode, then 100 %.
     Manager().Execute(TCommandId::ZoomWholePage);
     EXPECT_EQ(Manager().GetChecked(TCommandId::ZoomWholePage), shell::Checked::Yes);
     EXPECT_EQ(Manager().GetChecked(TCommandId::Zoom100), shell::Checked::No);
     Manager().Execute(TCommandId::Zoom100);
-    EXPECT_EQ(doc.Zoom(), 100);
+    EXPECT_EQ(doc.View().Zoom(), 100);
     EXPECT_EQ(Manager().GetChecked(TCommandId::Zoom100), shell::Checked::Yes);
     EXPECT_EQ(Manager().GetChecked(TCommandId::ZoomWholePage), shell::Checked::No);
 }
@@ -2256,7 +2256,7 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     ASSERT_GE(zooms.size(), 9u);
     EXPECT_EQ(zooms.front().Text, u"500%");
     EXPECT_TRUE(shell::ApplyComboValue(Id(TCommandId::ZoomTo), zooms, -1, u"150 %"));
-    EXPECT_EQ(doc.Zoom(), 150);
+    EXPECT_EQ(doc.View().Zoom(), 150);
     EXPECT_EQ(shell::BarComboText(Id(TCommandId::ZoomTo), &doc), u"150%");
     struct TWarning {
         int32_t Command;
@@ -2274,9 +2274,9 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
         ASSERT_EQ(Boxes.Texts.size(), 1u);
         EXPECT_EQ(Boxes.Texts[0], w.Text);
     }
-    EXPECT_EQ(doc.Zoom(), 150) << "a refused number changes nothing";
+    EXPECT_EQ(doc.View().Zoom(), 150) << "a refused number changes nothing";
     shell::ApplyComboValue(Id(TCommandId::ZoomTo), zooms, 0, u"");
-    EXPECT_EQ(doc.Zoom(), 500) << "the first item of the list";
+    EXPECT_EQ(doc.View().Zoom(), 500) << "the first item of the list";
 
     // Size: one decimal, into half points; the box shows it back with the separator.
     EXPECT_TRUE(shell::ApplyComboValue(Id(TCommandId::FontSize), {}, -1, u"10,5"));
@@ -2564,14 +2564,14 @@ TEST_F(EditingCommandsTest, CentringTheWindowScrollsToTheMiddleOfThePageAreaAndK
     ASSERT_NE(doc.Window(), nullptr);
     const int32_t width = doc.Window()->ViewWidth();
     Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{300, 0});
-    doc.ScrollTo(host::TPoint{0, 300});
-    const int32_t y = doc.ScrollOrigin().Y;
+    doc.View().ScrollTo(host::TPoint{0, 300});
+    const int32_t y = doc.View().ScrollOrigin().Y;
     EXPECT_TRUE(Manager().Execute(TCommandId::CentreDocumentWindow));
     // Whatever width the page area has once laid out, the window shows its middle.
-    const int32_t extent = doc.DocumentExtent().Cx;
+    const int32_t extent = doc.View().DocumentExtent().Cx;
     ASSERT_GT(extent, width);
-    EXPECT_EQ(doc.ScrollOrigin().X, (extent - width) / 2);
-    EXPECT_EQ(doc.ScrollOrigin().Y, y);
+    EXPECT_EQ(doc.View().ScrollOrigin().X, (extent - width) / 2);
+    EXPECT_EQ(doc.View().ScrollOrigin().Y, y);
 }
 
 TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThem)
@@ -2655,10 +2655,10 @@ TEST_F(CommandHandlersTest, PageSetupOrientationAndPreviewChangeTheDocumentAndCo
     EXPECT_EQ(doc.Section(0)->PageParams.Orientation, portrait);
 
     EXPECT_TRUE(Manager().Execute(TCommandId::PrintPreview));
-    EXPECT_TRUE(doc.IsPrintPreview());
+    EXPECT_TRUE(doc.View().IsPrintPreview());
     EXPECT_EQ(Manager().GetChecked(TCommandId::PrintPreview), shell::Checked::Yes);
     EXPECT_TRUE(Manager().Execute(TCommandId::ClosePrintPreview));
-    EXPECT_FALSE(doc.IsPrintPreview());
+    EXPECT_FALSE(doc.View().IsPrintPreview());
 }
 
 TEST_F(CommandHandlersTest, PageSetupDialogOkChangesTheSetupAndCancelNothing)

@@ -115,19 +115,19 @@ TEST_F(CommandManagerTest, ZoomIsClampedAndAStepPastTheLimitChangesNothing)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_TRUE(Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{c.Percent, 0}));
-        EXPECT_EQ(doc.Zoom(), c.Expected);
+        EXPECT_EQ(doc.View().Zoom(), c.Expected);
     }
     Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{500, 0});
-    doc.SetZoomMode(model::TZoomMode::None);
+    doc.View().SetZoomMode(model::TZoomMode::None);
     Manager().ExecuteParam(TCommandId::ZoomStep, shell::TZoomStepArg{true, false, 0, 0, 10});
-    EXPECT_EQ(doc.Zoom(), 500);
-    EXPECT_EQ(doc.GetZoomMode(), model::TZoomMode::None);
+    EXPECT_EQ(doc.View().Zoom(), 500);
+    EXPECT_EQ(doc.View().GetZoomMode(), model::TZoomMode::None);
     Manager().ExecuteParam(TCommandId::ZoomStep, shell::TZoomStepArg{false, false, 0, 0, 10});
-    EXPECT_EQ(doc.Zoom(), 490);
+    EXPECT_EQ(doc.View().Zoom(), 490);
 
     // An argument of another kind is not read as a zoom.
     EXPECT_TRUE(Manager().ExecuteParam(TCommandId::ZoomTo, int32_t(200)));
-    EXPECT_EQ(doc.Zoom(), 490);
+    EXPECT_EQ(doc.View().Zoom(), 490);
 }
 
 TEST_F(CommandManagerTest, APushedDocumentIsTheTargetUntilItsScopeEndsEvenThroughAnException)

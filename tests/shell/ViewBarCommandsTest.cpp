@@ -264,17 +264,17 @@ TEST_F(ViewBarCommandsTest, TheSpotlightAsksItsOptionsFirstWhenTheyAskForItAndCa
     };
     Manager().Execute(TCommandId::Spot);
     EXPECT_EQ(shown, 1) << "the options come first";
-    EXPECT_FALSE(doc.IsSpotlightOn()) << "Annuler leaves the spot off";
+    EXPECT_FALSE(doc.View().IsSpotlightOn()) << "Annuler leaves the spot off";
     EXPECT_EQ(platform::ViewOptions().Spotlight & 0x80, 0) << "and they are not asked again";
     Manager().Execute(TCommandId::Spot);
     dialogruns::AcceptRun<platform::TForm>() = nullptr;
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(doc.IsSpotlightOn());
+    EXPECT_TRUE(doc.View().IsSpotlightOn());
     EXPECT_EQ(Manager().GetChecked(TCommandId::Spot), 1);
     Manager().Execute(TCommandId::SpotOff);
-    EXPECT_FALSE(doc.IsSpotlightOn());
+    EXPECT_FALSE(doc.View().IsSpotlightOn());
     Manager().Execute(TCommandId::SpotOff);
-    EXPECT_FALSE(doc.IsSpotlightOn()) << "switching off never switches on";
+    EXPECT_FALSE(doc.View().IsSpotlightOn()) << "switching off never switches on";
     EXPECT_TRUE(Boxes.Texts.empty());
 }
 

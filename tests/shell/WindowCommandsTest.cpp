@@ -248,8 +248,8 @@ TEST_F(WindowCommandsTest, SynchronousScrollingKeepsHowFarApartTheTwoViewsStand)
     ASSERT_TRUE(Dispatcher().IsSideBySide());
     Manager().Execute(TCommandId::SynchronousScrolling);
     EXPECT_EQ(Manager().GetChecked(TCommandId::SynchronousScrolling), 1);
-    EXPECT_EQ(a.PartnerScrollOffset, b.ScrollOrigin().Y - a.ScrollOrigin().Y);
-    EXPECT_EQ(b.PartnerScrollOffset, -a.PartnerScrollOffset);
+    EXPECT_EQ(a.View().PartnerScrollOffset, b.View().ScrollOrigin().Y - a.View().ScrollOrigin().Y);
+    EXPECT_EQ(b.View().PartnerScrollOffset, -a.View().PartnerScrollOffset);
     Manager().Execute(TCommandId::SynchronousScrolling);
     EXPECT_EQ(Manager().GetChecked(TCommandId::SynchronousScrolling), 0);
 }
@@ -265,14 +265,14 @@ TEST_F(WindowCommandsTest, ScrollingOneViewOfThePairScrollsTheOtherAtTheSameDist
     ASSERT_TRUE(Dispatcher().IsSideBySide());
 
     // Both views reach at least 160 down.
-    a.ScrollToY(1 << 20);
-    b.ScrollToY(1 << 20);
-    ASSERT_GE(std::min(a.ScrollOrigin().Y, b.ScrollOrigin().Y), 160);
+    a.View().ScrollToY(1 << 20);
+    b.View().ScrollToY(1 << 20);
+    ASSERT_GE(std::min(a.View().ScrollOrigin().Y, b.View().ScrollOrigin().Y), 160);
 
     // Off: each view scrolls alone.
-    b.ScrollToY(120);
-    a.ScrollToY(20);
-    EXPECT_EQ(b.ScrollOrigin().Y, 120);
+    b.View().ScrollToY(120);
+    a.View().ScrollToY(20);
+    EXPECT_EQ(b.View().ScrollOrigin().Y, 120);
 
     // On: the other view follows, keeping the 100 between them, whichever one scrolls.
     Manager().Execute(TCommandId::SynchronousScrolling);
@@ -284,14 +284,14 @@ TEST_F(WindowCommandsTest, ScrollingOneViewOfThePairScrollsTheOtherAtTheSameDist
     };
     const Case cases[] = {{&a, 50, 50, 150}, {&b, 130, 30, 130}, {&a, 0, 0, 100}};
     for (const Case& step : cases) {
-        step.scrolled->ScrollToY(step.to);
-        EXPECT_EQ(a.ScrollOrigin().Y, step.a) << step.to;
-        EXPECT_EQ(b.ScrollOrigin().Y, step.b) << step.to;
+        step.scrolled->View().ScrollToY(step.to);
+        EXPECT_EQ(a.View().ScrollOrigin().Y, step.a) << step.to;
+        EXPECT_EQ(b.View().ScrollOrigin().Y, step.b) << step.to;
     }
     // A document outside the pair moves nobody.
-    c.ScrollToY(70);
-    EXPECT_EQ(a.ScrollOrigin().Y, 0);
-    EXPECT_EQ(b.ScrollOrigin().Y, 100);
+    c.View().ScrollToY(70);
+    EXPECT_EQ(a.View().ScrollOrigin().Y, 0);
+    EXPECT_EQ(b.View().ScrollOrigin().Y, 100);
 }
 
 TEST_F(WindowCommandsTest, ADocumentTakesNoTypingWhileTheBarsAreCustomised)

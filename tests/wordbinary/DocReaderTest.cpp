@@ -274,7 +274,7 @@ TEST_F(DocReaderTest, AZoomOutsideTheRangeIsAHundred)
         mini.Dop[0x53] = uint8_t(c.Saved >> 5);
         TDoc* doc = Read(mini);
         ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(doc->Zoom(), c.Zoom);
+        EXPECT_EQ(doc->View().Zoom(), c.Zoom);
     }
 }
 

@@ -1,5 +1,7 @@
 // Units, zoom, view modes and scrolling of a document.
 
+#include "model/TDocViewState.h"
+
 #include "model/TDoc.h"
 
 #include "host/base/Numeric.h"
@@ -12,17 +14,22 @@
 
 namespace model {
 
-int32_t TDoc::TwipsToPixelsY(int32_t twips) const
+TDocViewState::TDocViewState(TDoc& doc) : m_doc(doc)
+{
+    m_pageRects.reserve(50);
+}
+
+int32_t TDocViewState::TwipsToPixelsY(int32_t twips) const
 {
     return int32_t(host::DivRound(int64_t(twips) * m_zoomedDpiY, 1440));
 }
 
-int32_t TDoc::TwipsToPixelsX(int32_t twips) const
+int32_t TDocViewState::TwipsToPixelsX(int32_t twips) const
 {
     return int32_t(host::DivRound(int64_t(twips) * m_zoomedDpiX, 1440));
 }
 
-void TDoc::TwipsRectToPixels(const host::TRect& twips, host::TRect& out) const
+void TDocViewState::TwipsRectToPixels(const host::TRect& twips, host::TRect& out) const
 {
     out.Left = TwipsToPixelsX(twips.Left);
     out.Top = TwipsToPixelsY(twips.Top);
@@ -30,40 +37,40 @@ void TDoc::TwipsRectToPixels(const host::TRect& twips, host::TRect& out) const
     out.Bottom = TwipsToPixelsY(twips.Bottom);
 }
 
-int32_t TDoc::ScaledTwipsToPixelsY(int32_t twips, int32_t percent) const
+int32_t TDocViewState::ScaledTwipsToPixelsY(int32_t twips, int32_t percent) const
 {
     return int32_t(host::DivRound(int64_t(twips) * m_zoomedDpiY * percent, 144000));
 }
 
-int32_t TDoc::ScaledTwipsToPixelsX(int32_t twips, int32_t percent) const
+int32_t TDocViewState::ScaledTwipsToPixelsX(int32_t twips, int32_t percent) const
 {
     return int32_t(host::DivRound(int64_t(twips) * m_zoomedDpiX * percent, 144000));
 }
 
-int32_t TDoc::PixelsToTwips(int32_t pixels) const
+int32_t TDocViewState::PixelsToTwips(int32_t pixels) const
 {
     return host::MulDiv(pixels, 1440, m_zoomedDpiY);
 }
 
-int32_t TDoc::ScaleByZoom(int32_t value) const
+int32_t TDocViewState::ScaleByZoom(int32_t value) const
 {
     return m_zoom == 100 ? value : int32_t(host::DivRound(int64_t(value) * m_zoom, 100));
 }
 
-int32_t TDoc::ScaleByLayoutZoom(int32_t value) const
+int32_t TDocViewState::ScaleByLayoutZoom(int32_t value) const
 {
     return m_horizontalZoom == 100 ? value : int32_t(host::DivRound(int64_t(value) * m_horizontalZoom, 100));
 }
 
-int32_t TDoc::FontHeightToPixels(int32_t halfPoints) const
+int32_t TDocViewState::FontHeightToPixels(int32_t halfPoints) const
 {
     const int32_t c = int32_t(host::DivRound(int64_t(halfPoints) * m_zoomedDpiY, 144));
     return c < 3 ? -3 : -c;
 }
 
-void TDoc::UpdatePageGeometry()
+void TDocViewState::UpdatePageGeometry()
 {
-    for (const auto& section : m_sections) {
+    for (const auto& section : m_doc.m_sections) {
         TPageParams& p = section->PageParams;
         const int32_t twips[6] = {p.PaperWidth,  p.PaperHeight, p.LeftMargin,
                                   p.RightMargin, p.TopMargin,   p.BottomMargin};
@@ -74,21 +81,21 @@ void TDoc::UpdatePageGeometry()
         }
         p.TextHeightPx = model::TwipsToPixels(p.PaperHeight - p.TopMargin - p.BottomMargin);
     }
-    m_maxima.WidthPx100 = model::TwipsToPixels(m_maxima.Width);
-    m_maxima.HeightPx100 = model::TwipsToPixels(m_maxima.Height);
-    m_maxima.WidthPxZoom = TwipsToPixelsX(m_maxima.Width);
-    m_maxima.HeightPxZoom = TwipsToPixelsY(m_maxima.Height);
+    m_doc.m_maxima.WidthPx100 = model::TwipsToPixels(m_doc.m_maxima.Width);
+    m_doc.m_maxima.HeightPx100 = model::TwipsToPixels(m_doc.m_maxima.Height);
+    m_doc.m_maxima.WidthPxZoom = TwipsToPixelsX(m_doc.m_maxima.Width);
+    m_doc.m_maxima.HeightPxZoom = TwipsToPixelsY(m_doc.m_maxima.Height);
 }
 
-int32_t TDoc::ComputeFitZoom()
+int32_t TDocViewState::ComputeFitZoom()
 {
-    if (!m_window)
+    if (!m_doc.Window())
         return m_zoom;
-    int32_t w = m_window->ViewWidth();
-    int32_t h = m_window->ViewHeight();
-    const int32_t p = m_maxima.WidthPx100;
-    const int32_t q = m_maxima.HeightPx100;
-    const int32_t textPx = model::TwipsToPixels(m_maxima.TextWidth);
+    int32_t w = m_doc.Window()->ViewWidth();
+    int32_t h = m_doc.Window()->ViewHeight();
+    const int32_t p = m_doc.m_maxima.WidthPx100;
+    const int32_t q = m_doc.m_maxima.HeightPx100;
+    const int32_t textPx = model::TwipsToPixels(m_doc.m_maxima.TextWidth);
     int64_t zoom = m_zoom;
     auto fitHeight = [&](int64_t a) {
         if (q > 0 && h - 20 < a * q / 100)
@@ -107,30 +114,30 @@ int32_t TDoc::ComputeFitZoom()
             break;
         case TZoomMode::WholePage:
         case TZoomMode::TwoPages:
-            if (!GetStateFlag(TStateFlag::NoArrangement)) {
-                m_window->LayoutControls();
-                w = m_window->ViewWidth();
-                h = m_window->ViewHeight();
+            if (!m_doc.GetStateFlag(TStateFlag::NoArrangement)) {
+                m_doc.Window()->LayoutControls();
+                w = m_doc.Window()->ViewWidth();
+                h = m_doc.Window()->ViewHeight();
             }
             if (p > 0) {
                 zoom = m_zoomMode == TZoomMode::WholePage ? int64_t(w - 20) * 100 / p
                                                           : int64_t(w - 33) * 100 / (2 * p);
                 zoom = fitHeight(zoom);
             }
-            SetStateFlag(TStateFlag::ScrollToPageAfterFit, true);
+            m_doc.SetStateFlag(TStateFlag::ScrollToPageAfterFit, true);
             break;
         default:
             break;
         }
     } else if (m_viewMode == TViewMode::DraftPartial && m_zoomMode == TZoomMode::TextWidth && textPx > 0) {
-        zoom = host::MulDiv(w - Services().View().DraftStyleAreaWidth(*this), 100, textPx);
+        zoom = host::MulDiv(w - Services().View().DraftStyleAreaWidth(m_doc), 100, textPx);
     }
     return int32_t(std::clamp<int64_t>(zoom, 10, 500));
 }
 
-bool TDoc::SetDeviceResolution(int32_t dotsPerInchX, int32_t dotsPerInchY)
+bool TDocViewState::SetDeviceResolution(int32_t dotsPerInchX, int32_t dotsPerInchY)
 {
-    if (!GetStateFlag(TStateFlag::DirectPainting) || dotsPerInchX <= 0 || dotsPerInchY <= 0)
+    if (!m_doc.GetStateFlag(TStateFlag::DirectPainting) || dotsPerInchX <= 0 || dotsPerInchY <= 0)
         return false;
     m_zoomedDpiX = dotsPerInchX;
     m_zoomedDpiY = dotsPerInchY;
@@ -140,14 +147,14 @@ bool TDoc::SetDeviceResolution(int32_t dotsPerInchX, int32_t dotsPerInchY)
     return true;
 }
 
-void TDoc::SetZoom(int32_t percent)
+void TDocViewState::SetZoom(int32_t percent)
 {
     SetZoomAt(percent, nullptr);
 }
 
-void TDoc::SetZoomAt(int32_t percent, const host::TPoint* anchor)
+void TDocViewState::SetZoomAt(int32_t percent, const host::TPoint* anchor)
 {
-    const bool ready = !GetStateFlag(TStateFlag::WindowNotReady);
+    const bool ready = !m_doc.GetStateFlag(TStateFlag::WindowNotReady);
     // The anchor in view pixels at 100 %, and where it is in the window.
     host::TPoint anchorWindow;
     int64_t anchor100X = 0;
@@ -160,7 +167,7 @@ void TDoc::SetZoomAt(int32_t percent, const host::TPoint* anchor)
     }
     const int32_t oldZoom = m_zoom;
     m_zoom = std::clamp(percent, 10, 500);
-    if (m_window && !GetStateFlag(TStateFlag::DirectPainting))
+    if (m_doc.Window() && !m_doc.GetStateFlag(TStateFlag::DirectPainting))
         m_zoom = ComputeFitZoom();
     m_horizontalZoom = m_zoom;
     m_zoomedDpiX = host::MulDiv(ScreenDpi(), m_horizontalZoom, 100);
@@ -169,24 +176,24 @@ void TDoc::SetZoomAt(int32_t percent, const host::TPoint* anchor)
     if (!ready)
         return;
 
-    if (m_window)
-        m_window->HideCaret();
+    if (m_doc.Window())
+        m_doc.Window()->HideCaret();
     {
-        TStateFlagScope noPainting(*this, TStateFlag::NoViewPainting);
+        TStateFlagScope noPainting(m_doc, TStateFlag::NoViewPainting);
         TViewServices& view = Services().View();
         if (m_viewMode == TViewMode::Draft && m_zoom != oldZoom) {
-            TStateFlagScope keepShapes(*this, TStateFlag::KeepSelectedShapes);
-            DiscardLineLayouts();
-            view.FreePages(*this);
-            view.EnsureLayoutAtCaret(*this);
+            TStateFlagScope keepShapes(m_doc, TStateFlag::KeepSelectedShapes);
+            m_doc.DiscardLineLayouts();
+            view.FreePages(m_doc);
+            view.EnsureLayoutAtCaret(m_doc);
         } else {
-            view.ArrangePages(*this);
+            view.ArrangePages(m_doc);
         }
-        if (!GetStateFlag(TStateFlag::KeepOriginOnZoom)) {
+        if (!m_doc.GetStateFlag(TStateFlag::KeepOriginOnZoom)) {
             int32_t pageTop = 0;
-            if (GetStateFlag(TStateFlag::ScrollToPageAfterFit) && view.CurrentPageTop(*this, pageTop)) {
+            if (m_doc.GetStateFlag(TStateFlag::ScrollToPageAfterFit) && view.CurrentPageTop(m_doc, pageTop)) {
                 ScrollTo(host::TPoint{m_scrollOrigin.X, pageTop - 10});
-                SetStateFlag(TStateFlag::ScrollToPageAfterFit, false);
+                m_doc.SetStateFlag(TStateFlag::ScrollToPageAfterFit, false);
             } else {
                 const int32_t x = int32_t(anchor100X * m_horizontalZoom / 100) - anchorWindow.X;
                 const int32_t y = int32_t(anchor100Y * m_zoom / 100) - anchorWindow.Y;
@@ -194,16 +201,16 @@ void TDoc::SetZoomAt(int32_t percent, const host::TPoint* anchor)
             }
         }
     }
-    if (m_printPreview && Services().Shell().IsActiveDocument(*this))
+    if (m_printPreview && Services().Shell().IsActiveDocument(m_doc))
         Services().Options().SetPreviewZoom(m_zoom, m_zoomMode);
-    if (m_window && GetStateFlag(TStateFlag::CaretFollows))
-        m_window->UpdateCaret();
+    if (m_doc.Window() && m_doc.GetStateFlag(TStateFlag::CaretFollows))
+        m_doc.Window()->UpdateCaret();
     RequestSpotlightRepaint();
-    if (!GetStateFlag(TStateFlag::NoRepaintOnZoom))
-        Services().View().RepaintView(*this);
+    if (!m_doc.GetStateFlag(TStateFlag::NoRepaintOnZoom))
+        Services().View().RepaintView(m_doc);
 }
 
-void TDoc::ApplyPreviewZoom()
+void TDocViewState::ApplyPreviewZoom()
 {
     m_savedZoom = m_zoom;
     m_savedZoomMode = m_zoomMode;
@@ -212,7 +219,7 @@ void TDoc::ApplyPreviewZoom()
     SetZoom(options.PreviewZoom());
 }
 
-void TDoc::RestoreNormalZoom()
+void TDocViewState::RestoreNormalZoom()
 {
     m_zoomMode = m_savedZoomMode;
     SetZoom(m_savedZoom);
@@ -223,42 +230,42 @@ static void RequestUIUpdate()
     Services().Shell().RequestUIUpdate();
 }
 
-void TDoc::SetViewMode(TViewMode mode)
+void TDocViewState::SetViewMode(TViewMode mode)
 {
     if (mode == m_viewMode)
         return;
     m_viewMode = mode;
     TModelOptions& options = Services().Options();
     if (options.RemembersViewModes())
-        options.SetRememberedViewMode(FormatCode == DocFormat::PlainText, mode);
+        options.SetRememberedViewMode(m_doc.FormatCode == DocFormat::PlainText, mode);
     {
-        TStateFlagScope flags(*this);
+        TStateFlagScope flags(m_doc);
         flags.Push(TStateFlag::NoViewPainting);
         flags.Push(TStateFlag::NoArrangement);
         flags.Push(TStateFlag::NoRepaintOnZoom);
-        if (m_window)
-            m_window->LayoutControls();
+        if (m_doc.Window())
+            m_doc.Window()->LayoutControls();
     }
     {
-        TStateFlagScope flags(*this);
-        if (!Services().Editing().IsEditingHeaderFooter(*this))
+        TStateFlagScope flags(m_doc);
+        if (!Services().Editing().IsEditingHeaderFooter(m_doc))
             flags.Push(TStateFlag::KeepSelectedShapes);
-        Services().View().RelayoutAll(*this);
+        Services().View().RelayoutAll(m_doc);
     }
     // Each view puts the text elsewhere in the window: the caret goes with its text.
-    if (m_window)
-        m_window->UpdateCaret();
+    if (m_doc.Window())
+        m_doc.Window()->UpdateCaret();
     RequestUIUpdate();
 }
 
-void TDoc::SetPrintPreview(bool on)
+void TDocViewState::SetPrintPreview(bool on)
 {
     if (on == m_printPreview)
         return;
     TViewServices& view = Services().View();
-    view.CloseSplitView(*this);
+    view.CloseSplitView(m_doc);
     {
-        TStateFlagScope flags(*this);
+        TStateFlagScope flags(m_doc);
         flags.Push(TStateFlag::NoViewPainting);
         flags.Push(TStateFlag::NoRepaintOnZoom);
         m_printPreview = on;
@@ -268,135 +275,140 @@ void TDoc::SetPrintPreview(bool on)
             ApplyPreviewZoom();
             if (m_viewMode != TViewMode::PageLayout) {
                 m_viewMode = TViewMode::PageLayout;
-                view.RelayoutAll(*this);
+                view.RelayoutAll(m_doc);
             }
         } else {
             RestoreNormalZoom();
             if (m_viewMode != m_savedViewMode) {
                 m_viewMode = m_savedViewMode;
-                view.RelayoutAll(*this);
+                view.RelayoutAll(m_doc);
             }
         }
-        if (m_window)
-            m_window->LayoutControls();
-        view.ArrangePages(*this);
+        if (m_doc.Window())
+            m_doc.Window()->LayoutControls();
+        view.ArrangePages(m_doc);
         if (on) {
-            Services().Editing().RefreshFieldsForPreview(*this);
+            Services().Editing().RefreshFieldsForPreview(m_doc);
         } else {
             ScrollTo(m_savedScrollOrigin);
         }
     }
-    view.RepaintView(*this);
+    view.RepaintView(m_doc);
 }
 
-void TDoc::BeginTemporaryViewMode(TViewMode mode, bool leaveHeaderFooter)
+void TDocViewState::BeginTemporaryViewMode(TViewMode mode, bool leaveHeaderFooter)
 {
     if (leaveHeaderFooter)
-        Services().Editing().LeaveHeaderFooterEditing(*this);
+        Services().Editing().LeaveHeaderFooterEditing(m_doc);
     m_savedViewMode = m_viewMode;
     m_savedScrollOrigin = m_scrollOrigin;
-    PushFlags(TStateFlag::NoArrangement, TStateFlag::NoOriginClamp);
+    m_doc.PushFlags(TStateFlag::NoArrangement, TStateFlag::NoOriginClamp);
     m_viewMode = mode;
-    PushFlags(TStateFlag::NoViewPainting, TStateFlag::NoArrangement);
-    PushFlag(TStateFlag::NoRepaintOnZoom);
-    PushFlagCleared(TStateFlag::CaretFollows);
-    DiscardLineLayouts();
-    Services().View().FreePages(*this);
-    SetStateFlag(TStateFlag::TemporaryViewMode, true);
+    m_doc.PushFlags(TStateFlag::NoViewPainting, TStateFlag::NoArrangement);
+    m_doc.PushFlag(TStateFlag::NoRepaintOnZoom);
+    m_doc.PushFlagCleared(TStateFlag::CaretFollows);
+    m_doc.DiscardLineLayouts();
+    Services().View().FreePages(m_doc);
+    m_doc.SetStateFlag(TStateFlag::TemporaryViewMode, true);
 }
 
-void TDoc::EndTemporaryViewMode(bool restore)
+void TDocViewState::EndTemporaryViewMode(bool restore)
 {
-    if (!GetStateFlag(TStateFlag::TemporaryViewMode))
+    if (!m_doc.GetStateFlag(TStateFlag::TemporaryViewMode))
         return;
     TViewServices& view = Services().View();
     if (restore) {
         m_viewMode = m_savedViewMode;
-        DiscardLineLayouts();
-        view.FreePages(*this);
+        m_doc.DiscardLineLayouts();
+        view.FreePages(m_doc);
     }
-    PopFlags(4);
-    if (restore && CurrentPostActions().FirstPage == TPostActions::NoPage) {
+    m_doc.PopFlags(4);
+    if (restore && m_doc.CurrentPostActions().FirstPage == TPostActions::NoPage) {
         m_scrollOrigin = m_savedScrollOrigin;
-        view.PaginateToEnd(*this);
-        view.EnsureLayoutAtCaret(*this);
+        view.PaginateToEnd(m_doc);
+        view.EnsureLayoutAtCaret(m_doc);
     }
-    PopFlags(2);
-    SetStateFlag(TStateFlag::TemporaryViewMode, false);
+    m_doc.PopFlags(2);
+    m_doc.SetStateFlag(TStateFlag::TemporaryViewMode, false);
 }
 
-void TDoc::ClampScrollPoint(host::TPoint& point) const
+void TDocViewState::ClampScrollPoint(host::TPoint& point) const
 {
-    const int32_t viewWidth = m_window ? m_window->ViewWidth() : 0;
-    const int32_t viewHeight = m_window ? m_window->ViewHeight() : 0;
+    const int32_t viewWidth = m_doc.Window() ? m_doc.Window()->ViewWidth() : 0;
+    const int32_t viewHeight = m_doc.Window() ? m_doc.Window()->ViewHeight() : 0;
     point.X = std::clamp(point.X, 0, std::max(0, m_extent.Cx - viewWidth));
     point.Y = std::clamp(point.Y, 0, std::max(0, m_extent.Cy - viewHeight));
     if (m_zoomMode == TZoomMode::TextWidth && m_viewMode == TViewMode::PageLayout) {
         int32_t textLeft = 0;
-        if (Services().View().CurrentPageTextLeft(*this, textLeft))
+        if (Services().View().CurrentPageTextLeft(m_doc, textLeft))
             point.X = std::max(0, textLeft - 20);
     }
 }
 
-void TDoc::ScrollTo(host::TPoint point)
+void TDocViewState::ScrollTo(host::TPoint point)
 {
     // Side-by-side scrolling moves the partner, which moves this one back by
     // the same offset: the second call finds nothing to do, but it must not recurse.
     static bool inPartnerScroll = false;
-    if (!GetStateFlag(TStateFlag::NoOriginClamp))
+    if (!m_doc.GetStateFlag(TStateFlag::NoOriginClamp))
         ClampScrollPoint(point);
     if (!(point == m_scrollOrigin)) {
         const host::TPoint old = m_scrollOrigin;
         m_scrollOrigin = point;
-        if (!GetStateFlag(TStateFlag::NoViewPainting)) {
+        if (!m_doc.GetStateFlag(TStateFlag::NoViewPainting)) {
             if (IsSpotlightActive() || (old.X != point.X && old.Y != point.Y)) {
-                Services().View().RepaintView(*this);
-            } else if (m_window) {
-                Services().View().ScrollContents(*this, old);
+                Services().View().RepaintView(m_doc);
+            } else if (m_doc.Window()) {
+                Services().View().ScrollContents(m_doc, old);
             }
             RequestUIUpdate();
         }
     }
-    if (m_window) {
-        m_window->UpdateScrollRanges();
-        if (GetStateFlag(TStateFlag::CaretFollows))
-            m_window->UpdateCaret();
+    if (m_doc.Window()) {
+        m_doc.Window()->UpdateScrollRanges();
+        if (m_doc.GetStateFlag(TStateFlag::CaretFollows))
+            m_doc.Window()->UpdateCaret();
     }
-    TDoc* partner = Services().Shell().SyncScrollPartner(*this);
-    if (partner && partner != this && !inPartnerScroll) {
+    TDoc* partner = Services().Shell().SyncScrollPartner(m_doc);
+    if (partner && partner != &m_doc && !inPartnerScroll) {
         inPartnerScroll = true;
-        partner->ScrollToY(m_scrollOrigin.Y + PartnerScrollOffset);
+        partner->View().ScrollToY(m_scrollOrigin.Y + PartnerScrollOffset);
         inPartnerScroll = false;
     }
 }
 
-void TDoc::ScrollToY(int32_t y)
+void TDocViewState::ScrollToY(int32_t y)
 {
     ScrollTo(host::TPoint{m_scrollOrigin.X, y});
 }
 
-bool TDoc::IsSpotlightActive() const
+bool TDocViewState::IsSpotlightActive() const
 {
     return m_spotlight && !m_printPreview;
 }
 
-void TDoc::RequestSpotlightRepaint()
+void TDocViewState::RequestSpotlightRepaint()
 {
     if (IsSpotlightActive() && (Services().Options().SpotlightOptions() & 0x40))
-        SetStateFlag(TStateFlag::SpotlightRecentre, true);
+        m_doc.SetStateFlag(TStateFlag::SpotlightRecentre, true);
 }
 
-bool TDoc::UsesDirectWrite() const
+bool TDocViewState::UsesDirectWrite() const
 {
     // The fractional-position renderer is always available here.
     const int32_t rendering = Services().Options().RenderingOption();
-    return (rendering == 3 || rendering == 4) && !GetStateFlag(TStateFlag::DirectPainting);
+    return (rendering == 3 || rendering == 4) && !m_doc.GetStateFlag(TStateFlag::DirectPainting);
 }
 
-void TDoc::BringToFront()
+void TDocViewState::GetPageViewRect(int32_t pageIndex, host::TRect& out)
 {
-    if (m_window)
-        m_window->Activate();
+    if (Services().View().LaidOutPageRect(m_doc, pageIndex, out))
+        return;
+    if (m_pageRects.empty()) {
+        out = host::TRect{};
+        return;
+    }
+    out = m_pageRects[size_t(std::clamp<int32_t>(pageIndex, 0, int32_t(m_pageRects.size()) - 1))];
 }
 
 } // namespace model
