@@ -459,7 +459,7 @@ TEST_F(EnvelopeFormTest, TheSizeChosenIsThePaperOfTheEnvelopeAttached)
         shell.AttachTarget = [this] {
             return Doc;
         };
-        EnvelopeFormRunner() = [&](TEnvelopeForm& form) {
+        dialogruns::ShowRun<dialogs::TEnvelopeForm>() = [&](TEnvelopeForm& form) {
             ASSERT_TRUE(form.LayoutStatus.IsOk());
             form.Find<platform::TEdit>("DelivAddrMemo")->SetWideCaption(u"M. Martin\n1 rue Basse");
             form.Find<platform::TCheckBox>("OmitChkBx")->SetChecked(true);
