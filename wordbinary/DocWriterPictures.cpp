@@ -236,7 +236,7 @@ void TDocWriter::WriteInlinePicture(TShape& shape)
     else if (groups.count(0x3BF))
         tertiary.emplace_back(0x03BF, groups[0x3BF]);
     if (!tertiary.empty()) {
-        TEscherRecord& more = container.AddChild(0x0003, 0xF122);
+        TEscherRecord& more = container.AddChild(0x0003, artrecord::TertiaryProperties);
         for (auto [id, value] : tertiary)
             more.AddProperty(id, value);
     }

@@ -94,7 +94,7 @@ void CentreWindowHorizontally(model::TDoc& doc)
 }
 
 /// ClipartCollections: the picture dialog opens in the "Images" folder of the insert collections, made when
-/// missing; without a collections folder it opens where it would for 3600.
+/// missing; without a collections folder it opens where `InsertPicture` opens it.
 void OpenPictureCollections(TCommandManager& manager)
 {
     const std::u16string collections = files::Services().Shell().InsertsFolder();

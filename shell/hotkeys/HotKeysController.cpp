@@ -7,6 +7,7 @@
 #include "model/Colors.h"
 #include "model/TStyle.h"
 #include "panels/palette/PaletteTemplates.h"
+#include "platform/CommandIds.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/MessageBoxes.h"
@@ -18,6 +19,10 @@
 #include <cstdlib>
 
 namespace shell {
+
+/// The commands a key runs as they are end with the interface elements; those after them take a value (a
+/// style, a font, a zoom) and the lists show them by their values.
+constexpr int32_t LastInterfaceCommand = int32_t(platform::TCommandId::InterfaceElementsLast);
 
 using platform::TCommandId;
 
@@ -114,13 +119,13 @@ void THotKeysController::FillItems()
     const int32_t number = m_categories[size_t(m_category)].Number;
     if (number < AllCommandsCategory) {
         for (const int32_t id : CommandCategory(number).Ids)
-            if (id > 0 && id <= 199999)
+            if (id > 0 && id <= LastInterfaceCommand)
                 m_items.push_back({id, -1, {}, CommandName(id), 0});
     } else if (number == AllCommandsCategory) {
         std::vector<int32_t> ids;
         for (int32_t index = 0; index < CategoryCount; ++index)
             for (const int32_t id : CommandCategory(index).Ids)
-                if (id > 0 && id <= 199999)
+                if (id > 0 && id <= LastInterfaceCommand)
                     ids.push_back(id);
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -408,7 +413,7 @@ std::vector<TAssignedHotKey> ListAssignedHotKeys(THotKeyManager& manager,
     std::vector<int32_t> seen;
     for (int32_t index = 0; index < CategoryCount; ++index)
         for (const int32_t id : CommandCategory(index).Ids) {
-            if (id <= 0 || id > 199999 || std::find(seen.begin(), seen.end(), id) != seen.end())
+            if (id <= 0 || id > LastInterfaceCommand || std::find(seen.begin(), seen.end(), id) != seen.end())
                 continue;
             seen.push_back(id);
             const std::vector<uint32_t> defaults = manager.GetDefaultKeys(id);
