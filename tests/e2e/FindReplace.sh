@@ -29,8 +29,12 @@ three_chien() { [ "$(count_in_file chien)" = 3 ] && [ "$(count_in_file chat)" = 
 
 e2e_keys ctrl+h
 e2e_until focused "Rechercher/Remplacer"
+# Each box is typed in once it holds the keyboard: on a busy machine the window has the focus a moment
+# before its box, and Tab's move reaches the next box after keys typed at once behind it.
+e2e_dialog_focus Rechercher/Remplacer FindCmbBx
 xdotool type --delay 30 "chat"
 xdotool key --clearmodifiers Tab
+e2e_dialog_focus Rechercher/Remplacer ReplaceCmbBx
 xdotool type --delay 30 "chien"
 e2e_shot "$E2E_SHOTS/window.png"
 xdotool key --clearmodifiers alt+p
