@@ -3,7 +3,7 @@
 
 Each picture is built from the shapes below (pages, folders, lines of text, arrows, table grids,
 letters drawn as strokes) so that the set stays coherent; nothing is taken from another program,
-theme or font. Writes resources/icons/<symbol>.svg and resources/icons/ICONS.txt (the strip order:
+theme or font. Writes resources/icons/<symbol>.svg (or the name FILE_NAMES gives) and resources/icons/ICONS.txt (the strip order:
 one command symbol, or the number of a picture of no command, and its file per line). Run it again
 after changing a picture.
 """
@@ -672,6 +672,10 @@ for _cols, _rows in ((1, 1), (2, 1), (1, 2), (2, 2)):
         _preset += 1
 
 
+# A picture whose file takes the name of what it draws rather than its command's symbol.
+FILE_NAMES = {"InsertSpecialCharacter": "InsertSymbol"}
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
@@ -684,9 +688,10 @@ def main():
             svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
                    + P[i] + "</svg>\n")
             name = COMMAND_SYMBOLS.get(i, str(i))
-            with open(os.path.join(out, f"{name}.svg"), "w") as f:
+            file_name = FILE_NAMES.get(name, name)
+            with open(os.path.join(out, f"{file_name}.svg"), "w") as f:
                 f.write(svg)
-            index.write(f"{name}\t{name}.svg\n")
+            index.write(f"{name}\t{file_name}.svg\n")
     print(f"{len(order)} pictures", file=sys.stderr)
 
 
