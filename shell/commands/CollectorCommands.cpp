@@ -29,30 +29,36 @@ void ShowOrHideCollector(TClipboardManager& clipboard)
 
 } // namespace
 
-bool ExecuteCollectorCommand(TCommandManager& manager, int32_t id)
+/// A collector command on the clipboard manager (nothing without one).
+template <typename TWork> static void OnClipboard(TWork work)
 {
-    if (id != TCommandId::ClearClipboardHistory && id != TCommandId::ToggleClipCollector &&
-        (id < TCommandId::CollectorCopy || id > TCommandId::CollectorStoresPlainText))
-        return false;
-    TClipboardManager* clipboard = GetClipboardManager();
-    if (!clipboard)
-        return true;
-    model::TDoc* doc = GetTargetDoc();
-    switch (TCommandId(id)) {
-    case TCommandId::ClearClipboardHistory:
-        clipboard->TrimHistory(0);
+    if (TClipboardManager* clipboard = GetClipboardManager())
+        work(*clipboard);
+}
+
+void RunClearClipboardHistory(TCommandManager&)
+{
+    OnClipboard([](TClipboardManager& clipboard) {
+        clipboard.TrimHistory(0);
         RequestUIUpdate();
-        break;
-    case TCommandId::ToggleClipCollector:
-        ShowOrHideCollector(*clipboard);
-        break;
-    case TCommandId::CollectorCopy:
-    case TCommandId::CollectorCut:
-        if (!doc || doc == &clipboard->GetClippyBank().Doc())
-            break;
-        if (!clipboard->GetClippyBank().AppendSelection(*doc))
-            break;
-        if (id == TCommandId::CollectorCopy) {
+    });
+}
+
+void RunToggleClipCollector(TCommandManager&)
+{
+    OnClipboard([](TClipboardManager& clipboard) { ShowOrHideCollector(clipboard); });
+}
+
+/// The selection appended to the collector; a cut then deletes it.
+static void CollectSelection(TCommandManager& manager, bool cut)
+{
+    OnClipboard([&manager, cut](TClipboardManager& clipboard) {
+        model::TDoc* doc = GetTargetDoc();
+        if (!doc || doc == &clipboard.GetClippyBank().Doc())
+            return;
+        if (!clipboard.GetClippyBank().AppendSelection(*doc))
+            return;
+        if (!cut) {
             PlaySoundEvent(TSoundId::CollectorCopy);
         } else {
             {
@@ -63,31 +69,54 @@ bool ExecuteCollectorCommand(TCommandManager& manager, int32_t id)
                 PlaySoundEvent(TSoundId::CollectorMove);
         }
         RequestUIUpdate();
-        break;
-    case TCommandId::CollectorClear:
-        if (clipboard->HasClippyBank() && clipboard->GetClippyBank().Clear()) {
+    });
+}
+
+void RunCollectorCopy(TCommandManager& manager)
+{
+    CollectSelection(manager, false);
+}
+
+void RunCollectorCut(TCommandManager& manager)
+{
+    CollectSelection(manager, true);
+}
+
+void RunCollectorClear(TCommandManager&)
+{
+    OnClipboard([](TClipboardManager& clipboard) {
+        if (clipboard.HasClippyBank() && clipboard.GetClippyBank().Clear()) {
             PlaySoundEvent(TSoundId::CollectorClear);
             RequestUIUpdate();
         }
-        break;
-    case TCommandId::CollectorPaste:
-        if (doc && clipboard->HasClippyBank() && clipboard->GetClippyBank().PasteInto(*doc))
+    });
+}
+
+void RunCollectorPaste(TCommandManager&)
+{
+    OnClipboard([](TClipboardManager& clipboard) {
+        model::TDoc* doc = GetTargetDoc();
+        if (doc && clipboard.HasClippyBank() && clipboard.GetClippyBank().PasteInto(*doc))
             PlaySoundEvent(TSoundId::CollectorPaste);
-        break;
-    case TCommandId::CollectorStoresEverything:
-        clipboard->SetCollectsEverything(!clipboard->CollectsEverything());
+    });
+}
+
+void RunCollectorStoresEverything(TCommandManager&)
+{
+    OnClipboard([](TClipboardManager& clipboard) {
+        clipboard.SetCollectsEverything(!clipboard.CollectsEverything());
         if (TDocDispatcher* dispatcher = GetDocDispatcher())
             dispatcher->RequestBarRebuild();
         RequestUIUpdate();
-        break;
-    case TCommandId::CollectorStoresPlainText:
+    });
+}
+
+void RunCollectorStoresPlainText(TCommandManager&)
+{
+    OnClipboard([](TClipboardManager&) {
         platform::EditOptions().Flags ^= platform::EditFlags::CollectorPlainText;
         RequestUIUpdate();
-        break;
-    default:
-        break;
-    }
-    return true;
+    });
 }
 
 } // namespace shell

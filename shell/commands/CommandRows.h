@@ -7,6 +7,7 @@
 
 #include "platform/CommandIds.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -222,11 +223,53 @@ enum class TMenuRule : uint8_t {
 
 class TCommandManager;
 
-/// Carries out a command: the function a row names receives the command's id (a member of the row's
-/// family, or an id of its run that is no command, which it ignores). The block's function carries
-/// out the block's remaining commands (the editing tools, the paragraph and character steps, the
-/// pictures, the help topics) and knows them by id.
-using TCommandRun = void (*)(TCommandManager& manager, TCommandId id);
+/// Carries out one command.
+using TCommandRun = void (*)(TCommandManager& manager);
+/// Carries out the member `index` of a family of ids (0 for the family's first id), or a command
+/// whose work is one step parameterised by a value its row gives.
+using TIndexedRun = void (*)(TCommandManager& manager, int32_t index);
+/// Carries out a command of a group that still tells its commands apart by id.
+using TGroupRun = void (*)(TCommandManager& manager, TCommandId id);
+
+/// What a row runs: its command's own function; a family's function with the family's first id,
+/// from which the manager counts the member's index; a function with the value the row gives it;
+/// or nothing (the row leaves its command to its block).
+class TRowRun {
+public:
+    enum class TKind : uint8_t { None, Command, Family, Valued, Group };
+
+    constexpr TRowRun() = default;
+    constexpr TRowRun(std::nullptr_t) {}
+    constexpr TRowRun(TCommandRun run) : m_kind(run ? TKind::Command : TKind::None), m_command(run) {}
+    constexpr TRowRun(TIndexedRun run, TCommandId first)
+        : m_kind(TKind::Family), m_indexed(run), m_argument(int32_t(first))
+    {
+    }
+    constexpr TRowRun(TIndexedRun run, int32_t value)
+        : m_kind(TKind::Valued), m_indexed(run), m_argument(value)
+    {
+    }
+    constexpr TRowRun(TGroupRun run) : m_kind(run ? TKind::Group : TKind::None), m_group(run) {}
+
+    constexpr TKind Kind() const { return m_kind; }
+    constexpr explicit operator bool() const { return m_kind != TKind::None; }
+    /// Carries out `id`, an id of the row.
+    void operator()(TCommandManager& manager, TCommandId id) const;
+
+    friend constexpr bool operator==(const TRowRun& a, const TRowRun& b)
+    {
+        return a.m_kind == b.m_kind && a.m_command == b.m_command && a.m_indexed == b.m_indexed &&
+               a.m_group == b.m_group && a.m_argument == b.m_argument;
+    }
+
+private:
+    TKind m_kind = TKind::None;
+    TCommandRun m_command = nullptr;
+    TIndexedRun m_indexed = nullptr;
+    TGroupRun m_group = nullptr;
+    /// The family's first id, or the row's value.
+    int32_t m_argument = 0;
+};
 
 struct TCommandRow {
     TCommandId Id{};
@@ -234,12 +277,14 @@ struct TCommandRow {
     TCheckRule Checked = TCheckRule::None;
     uint8_t CheckArg = 0;
     TMenuRule Menu = TMenuRule::None;
-    /// The ids after this one up to the next row, which are no command of their own, take this row:
-    /// the numbered members of a family (document kinds, board pages, ...) and the unused ids of a
-    /// run of commands that share their rules.
+    /// The row is a member of a family of ids, whose function gets the member's index; the ids
+    /// after this one up to the next row are members too.
     bool Family = false;
-    /// What carries out the command; nullptr leaves it to its block.
-    TCommandRun Run = nullptr;
+    /// The ids after this one up to the next row are no command: they take this row's rules, and
+    /// running one does nothing.
+    bool Reserved = false;
+    /// What carries out the command; none leaves it to its block.
+    TRowRun Run;
 };
 
 /// The row of an id: its own, its family's, or for an id that is no command the default of its
@@ -247,8 +292,9 @@ struct TCommandRow {
 TCommandRow CommandRowOf(int32_t id);
 /// The rows, in id order.
 std::span<const TCommandRow> CommandRows();
-/// What carries out an id: its row's function, or its block's when the row leaves it to the block;
-/// nullptr when nothing does (a command outside every block, or one carried out only with its
-/// argument or through its command bar control).
-TCommandRun CommandRunOf(int32_t id);
+/// What carries out an id: its row's function, or its block's when the row leaves it to the block
+/// (an id that is no command of a reserved run: accepted, and nothing done); none when nothing does
+/// (a command outside every block, or one carried out only with its argument or through its command
+/// bar control).
+TRowRun CommandRunOf(int32_t id);
 } // namespace shell

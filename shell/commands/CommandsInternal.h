@@ -84,16 +84,15 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& context, in
 /// The commands carried out through their control on a command bar (a box's list or a button's
 /// menu dropped); false for any other id.
 bool ExecuteBarCommand(TCommandManager& manager, int32_t id);
-/// The file-menu commands on templates, backups, page setup, print preview and statistics, and the
-/// thesaurus (`doc`, the target, may be nullptr); false for any other id.
-bool ExecuteDocumentToolCommand(TCommandManager& manager, int32_t id, model::TDoc* doc);
-/// The spelling menu's and the tools' spelling commands (SpellingCommands.cpp); false for any other id.
-bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 /// Checking as you type switched on (the spelling of the documents restarts); true when it is on.
 bool SwitchOnCheckingAsYouType(model::TDoc& doc);
 /// The picture open dialog ("Ouvrir l'image", starting in `folder` when given); each chosen file is
 /// pasted at the selection as one undo step.
 void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder);
+/// The work of a command on the target document.
+using TTargetWork = void (*)(TCommandManager& manager, model::TDoc& doc);
+/// Runs the work on the target when there is one, then brings the interface up to date.
+void RunOnTarget(TCommandManager& manager, TTargetWork work);
 /// The offset of an id in a run of ids that starts at `first`.
 constexpr int32_t operator-(TCommandId id, TCommandId first)
 {
@@ -101,50 +100,31 @@ constexpr int32_t operator-(TCommandId id, TCommandId first)
 }
 /// The functions the command rows name, by block; each ignores the ids of its row's run that are no
 /// command of its own.
-/// The file block: a new plain document or one of a kind, closing, the document lists, saving,
-/// printing, saving all, the projects, mail and Zip, leaving the program, the favourites, the mouse
-/// tools, and the rest (opening and saving as, the tools and options, the document tools). Each
-/// ignores the ids of its row's run that are no command of its own.
-void NewPlainDocumentCommand(TCommandManager& manager, TCommandId id);
-void CloseDocumentCommand(TCommandManager& manager, TCommandId id);
-void DocumentListCommand(TCommandManager& manager, TCommandId id);
-void SaveDocumentCommand(TCommandManager& manager, TCommandId id);
-void PrintTargetCommand(TCommandManager& manager, TCommandId id);
-void SaveAllCommand(TCommandManager& manager, TCommandId id);
-void ProjectCommand(TCommandManager& manager, TCommandId id);
-void SendByMailCommand(TCommandManager& manager, TCommandId id);
-void ZipCommand(TCommandManager& manager, TCommandId id);
-void ExitCommand(TCommandManager& manager, TCommandId id);
-void AddToFavoritesCommand(TCommandManager& manager, TCommandId id);
-void MouseToolCommand(TCommandManager& manager, TCommandId id);
-void NewDocumentOfKind(TCommandManager& manager, TCommandId id);
-/// Opening and saving through the file dialogs, the tool and option dialogs and the language tools
-/// on the target, the spelling commands, the document tools; the block's ids that are none of
-/// these only bring the interface up to date.
-void OpenSaveCommand(TCommandManager& manager, TCommandId id);
-void ToolDialogCommand(TCommandManager& manager, TCommandId id);
-void SpellingCommand(TCommandManager& manager, TCommandId id);
-void DocumentToolCommand(TCommandManager& manager, TCommandId id);
-void RunFileTool(TCommandManager& manager, TCommandId id);
+/// The file block: a new plain document or one of a kind (the kind's code), closing, saving,
+/// printing, saving all, leaving the program, the favourites, a mouse tool (the tool's number), and
+/// the block's ids without a function of their own (the interface is brought up to date).
+void NewPlainDocumentCommand(TCommandManager& manager);
+void CloseDocumentCommand(TCommandManager& manager);
+void SaveDocumentCommand(TCommandManager& manager);
+void PrintTargetCommand(TCommandManager& manager);
+void SaveAllCommand(TCommandManager& manager);
+void ExitCommand(TCommandManager& manager);
+void AddToFavoritesCommand(TCommandManager& manager);
+void MouseToolCommand(TCommandManager& manager, int32_t index);
+void NewDocumentOfKind(TCommandManager& manager, int32_t index);
+void RunFileTool(TCommandManager& manager);
 /// The editing block: the clip collector, the collection of inserts, finding, selecting, deleting,
 /// breaks and characters typed by command, case changes, joining, splitting and sorting paragraphs,
 /// the clipboard, undo and redo, the previous place edited, and the rest (the editing tools: dialogs,
 /// panels, fields, notes, bookmarks, moves ...). Those that work on a document do nothing without one.
-void RunCollectorCommand(TCommandManager& manager, TCommandId id);
-void ShowFindCommand(TCommandManager& manager, TCommandId id);
-void FindNextCommand(TCommandManager& manager, TCommandId id);
-void ClearOrDeleteBackward(TCommandManager& manager, TCommandId id);
-void DeleteWordOrLine(TCommandManager& manager, TCommandId id);
-void TypeCharacterCommand(TCommandManager& manager, TCommandId id);
-void ChangeCaseCommand(TCommandManager& manager, TCommandId id);
-void RearrangeParagraphs(TCommandManager& manager, TCommandId id);
-void CopyOrCutCommand(TCommandManager& manager, TCommandId id);
-void PasteCommand(TCommandManager& manager, TCommandId id);
-void UndoLastCommand(TCommandManager& manager, TCommandId id);
-void RedoNextCommand(TCommandManager& manager, TCommandId id);
-void UndoEverythingCommand(TCommandManager& manager, TCommandId id);
-void RedoEverythingCommand(TCommandManager& manager, TCommandId id);
-void GoToPreviousEditPlace(TCommandManager& manager, TCommandId id);
+void ShowFindCommand(TCommandManager& manager);
+void FindNextCommand(TCommandManager& manager);
+void TypeCharacterCommand(TCommandManager& manager, int32_t character);
+void UndoLastCommand(TCommandManager& manager);
+void RedoNextCommand(TCommandManager& manager);
+void UndoEverythingCommand(TCommandManager& manager);
+void RedoEverythingCommand(TCommandManager& manager);
+void GoToPreviousEditPlace(TCommandManager& manager);
 /// The editing block's dialogs and the operations of the find window and of the control board's
 /// pages, the table pastes, the section breaks, browsing by object, and the block's other tools.
 void EditingDialogOrPanelCommand(TCommandManager& manager, TCommandId id);
@@ -165,19 +145,19 @@ void RunEditingTool(TCommandManager& manager, TCommandId id);
 void ZoomStepCommand(TCommandManager& manager, TCommandId id);
 void ZoomToCommand(TCommandManager& manager, TCommandId id);
 void HeaderFooterModeCommand(TCommandManager& manager, TCommandId id);
-void ToggleWhiteSpaceCommand(TCommandManager& manager, TCommandId id);
+void ToggleWhiteSpaceCommand(TCommandManager& manager);
 void ToggleRulerCommand(TCommandManager& manager, TCommandId id);
 void SplitViewCommand(TCommandManager& manager, TCommandId id);
-void SwapPanesCommand(TCommandManager& manager, TCommandId id);
-void SwitchPaneCommand(TCommandManager& manager, TCommandId id);
+void SwapPanesCommand(TCommandManager& manager);
+void SwitchPaneCommand(TCommandManager& manager);
 void ViewModeCommand(TCommandManager& manager, TCommandId id);
-void FullScreenCommand(TCommandManager& manager, TCommandId id);
-void ControlBoardCommand(TCommandManager& manager, TCommandId id);
+void FullScreenCommand(TCommandManager& manager);
+void ControlBoardCommand(TCommandManager& manager);
 void CloseBoardCommand(TCommandManager& manager, TCommandId id);
 void PlaceBoardsCommand(TCommandManager& manager, TCommandId id);
 void ToggleViewFlagCommand(TCommandManager& manager, TCommandId id);
 void PlaceDocumentBar(TCommandManager& manager, TCommandId id);
-void ShowDocumentBarCommand(TCommandManager& manager, TCommandId id);
+void ShowDocumentBarCommand(TCommandManager& manager);
 void OutlineLevelsCommand(TCommandManager& manager, TCommandId id);
 void ToggleBoardPageCommand(TCommandManager& manager, TCommandId id);
 void ToggleRightBoardPageCommand(TCommandManager& manager, TCommandId id);
@@ -200,10 +180,10 @@ void RunParagraphStep(TCommandManager& manager, TCommandId id);
 /// language, the commands that set one attribute (bold, italic, underlines, strikeouts, positions,
 /// capitals, shadow), which change the armed painter's record instead when it takes them, the find,
 /// replace and scale dialogs, and the rest (steps, resets, copies).
-void ClearLanguageHistory(TCommandManager& manager, TCommandId id);
+void ClearLanguageHistory(TCommandManager& manager);
 void ShowFontFormat(TCommandManager& manager, TCommandId id);
-void ChooseTextLanguageCommand(TCommandManager& manager, TCommandId id);
-void ChooseDefaultLanguageCommand(TCommandManager& manager, TCommandId id);
+void ChooseTextLanguageCommand(TCommandManager& manager);
+void ChooseDefaultLanguageCommand(TCommandManager& manager);
 void SetCharacterAttribute(TCommandManager& manager, TCommandId id);
 void CharacterDialogCommand(TCommandManager& manager, TCommandId id);
 void RunCharacterStep(TCommandManager& manager, TCommandId id);
@@ -248,27 +228,27 @@ void ObjectPageCommand(TCommandManager& manager, TCommandId id);
 void PictureCommand(TCommandManager& manager, TCommandId id);
 /// The window block: arranging, minimising and restoring the document windows, choosing one (by
 /// a dialog or by its number), its state, and the side-by-side comparison.
-void CascadeWindows(TCommandManager& manager, TCommandId id);
+void CascadeWindows(TCommandManager& manager);
 void TileWindows(TCommandManager& manager, TCommandId id);
-void MinimiseAllWindows(TCommandManager& manager, TCommandId id);
-void RestoreMinimisedWindows(TCommandManager& manager, TCommandId id);
-void ChooseDocumentWindow(TCommandManager& manager, TCommandId id);
+void MinimiseAllWindows(TCommandManager& manager);
+void RestoreMinimisedWindows(TCommandManager& manager);
+void ChooseDocumentWindow(TCommandManager& manager);
 void ActivateDocumentOfNumber(TCommandManager& manager, TCommandId id);
 void SetTargetWindowState(TCommandManager& manager, TCommandId id);
-void SideBySideCommand(TCommandManager& manager, TCommandId id);
-void SynchronousScrollingCommand(TCommandManager& manager, TCommandId id);
+void SideBySideCommand(TCommandManager& manager);
+void SynchronousScrollingCommand(TCommandManager& manager);
 void SideBySideDirection(TCommandManager& manager, TCommandId id);
-void ResetSideBySide(TCommandManager& manager, TCommandId id);
-void SwapSideBySide(TCommandManager& manager, TCommandId id);
+void ResetSideBySide(TCommandManager& manager);
+void SwapSideBySide(TCommandManager& manager);
 /// An id of a block that is no command: accepted, and nothing is done.
-void IgnoreCommand(TCommandManager& manager, TCommandId id);
+void IgnoreCommand(TCommandManager& manager);
 /// The help block: its contents, a topic by number (the ids that are no topic do nothing), the
 /// program's web site or news page, the about box and the update check.
-void ShowHelpContents(TCommandManager& manager, TCommandId id);
+void ShowHelpContents(TCommandManager& manager);
 void ShowHelpTopic(TCommandManager& manager, TCommandId id);
 void OpenProgramWebPage(TCommandManager& manager, TCommandId id);
-void ShowAboutBox(TCommandManager& manager, TCommandId id);
-void CheckForUpdatesCommand(TCommandManager& manager, TCommandId id);
+void ShowAboutBox(TCommandManager& manager);
+void CheckForUpdatesCommand(TCommandManager& manager);
 /// The window group's enabled tests: a document window is not minimised; windows that 90060
 /// minimised are still open; the target's window is not in `state` (0 normal, 1 minimised, 2
 /// maximised).
@@ -307,9 +287,6 @@ void CloseAndDeleteDocuments(const std::vector<model::TDoc*>& from);
 void SaveSelectionAsProject(TCommandManager& manager, const std::u16string& path);
 /// When a project is open and no document is left, offers to close the project too.
 void AskToCloseProject();
-/// FileCloseAll, DeleteDocumentFile, RecentDocsDropMissing to DocPathsClear, SelectAllDocuments,
-/// UnselectAllDocuments, CloseSelectedDocuments and DeleteSelectedDocuments.
-void ExecuteDocumentListCommand(TCommandManager& manager, int32_t id);
 /// The folder of the favourites, with its final '/'.
 std::u16string FavoritesFolder();
 /// The favourites folder holds a sub-folder (the user then chooses where a favourite goes).
@@ -327,21 +304,14 @@ void ExecuteInsertCommand(TCommandManager& manager, TCommandId id);
 /// Deletes the selection (refused, with a message, over a note's last paragraph mark); a cut also
 /// takes the selected shapes.
 void DeleteSelectionCommand(TCommandManager& manager, model::TDoc& doc, bool cut);
-/// EditClear and DeleteBackward: the selection, else the character after or before the caret (marked so that
-/// deletions one after another undo together); DeletePreviousWord and DeleteNextWord: the word before
-/// or after the start of the selection or the caret; DeleteLine, DeleteToLineStart and DeleteToLineEnd
-/// the laid-out line, or its part before or after that position.
-void ExecuteDeletionCommand(TCommandManager& manager, int32_t id);
-/// The clip collector's commands CollectorCopy to CollectorStoresPlainText, its window
-/// (ToggleClipCollector) and emptying the clipboard history (ClearClipboardHistory).
-/// False for any other id.
-bool ExecuteCollectorCommand(TCommandManager& manager, int32_t id);
+/// The selection, else the character after (`forward`) or before the caret (marked so that
+/// deletions one after another undo together).
+void DeleteSelectionOrCharacter(TCommandManager& manager, model::TDoc& doc, bool forward);
 /// After a deletion that removed the paragraph between two tables: the lower table is aligned
 /// with the one above (when the autocorrection options ask for it).
 void AlignTableAfterDeletion(TCommandManager& manager);
-/// InsertParagraphMark, InsertLineBreak, InsertPageBreak and InsertColumnBreak: a paragraph mark, line, page
-/// or column break.
-void InsertBreak(TCommandManager& manager, TCommandId id);
+/// A paragraph mark, line, page or column break (the character of the break: 0x0D, 0x0B, 0x0C, 0x0E).
+void InsertBreak(TCommandManager& manager, int32_t character);
 
 /// The editing group's commands other than deleting, breaks, characters, the clipboard, case
 /// changes, paragraph operations, selection, undo, dialogs and pages, table pastes, section breaks,

@@ -172,9 +172,12 @@ static bool IsBreakCharacter(char16_t c)
            c == model::SpecialChar::ColumnBreak;
 }
 
-/// DeleteLine the laid-out line at the caret, DeleteToLineStart its part before the caret, DeleteToLineEnd
-/// its part after it (the paragraph mark or a closing break stays).
-static void DeleteLinePart(TDoc& doc, int32_t id)
+/// The part of the laid-out line at the caret a deletion takes.
+enum class TLinePart : uint8_t { Whole, BeforeCaret, AfterCaret };
+
+/// The laid-out line at the caret, or its part before or after the caret (the paragraph mark or a
+/// closing break stays).
+static void DeleteLinePart(TDoc& doc, TLinePart part)
 {
     CaretToSelectionStart(doc);
     const model::TDocPosition at = doc.Caret;
@@ -189,9 +192,9 @@ static void DeleteLinePart(TDoc& doc, int32_t id)
         IsLastOfItsStory(doc, paragraph) && line.End.Offset >= length)
         line.End.Offset = length - 1;
     model::TDocRange range = line;
-    if (id == TCommandId::DeleteToLineStart)
+    if (part == TLinePart::BeforeCaret)
         range.End = at;
-    else if (id == TCommandId::DeleteToLineEnd) {
+    else if (part == TLinePart::AfterCaret) {
         range.Start = at;
         const int32_t end = line.End.Offset;
         if (end > range.Start.Offset &&
@@ -204,7 +207,7 @@ static void DeleteLinePart(TDoc& doc, int32_t id)
     if (platform::EditOptions().Flags & platform::EditFlags::SmartSpacing)
         flags |= editing::DeleteFlag::SmartSpacing;
     editing::actions::DeleteRange(doc, range, flags);
-    if (id != TCommandId::DeleteToLineEnd) {
+    if (part != TLinePart::AfterCaret) {
         doc.ClearSelection(0);
         doc.Caret = range.Start;
         doc.SelectionAnchor = range.Start;
@@ -212,24 +215,58 @@ static void DeleteLinePart(TDoc& doc, int32_t id)
     }
 }
 
-void ExecuteDeletionCommand(TCommandManager& manager, int32_t id)
+void DeleteSelectionOrCharacter(TCommandManager& manager, TDoc& doc, bool forward)
 {
-    TDoc* doc = GetTargetDoc();
-    if (!doc)
-        return;
-    if (id == TCommandId::DeleteLine || id == TCommandId::DeleteToLineStart ||
-        id == TCommandId::DeleteToLineEnd) {
-        DeleteLinePart(*doc, id);
-        return;
-    }
-    if (id == TCommandId::DeletePreviousWord || id == TCommandId::DeleteNextWord) {
-        DeleteWord(*doc, id == TCommandId::DeleteNextWord);
-        return;
-    }
-    if (doc->HasSelection() || !doc->SelectedShapes().empty())
-        DeleteSelectionCommand(manager, *doc, id == TCommandId::EditClear);
+    if (doc.HasSelection() || !doc.SelectedShapes().empty())
+        DeleteSelectionCommand(manager, doc, forward);
     else
-        DeleteByKey(manager, *doc, id == TCommandId::EditClear);
+        DeleteByKey(manager, doc, forward);
+}
+
+void RunEditClear(TCommandManager& manager)
+{
+    if (TDoc* doc = GetTargetDoc()) {
+        DeleteSelectionOrCharacter(manager, *doc, true);
+        AlignTableAfterDeletion(manager);
+    }
+}
+
+void RunDeleteBackward(TCommandManager& manager)
+{
+    if (TDoc* doc = GetTargetDoc()) {
+        DeleteSelectionOrCharacter(manager, *doc, false);
+        AlignTableAfterDeletion(manager);
+    }
+}
+
+void RunDeletePreviousWord(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        DeleteWord(*doc, false);
+}
+
+void RunDeleteNextWord(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        DeleteWord(*doc, true);
+}
+
+void RunDeleteLine(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        DeleteLinePart(*doc, TLinePart::Whole);
+}
+
+void RunDeleteToLineStart(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        DeleteLinePart(*doc, TLinePart::BeforeCaret);
+}
+
+void RunDeleteToLineEnd(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        DeleteLinePart(*doc, TLinePart::AfterCaret);
 }
 
 void AlignTableAfterDeletion(TCommandManager& manager)
@@ -248,23 +285,20 @@ void AlignTableAfterDeletion(TCommandManager& manager)
         editing::actions::AlignWithTableAbove(*doc, paragraph);
 }
 
-void InsertBreak(TCommandManager& manager, TCommandId id)
+void InsertBreak(TCommandManager& manager, int32_t value)
 {
     TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
-    const char16_t character = id == TCommandId::InsertParagraphMark ? u'\r'
-                               : id == TCommandId::InsertLineBreak   ? 0x0B
-                               : id == TCommandId::InsertPageBreak   ? 0x0C
-                                                                     : 0x0E;
-    if (id == TCommandId::InsertParagraphMark && !doc->HasSelection() && doc->Caret.Offset == 0 &&
-        doc->IsInTable(doc->Caret.Paragraph) &&
+    const auto character = char16_t(value);
+    const bool paragraph = character == u'\r', page = character == 0x0C;
+    if (paragraph && !doc->HasSelection() && doc->Caret.Offset == 0 && doc->IsInTable(doc->Caret.Paragraph) &&
         (doc->Caret.Paragraph == 0 || !doc->IsInTable(doc->Caret.Paragraph - 1))) {
         // At the very start of a table Enter splits it off: an empty paragraph comes before it.
         manager.Execute(TCommandId::SplitTable);
         return;
     }
-    const bool pageOrColumn = id == TCommandId::InsertPageBreak || id == TCommandId::InsertColumnBreak;
+    const bool pageOrColumn = page || character == 0x0E;
     if (pageOrColumn && doc->IsInTable(doc->SelectionStartOrCaret().Paragraph)) {
         // The table is split first, and the break then goes into the paragraph the split leaves.
         manager.Execute(TCommandId::SplitTable);
@@ -274,11 +308,11 @@ void InsertBreak(TCommandManager& manager, TCommandId id)
     if (pageOrColumn && start.Offset > 0)
         run += u'\r';
     run += character;
-    if (id == TCommandId::InsertPageBreak)
+    if (page)
         run += u'\r';
     editing::actions::TypeText(*doc, run);
     // The paragraph Enter closed may become a list, a table or a rule.
-    if (id == TCommandId::InsertParagraphMark && !doc->HasSelection())
+    if (paragraph && !doc->HasSelection())
         (void)docwindow::Services().Language().AutocorrectTyped(*doc, u'\r');
 }
 

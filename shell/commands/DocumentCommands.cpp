@@ -139,59 +139,105 @@ void SaveSelectionAsProject(TCommandManager& manager, const std::u16string& path
     WriteProjectFile(path, BuildProjectText(entries));
 }
 
-void ExecuteDocumentListCommand(TCommandManager& manager, int32_t id)
+/// A command on the dispatcher's documents (nothing without a dispatcher), then the interface is
+/// brought up to date.
+template <typename TWork> static void OnDocuments(TWork work)
 {
-    TDocDispatcher* dispatcher = GetDocDispatcher();
-    if (!dispatcher)
-        return;
-    platform::TOptionsHolder& options = platform::GetOptionsHolder();
-    switch (TCommandId(id)) {
-    case TCommandId::FileCloseAll:
-        CloseDocuments(dispatcher->OpenDocuments(), nullptr);
-        break;
-    case TCommandId::CloseSelectedDocuments:
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        work(*dispatcher, platform::GetOptionsHolder());
+    RequestUIUpdate();
+}
+
+void RunFileCloseAll(TCommandManager&)
+{
+    OnDocuments([](TDocDispatcher& dispatcher, platform::TOptionsHolder&) {
+        CloseDocuments(dispatcher.OpenDocuments(), nullptr);
+    });
+}
+
+void RunCloseSelectedDocuments(TCommandManager& manager)
+{
+    OnDocuments([&manager](TDocDispatcher&, platform::TOptionsHolder&) {
         CloseDocuments(SelectedOpenDocuments(manager), nullptr);
-        break;
-    case TCommandId::DeleteDocumentFile:
-        CloseAndDeleteDocuments({GetTargetDoc()});
-        break;
-    case TCommandId::DeleteSelectedDocuments:
+    });
+}
+
+void RunDeleteDocumentFile(TCommandManager&)
+{
+    OnDocuments(
+        [](TDocDispatcher&, platform::TOptionsHolder&) { CloseAndDeleteDocuments({GetTargetDoc()}); });
+}
+
+void RunDeleteSelectedDocuments(TCommandManager& manager)
+{
+    OnDocuments([&manager](TDocDispatcher&, platform::TOptionsHolder&) {
         CloseAndDeleteDocuments(SelectedOpenDocuments(manager));
-        break;
-    case TCommandId::SelectAllDocuments:
-        manager.SelectedDocuments() = dispatcher->OpenDocuments();
-        dispatcher->RequestBarRebuild();
-        break;
-    case TCommandId::UnselectAllDocuments:
+    });
+}
+
+void RunSelectAllDocuments(TCommandManager& manager)
+{
+    OnDocuments([&manager](TDocDispatcher& dispatcher, platform::TOptionsHolder&) {
+        manager.SelectedDocuments() = dispatcher.OpenDocuments();
+        dispatcher.RequestBarRebuild();
+    });
+}
+
+void RunUnselectAllDocuments(TCommandManager& manager)
+{
+    OnDocuments([&manager](TDocDispatcher& dispatcher, platform::TOptionsHolder&) {
         manager.SelectedDocuments().clear();
-        dispatcher->RequestBarRebuild();
-        break;
-    case TCommandId::RecentDocsDropMissing:
+        dispatcher.RequestBarRebuild();
+    });
+}
+
+void RunRecentDocsDropMissing(TCommandManager& manager)
+{
+    OnDocuments([&manager](TDocDispatcher&, platform::TOptionsHolder& options) {
         if (options.RecentDocs.RemoveMissing())
             manager.SetStateBits(ShellState::RebuildRecentFiles, true);
-        break;
-    case TCommandId::RecentDocsClear:
+    });
+}
+
+void RunRecentDocsClear(TCommandManager& manager)
+{
+    OnDocuments([&manager](TDocDispatcher&, platform::TOptionsHolder& options) {
         options.RecentDocs.Trim(0);
         manager.SetStateBits(ShellState::RebuildRecentFiles, true);
-        break;
-    case TCommandId::InsertDocsDropMissing:
-    case TCommandId::InsertDocsClear:
-        id == TCommandId::InsertDocsDropMissing ? void(options.InsertDocs.RemoveMissing())
-                                                : void(options.InsertDocs.Trim(0));
-        break;
-    case TCommandId::InsertPicsDropMissing:
-    case TCommandId::InsertPicsClear:
-        id == TCommandId::InsertPicsDropMissing ? void(options.InsertPics.RemoveMissing())
-                                                : void(options.InsertPics.Trim(0));
-        break;
-    case TCommandId::DocPathsDropMissing:
-    case TCommandId::DocPathsClear:
-        id == TCommandId::DocPathsDropMissing ? void(options.DocPaths.RemoveMissing())
-                                              : void(options.DocPaths.Trim(0));
-        break;
-    default:
-        break;
-    }
+    });
+}
+
+void RunInsertDocsDropMissing(TCommandManager&)
+{
+    OnDocuments(
+        [](TDocDispatcher&, platform::TOptionsHolder& options) { (void)options.InsertDocs.RemoveMissing(); });
+}
+
+void RunInsertDocsClear(TCommandManager&)
+{
+    OnDocuments([](TDocDispatcher&, platform::TOptionsHolder& options) { (void)options.InsertDocs.Trim(0); });
+}
+
+void RunInsertPicsDropMissing(TCommandManager&)
+{
+    OnDocuments(
+        [](TDocDispatcher&, platform::TOptionsHolder& options) { (void)options.InsertPics.RemoveMissing(); });
+}
+
+void RunInsertPicsClear(TCommandManager&)
+{
+    OnDocuments([](TDocDispatcher&, platform::TOptionsHolder& options) { (void)options.InsertPics.Trim(0); });
+}
+
+void RunDocPathsDropMissing(TCommandManager&)
+{
+    OnDocuments(
+        [](TDocDispatcher&, platform::TOptionsHolder& options) { (void)options.DocPaths.RemoveMissing(); });
+}
+
+void RunDocPathsClear(TCommandManager&)
+{
+    OnDocuments([](TDocDispatcher&, platform::TOptionsHolder& options) { (void)options.DocPaths.Trim(0); });
 }
 
 bool FavoritesHaveSubfolders()

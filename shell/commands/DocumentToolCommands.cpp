@@ -2,6 +2,7 @@
 // preview and statistics, the thesaurus, and pictures inserted from files.
 
 #include "shell/commands/CommandsInternal.h"
+#include "shell/UiRefresh.h"
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
@@ -110,7 +111,7 @@ static void UnsetDifferingFields(model::TPageParams& setup, const model::TPagePa
 
 /// The page setup dialog on the setup of the caret's section (fields that differ among the selected
 /// sections unset); on OK the result goes to the chosen scope.
-static void RunPageSetup(model::TDoc& doc)
+static void OpenPageSetup(model::TDoc& doc)
 {
     model::TSection* current = doc.SectionOfParagraph(doc.CurrentParagraphIndex());
     if (!current)
@@ -204,7 +205,7 @@ static bool IsApostrophe(char16_t c)
 }
 
 /// The thesaurus on the word; its answer replaces the word, in the word's case, as typed text.
-static void RunThesaurus(model::TDoc& doc)
+static void OpenThesaurus(model::TDoc& doc)
 {
     model::TDocRange range;
     if (!ThesaurusWord(doc, range))
@@ -277,43 +278,48 @@ void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder)
     }
 }
 
-bool ExecuteDocumentToolCommand(TCommandManager& manager, int32_t id, model::TDoc* doc)
+void RunViewBackups(TCommandManager&)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::ViewBackups:
-        ShowBackupFolder();
-        return true;
-    default:
-        break;
-    }
-    if (!doc)
-        return false;
-    switch (TCommandId(id)) {
-    case TCommandId::CreateBackup:
-        MakeManualBackup(*doc);
-        return true;
-    case TCommandId::DocumentProperties:
-        dialogs::ShowDocumentPropertiesDialog(*doc);
-        return true;
-    case TCommandId::PageSetup:
-        RunPageSetup(*doc);
-        return true;
-    case TCommandId::ToggleOrientation:
-        ToggleOrientation(*doc);
-        return true;
-    case TCommandId::PrintPreview:
-    case TCommandId::ClosePrintPreview:
-        TogglePrintPreview(manager, *doc);
-        return true;
-    case TCommandId::Statistics:
-        editing::ShowStatistics(*doc);
-        return true;
-    case TCommandId::Thesaurus:
-        RunThesaurus(*doc);
-        return true;
-    default:
-        return false;
-    }
+    ShowBackupFolder();
+    RequestUIUpdate();
+}
+
+void RunCreateBackup(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) { MakeManualBackup(doc); });
+}
+
+void RunDocumentProperties(TCommandManager& manager)
+{
+    RunOnTarget(manager,
+                [](TCommandManager&, model::TDoc& doc) { dialogs::ShowDocumentPropertiesDialog(doc); });
+}
+
+void RunPageSetup(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) { OpenPageSetup(doc); });
+}
+
+void RunToggleOrientation(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) { ToggleOrientation(doc); });
+}
+
+/// PrintPreview and ClosePrintPreview.
+void RunTogglePrintPreview(TCommandManager& manager)
+{
+    RunOnTarget(manager,
+                [](TCommandManager& manager, model::TDoc& doc) { TogglePrintPreview(manager, doc); });
+}
+
+void RunStatistics(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) { editing::ShowStatistics(doc); });
+}
+
+void RunThesaurus(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) { OpenThesaurus(doc); });
 }
 
 } // namespace shell

@@ -16,110 +16,122 @@
 
 namespace shell {
 
-/// The characters of commands InsertParagraphMark to InsertQuarterEmSpace, by id - InsertParagraphMark.
-static constexpr char16_t InsertedCharacters[] = {0x000D, 0x000B, 0x000C, 0x0009, 0x00A9, 0x00AE, 0x2122,
-                                                  0x00A0, 0x2011, 0x00AD, 0x2026, 0x2014, 0x2013, 0x0027,
-                                                  0x2018, 0x2019, 0x201C, 0x201D, 0x00AB, 0x00BB, 0x201E,
-                                                  0x201C, 0x000F, 0x00A7, 0x00B6, 0x2003, 0x2002, 0x2005};
-
-/// The case-change mode of commands ConvertToNextKeyboardLayout to TitleCase; none for other ids.
-static std::optional<editing::CaseMode> CaseModeOf(int32_t id)
-{
-    switch (TCommandId(id)) {
-    case TCommandId::ConvertToNextKeyboardLayout:
-    case TCommandId::ConvertKeyboardLayout:
-        return editing::CaseMode::Layout;
-    case TCommandId::UpperCase:
-        return editing::CaseMode::Upper;
-    case TCommandId::LowerCase:
-        return editing::CaseMode::Lower;
-    case TCommandId::ToggleCase:
-        return editing::CaseMode::Invert;
-    case TCommandId::SentenceCase:
-        return editing::CaseMode::Sentence;
-    case TCommandId::TitleCase:
-        return editing::CaseMode::Words;
-    default:
-        return std::nullopt;
-    }
-}
-
-void RunCollectorCommand(TCommandManager& manager, TCommandId id)
-{
-    (void)ExecuteCollectorCommand(manager, Id(id));
-}
-
-void ShowFindCommand(TCommandManager&, TCommandId)
+void ShowFindCommand(TCommandManager&)
 {
     panels::ShowFind(panels::TFindPage::Find);
 }
 
-void FindNextCommand(TCommandManager&, TCommandId)
+void FindNextCommand(TCommandManager&)
 {
     panels::FindNext();
 }
 
-void ClearOrDeleteBackward(TCommandManager& manager, TCommandId id)
+void TypeCharacterCommand(TCommandManager&, int32_t character)
 {
-    if (!GetTargetDoc())
-        return;
-    ExecuteDeletionCommand(manager, Id(id));
-    AlignTableAfterDeletion(manager);
+    if (model::TDoc* doc = GetTargetDoc()) {
+        const auto typed = char16_t(character);
+        editing::actions::TypeText(*doc, std::u16string_view(&typed, 1));
+    }
 }
 
-void DeleteWordOrLine(TCommandManager& manager, TCommandId id)
-{
-    if (GetTargetDoc())
-        ExecuteDeletionCommand(manager, Id(id));
-}
-
-void TypeCharacterCommand(TCommandManager&, TCommandId id)
+/// The case change of the target's selection (`choice` 1: as typed on the other keyboard layout).
+static void ChangeCase(editing::CaseMode mode, int32_t choice = 0)
 {
     model::TDoc* doc = GetTargetDoc();
-    if (!doc || id < TCommandId::InsertParagraphMark || id > TCommandId::InsertQuarterEmSpace)
+    if (!doc)
         return;
-    const char16_t character = InsertedCharacters[id - TCommandId::InsertParagraphMark];
-    editing::actions::TypeText(*doc, std::u16string_view(&character, 1));
+    editing::TLayoutChoice layout;
+    layout.Kind = choice;
+    editing::actions::ChangeCase(*doc, mode, layout, true);
 }
 
-void ChangeCaseCommand(TCommandManager&, TCommandId id)
+void RunConvertToNextKeyboardLayout(TCommandManager&)
 {
-    model::TDoc* doc = GetTargetDoc();
-    const std::optional<editing::CaseMode> mode = CaseModeOf(Id(id));
-    if (!doc || !mode)
-        return;
-    editing::TLayoutChoice choice;
-    choice.Kind = id == TCommandId::ConvertKeyboardLayout ? 1 : 0;
-    editing::actions::ChangeCase(*doc, *mode, choice, true);
+    ChangeCase(editing::CaseMode::Layout);
 }
 
-void RearrangeParagraphs(TCommandManager&, TCommandId id)
+void RunConvertKeyboardLayout(TCommandManager&)
+{
+    ChangeCase(editing::CaseMode::Layout, 1);
+}
+
+void RunUpperCase(TCommandManager&)
+{
+    ChangeCase(editing::CaseMode::Upper);
+}
+
+void RunLowerCase(TCommandManager&)
+{
+    ChangeCase(editing::CaseMode::Lower);
+}
+
+void RunToggleCase(TCommandManager&)
+{
+    ChangeCase(editing::CaseMode::Invert);
+}
+
+void RunSentenceCase(TCommandManager&)
+{
+    ChangeCase(editing::CaseMode::Sentence);
+}
+
+void RunTitleCase(TCommandManager&)
+{
+    ChangeCase(editing::CaseMode::Words);
+}
+
+/// The target's selection, made whole paragraphs, handed to `work`.
+static void OnSelectedParagraphs(void (*work)(model::TDoc& doc))
 {
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
     doc->NormaliseFragment(doc->Selection());
-    if (id == TCommandId::JoinParagraphs)
-        editing::actions::JoinParagraphs(*doc);
-    else if (id == TCommandId::SplitParagraphs)
-        editing::actions::SplitAtLineEnds(*doc);
-    else if (id == TCommandId::SortAscending || id == TCommandId::SortDescending)
-        editing::actions::SortParagraphs(*doc, {}, id == TCommandId::SortDescending);
+    work(*doc);
 }
 
-void CopyOrCutCommand(TCommandManager& manager, TCommandId id)
+void RunJoinParagraphs(TCommandManager&)
 {
-    model::TDoc* doc = GetTargetDoc();
-    if (!doc)
-        return;
-    manager.SetStateBits(ShellState::CopyingToClipboard, true);
-    const bool copied = CopySelectionToClipboard(*doc);
-    manager.SetStateBits(ShellState::CopyingToClipboard, false);
-    if (copied && id == TCommandId::EditCut)
-        ExecuteDeletionCommand(manager, Id(TCommandId::EditClear));
+    OnSelectedParagraphs([](model::TDoc& doc) { editing::actions::JoinParagraphs(doc); });
 }
 
-// The paste commands hand their id to editing as the mode the paste runs in.
+void RunSplitParagraphs(TCommandManager&)
+{
+    OnSelectedParagraphs([](model::TDoc& doc) { editing::actions::SplitAtLineEnds(doc); });
+}
+
+void RunSortAscending(TCommandManager&)
+{
+    OnSelectedParagraphs([](model::TDoc& doc) { editing::actions::SortParagraphs(doc, {}, false); });
+}
+
+void RunSortDescending(TCommandManager&)
+{
+    OnSelectedParagraphs([](model::TDoc& doc) { editing::actions::SortParagraphs(doc, {}, true); });
+}
+
+/// Copies the target's selection to the clipboard; true when it did.
+static bool CopyTargetSelection(TCommandManager& manager, model::TDoc& doc)
+{
+    manager.SetStateBits(ShellState::CopyingToClipboard, true);
+    const bool copied = CopySelectionToClipboard(doc);
+    manager.SetStateBits(ShellState::CopyingToClipboard, false);
+    return copied;
+}
+
+void RunEditCopy(TCommandManager& manager)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)CopyTargetSelection(manager, *doc);
+}
+
+void RunEditCut(TCommandManager& manager)
+{
+    if (model::TDoc* doc = GetTargetDoc(); doc && CopyTargetSelection(manager, *doc))
+        DeleteSelectionOrCharacter(manager, *doc, true);
+}
+
+// The paste commands' ids are the modes editing runs the paste in.
 static_assert(editing::PasteMode::Ordinary == TCommandId::EditPaste &&
               editing::PasteMode::PlainText == TCommandId::EditPastePlain &&
               editing::PasteMode::NewRows == TCommandId::PasteAsNewRows &&
@@ -127,40 +139,51 @@ static_assert(editing::PasteMode::Ordinary == TCommandId::EditPaste &&
               editing::PasteMode::Cells == TCommandId::PasteCells &&
               editing::PasteMode::CellContents == TCommandId::PasteAsCellContents);
 
-void PasteCommand(TCommandManager&, TCommandId id)
+/// Pastes the clipboard into the target in a paste mode.
+static void PasteInMode(int32_t mode)
 {
     if (model::TDoc* doc = GetTargetDoc()) {
         editing::TPasteData data;
-        data.Command = Id(id);
+        data.Command = mode;
         editing::actions::Paste(*doc, data);
     }
 }
 
-void UndoLastCommand(TCommandManager&, TCommandId)
+void RunEditPaste(TCommandManager&)
+{
+    PasteInMode(editing::PasteMode::Ordinary);
+}
+
+void RunEditPastePlain(TCommandManager&)
+{
+    PasteInMode(editing::PasteMode::PlainText);
+}
+
+void UndoLastCommand(TCommandManager&)
 {
     if (model::TDoc* doc = GetTargetDoc())
         editing::UndoLast(*doc);
 }
 
-void RedoNextCommand(TCommandManager&, TCommandId)
+void RedoNextCommand(TCommandManager&)
 {
     if (model::TDoc* doc = GetTargetDoc())
         editing::RedoNext(*doc);
 }
 
-void UndoEverythingCommand(TCommandManager&, TCommandId)
+void UndoEverythingCommand(TCommandManager&)
 {
     if (model::TDoc* doc = GetTargetDoc())
         editing::UndoEverything(*doc);
 }
 
-void RedoEverythingCommand(TCommandManager&, TCommandId)
+void RedoEverythingCommand(TCommandManager&)
 {
     if (model::TDoc* doc = GetTargetDoc())
         editing::RedoEverything(*doc);
 }
 
-void GoToPreviousEditPlace(TCommandManager&, TCommandId)
+void GoToPreviousEditPlace(TCommandManager&)
 {
     if (model::TDoc* doc = GetTargetDoc())
         editing::GoToPreviousEditPosition(*doc);

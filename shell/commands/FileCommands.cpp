@@ -150,173 +150,261 @@ static void ShowEnvelopesDialog()
     dialogs::ShowEnvelopes(shell);
 }
 
-/// The commands that run a dialog or tool of a layer above the shell (`doc` may be nullptr for
-/// those that need no document); false for an id that is none of them.
-static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* doc)
+// Each file command brings the interface up to date after it, unless it stopped early.
+
+void RunOnTarget(TCommandManager& manager, TTargetWork work)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        work(manager, *doc);
+    RequestUIUpdate();
+}
+
+/// Runs `work` on the target when there is one, then brings the interface up to date.
+template <typename TWork> static void OnTarget(TWork work)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        work(*doc);
+    RequestUIUpdate();
+}
+
+void RunBackupOptions(TCommandManager& manager)
+{
+    dialogs::ShowBackupOptions(platform::LoadSaveOptions(),
+                               [&manager] { manager.Execute(TCommandId::ViewBackups); });
+    RequestUIUpdate();
+}
+
+void RunBatchConversion(TCommandManager&)
+{
+    dialogs::RunBatchConversion();
+    RequestUIUpdate();
+}
+
+void RunQuickSetup(TCommandManager&)
+{
+    RunPersonalizeWizard(false);
+    RequestUIUpdate();
+}
+
+void RunOptions(TCommandManager&)
+{
+    ShowOptionsEditor(dialogs::TOptionsPage::Last);
+    RequestUIUpdate();
+}
+
+void RunSpellingOptions(TCommandManager&)
+{
+    ShowOptionsEditor(dialogs::TOptionsPage::Spelling);
+    RequestUIUpdate();
+}
+
+void RunSoundSettings(TCommandManager&)
+{
+    ShowSoundSettingsDialog();
+    RequestUIUpdate();
+}
+
+void RunHotKeySettings(TCommandManager&)
+{
+    ShowHotKeysDialog();
+    RequestUIUpdate();
+}
+
+void RunDocumentFormats(TCommandManager&)
+{
+    ShowDocumentFormatsDialog();
+    UpdateUINow();
+    RequestUIUpdate();
+}
+
+void RunCustomizeStatusBar(TCommandManager&)
+{
+    dialogs::CustomizeStatusBar(ShellToolDialogHost());
+    RequestUIUpdate();
+}
+
+void RunCustomizeToolbars(TCommandManager&)
+{
+    ShowCustomizeToolbars();
+    RequestUIUpdate();
+}
+
+void RunFactoryOptions(TCommandManager&)
+{
+    // Restoring restarts the program on its default options, which it then writes to the
+    // settings file it was using.
+    if (dialogs::ShowFactorySettings(ShellToolDialogHost())) {
+        platform::PrepareRestart();
+        platform::SetRestartArguments(dialogs::FactoryRestoreArguments(
+            platform::RawSwitchValue(platform::TSwitch::SettingsFileName).value_or(u"Corvalen.ini")));
+        if (TMainForm* main = GetMainForm())
+            main->CloseMainWindow();
+    }
+    RequestUIUpdate();
+}
+
+void RunInstallToRemovable(TCommandManager&)
+{
+    RunInstallTo();
+    RequestUIUpdate();
+}
+
+void RunOrganizeFavorites(TCommandManager& manager)
+{
+    dialogs::TFavoritesShell favorites;
+    favorites.Folder = FavoritesFolder();
+    favorites.DocumentFilter = OpenDocumentFilter();
+    favorites.Add = [&manager](const std::u16string& file, const std::u16string& group) {
+        AddToFavorites(manager, {file, group});
+    };
+    favorites.Changed = [&manager] {
+        manager.SetStateBits(ShellState::RebuildFavorites, true);
+        RequestUIUpdate();
+    };
+    dialogs::OrganizeFavorites(favorites);
+    RequestUIUpdate();
+}
+
+void RunSaveSelectedAsProject(TCommandManager& manager)
 {
     TToolDialogTools& tools = CommandServices().ToolDialogs();
-    TLanguageTools& language = CommandServices().Language();
-    switch (TCommandId(id)) {
-    case TCommandId::BackupOptions:
-        dialogs::ShowBackupOptions(platform::LoadSaveOptions(),
-                                   [&manager] { manager.Execute(TCommandId::ViewBackups); });
-        return true;
-    case TCommandId::BatchConversion:
-        dialogs::RunBatchConversion();
-        return true;
-    case TCommandId::QuickSetup:
-        RunPersonalizeWizard(false);
-        return true;
-    case TCommandId::Options:
-        ShowOptionsEditor(dialogs::TOptionsPage::Last);
-        return true;
-    case TCommandId::SpellingOptions:
-        ShowOptionsEditor(dialogs::TOptionsPage::Spelling);
-        return true;
-    case TCommandId::SoundSettings:
-        ShowSoundSettingsDialog();
-        return true;
-    case TCommandId::HotKeySettings:
-        ShowHotKeysDialog();
-        return true;
-    case TCommandId::DocumentFormats:
-        ShowDocumentFormatsDialog();
-        UpdateUINow();
-        return true;
-    case TCommandId::CustomizeStatusBar:
-        dialogs::CustomizeStatusBar(ShellToolDialogHost());
-        return true;
-    case TCommandId::CustomizeToolbars:
-    case TCommandId::CustomizeToolbarsFromDocBar:
-        ShowCustomizeToolbars();
-        return true;
-    case TCommandId::FactoryOptions:
-        // Restoring restarts the program on its default options, which it then writes to the
-        // settings file it was using.
-        if (dialogs::ShowFactorySettings(ShellToolDialogHost())) {
-            platform::PrepareRestart();
-            platform::SetRestartArguments(dialogs::FactoryRestoreArguments(
-                platform::RawSwitchValue(platform::TSwitch::SettingsFileName).value_or(u"Corvalen.ini")));
-            if (TMainForm* main = GetMainForm())
-                main->CloseMainWindow();
-        }
-        return true;
-    case TCommandId::InstallToRemovable:
-        RunInstallTo();
-        return true;
-    case TCommandId::OrganizeFavorites: {
-        dialogs::TFavoritesShell favorites;
-        favorites.Folder = FavoritesFolder();
-        favorites.DocumentFilter = OpenDocumentFilter();
-        favorites.Add = [&manager](const std::u16string& file, const std::u16string& group) {
-            AddToFavorites(manager, {file, group});
-        };
-        favorites.Changed = [&manager] {
-            manager.SetStateBits(ShellState::RebuildFavorites, true);
-            RequestUIUpdate();
-        };
-        dialogs::OrganizeFavorites(favorites);
-        return true;
-    }
-    case TCommandId::SaveSelectedAsProject: {
-        std::u16string path = platform::DefaultFolderFor(1) + u"Nouveau projet.cvdp";
-        if (tools.AskProjectFileName(path))
-            SaveSelectionAsProject(manager, path);
-        return true;
-    }
-    default:
-        break;
-    }
-    if (!doc)
-        return false;
-    switch (TCommandId(id)) {
-    case TCommandId::SaveAsWebPage:
-        CommandServices().WebExport().SaveAsWebPage(*doc);
-        return true;
-    case TCommandId::SaveAsEbook:
-        CommandServices().WebExport().ExportEbook(*doc);
-        return true;
-    case TCommandId::SpellCheck:
-        language.CheckSpelling(*doc);
-        return true;
-    case TCommandId::AutoCorrect:
-        language.AutocorrectDocument(*doc);
-        return true;
-    case TCommandId::AutoCorrectOptions:
-        language.ShowAutocorrectOptions(SelectionLanguage(*doc), {});
-        return true;
-    case TCommandId::TypingAssistance:
-        ShowTypingAssistantList(*doc);
-        return true;
-    case TCommandId::Hyphenation: {
-        model::THyphenationSettings settings = doc->Hyphenation;
+    std::u16string path = platform::DefaultFolderFor(1) + u"Nouveau projet.cvdp";
+    if (tools.AskProjectFileName(path))
+        SaveSelectionAsProject(manager, path);
+    RequestUIUpdate();
+}
+
+void RunSaveAsWebPage(TCommandManager&)
+{
+    OnTarget([](model::TDoc& doc) { CommandServices().WebExport().SaveAsWebPage(doc); });
+}
+
+void RunSaveAsEbook(TCommandManager&)
+{
+    OnTarget([](model::TDoc& doc) { CommandServices().WebExport().ExportEbook(doc); });
+}
+
+void RunSpellCheck(TCommandManager&)
+{
+    OnTarget([](model::TDoc& doc) { CommandServices().Language().CheckSpelling(doc); });
+}
+
+void RunAutoCorrect(TCommandManager&)
+{
+    OnTarget([](model::TDoc& doc) { CommandServices().Language().AutocorrectDocument(doc); });
+}
+
+void RunAutoCorrectOptions(TCommandManager&)
+{
+    OnTarget([](model::TDoc& doc) {
+        CommandServices().Language().ShowAutocorrectOptions(SelectionLanguage(doc), {});
+    });
+}
+
+void RunTypingAssistance(TCommandManager&)
+{
+    OnTarget([](model::TDoc& doc) { ShowTypingAssistantList(doc); });
+}
+
+void RunHyphenation(TCommandManager&)
+{
+    OnTarget([](model::TDoc& doc) {
+        model::THyphenationSettings settings = doc.Hyphenation;
         const dialogs::THyphOptionsResult answer =
-            dialogs::ShowHyphOptionsDialog(settings, SelectionLanguage(*doc));
+            dialogs::ShowHyphOptionsDialog(settings, SelectionLanguage(doc));
         if (answer == dialogs::THyphOptionsResult::Cancelled)
-            return true;
+            return;
         // Manual hyphenation asks, line end by line end, where to cut the words of the selection (or
         // of the story); its hyphens undo in one step with the settings it turned the automatic
         // hyphenation off with.
         if (answer == dialogs::THyphOptionsResult::Manual)
-            editing::HyphenateManually(*doc, settings);
+            editing::HyphenateManually(doc, settings);
         else
-            editing::actions::SetHyphenationOptions(*doc, settings);
-        return true;
-    }
-    case TCommandId::AutoHyphenation: {
-        model::THyphenationSettings settings = doc->Hyphenation;
-        settings.Automatic = !settings.Automatic;
-        editing::actions::SetHyphenationOptions(*doc, settings);
-        return true;
-    }
-    case TCommandId::AddToTypingAssistance:
-        AddSelectionToTypingAssistant(*doc);
-        return true;
-    case TCommandId::Envelopes:
-        ShowEnvelopesDialog();
-        return true;
-    default:
-        return false;
-    }
+            editing::actions::SetHyphenationOptions(doc, settings);
+    });
 }
 
-/// The project commands: new, open, save, save as, close with its documents, close keeping them.
-/// False when the command stopped early (cancelled, or a save failed).
-static bool ExecuteProjectCommand(TDocDispatcher& dispatcher, int32_t id)
+void RunAutoHyphenation(TCommandManager&)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::ProjectNew: {
+    OnTarget([](model::TDoc& doc) {
+        model::THyphenationSettings settings = doc.Hyphenation;
+        settings.Automatic = !settings.Automatic;
+        editing::actions::SetHyphenationOptions(doc, settings);
+    });
+}
+
+void RunAddToTypingAssistance(TCommandManager&)
+{
+    OnTarget([](model::TDoc& doc) { AddSelectionToTypingAssistant(doc); });
+}
+
+void RunEnvelopes(TCommandManager&)
+{
+    // The envelopes need a target document, as the other language and layout tools do.
+    OnTarget([](model::TDoc&) { ShowEnvelopesDialog(); });
+}
+
+/// A project command on the dispatcher; the interface is brought up to date unless it stopped
+/// early (cancelled, or a save failed).
+template <typename TWork> static void OnProject(TWork work)
+{
+    if (TDocDispatcher* dispatcher = GetDocDispatcher(); dispatcher && !work(*dispatcher))
+        return;
+    RequestUIUpdate();
+}
+
+void RunProjectNew(TCommandManager&)
+{
+    OnProject([](TDocDispatcher& dispatcher) {
         std::u16string path = platform::DefaultFolderFor(1) + u"Nouveau projet.cvdp";
         return AskSaveProjectPath(path) && NewProject(dispatcher, path);
-    }
-    case TCommandId::ProjectOpen: {
+    });
+}
+
+void RunProjectOpen(TCommandManager&)
+{
+    OnProject([](TDocDispatcher& dispatcher) {
         std::u16string path =
             dispatcher.Project() ? dispatcher.Project()->Path() : platform::DefaultFolderFor(1);
         return AskOpenProjectPath(path) && dispatcher.OpenPath(path);
-    }
-    case TCommandId::ProjectSave:
+    });
+}
+
+void RunProjectSave(TCommandManager&)
+{
+    OnProject([](TDocDispatcher& dispatcher) {
         return dispatcher.Project() && SaveProjectDocuments(dispatcher, false);
-    case TCommandId::ProjectSaveAs: {
+    });
+}
+
+void RunProjectSaveAs(TCommandManager&)
+{
+    OnProject([](TDocDispatcher& dispatcher) {
         if (!dispatcher.Project())
             return false;
         std::u16string path = dispatcher.Project()->Path();
         return AskSaveProjectPath(path) && SaveProjectAs(dispatcher, path);
-    }
-    default:
-        return CloseProject(dispatcher, id == TCommandId::ProjectClose);
-    }
+    });
 }
 
-// Each file command brings the interface up to date after it, unless it stopped early.
+void RunProjectClose(TCommandManager&)
+{
+    OnProject([](TDocDispatcher& dispatcher) { return CloseProject(dispatcher, true); });
+}
 
-void NewPlainDocumentCommand(TCommandManager&, TCommandId)
+void RunProjectCloseKeepDocuments(TCommandManager&)
+{
+    OnProject([](TDocDispatcher& dispatcher) { return CloseProject(dispatcher, false); });
+}
+
+void NewPlainDocumentCommand(TCommandManager&)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         dispatcher->CreatePlainNewDocument();
     RequestUIUpdate();
 }
 
-void CloseDocumentCommand(TCommandManager&, TCommandId)
+void CloseDocumentCommand(TCommandManager&)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (model::TDoc* target = GetTargetDoc(); dispatcher && target && MayCloseDocument(*target)) {
@@ -326,29 +414,14 @@ void CloseDocumentCommand(TCommandManager&, TCommandId)
     RequestUIUpdate();
 }
 
-void DocumentListCommand(TCommandManager& manager, TCommandId id)
-{
-    static constexpr TCommandId Commands[] = {
-        TCommandId::FileCloseAll,           TCommandId::DeleteDocumentFile,
-        TCommandId::RecentDocsDropMissing,  TCommandId::RecentDocsClear,
-        TCommandId::InsertDocsDropMissing,  TCommandId::InsertDocsClear,
-        TCommandId::InsertPicsDropMissing,  TCommandId::InsertPicsClear,
-        TCommandId::DocPathsDropMissing,    TCommandId::DocPathsClear,
-        TCommandId::SelectAllDocuments,     TCommandId::UnselectAllDocuments,
-        TCommandId::CloseSelectedDocuments, TCommandId::DeleteSelectedDocuments};
-    if (std::find(std::begin(Commands), std::end(Commands), TCommandId(id)) != std::end(Commands))
-        ExecuteDocumentListCommand(manager, Id(id));
-    RequestUIUpdate();
-}
-
-void SaveDocumentCommand(TCommandManager&, TCommandId)
+void SaveDocumentCommand(TCommandManager&)
 {
     if (model::TDoc* target = GetTargetDoc())
         files::SaveCommand(*target);
     RequestUIUpdate();
 }
 
-void PrintTargetCommand(TCommandManager&, TCommandId)
+void PrintTargetCommand(TCommandManager&)
 {
     // The print sound marks a job that printed.
     if (model::TDoc* target = GetTargetDoc(); target && PrintDocumentCommand(*target))
@@ -356,68 +429,89 @@ void PrintTargetCommand(TCommandManager&, TCommandId)
     RequestUIUpdate();
 }
 
-void SaveAllCommand(TCommandManager&, TCommandId)
+void SaveAllCommand(TCommandManager&)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         SaveProjectDocuments(*dispatcher, true);
     RequestUIUpdate();
 }
 
-void ProjectCommand(TCommandManager&, TCommandId id)
+/// The documents a mail or Zip command sends: the target, every open document, or those chosen on
+/// the document bar (empty when there is none).
+static std::vector<model::TDoc*> TargetDocuments()
 {
-    if (id < TCommandId::ProjectNew || id > TCommandId::ProjectCloseKeepDocuments) {
-        RequestUIUpdate();
-        return;
-    }
-    if (TDocDispatcher* dispatcher = GetDocDispatcher();
-        dispatcher && !ExecuteProjectCommand(*dispatcher, Id(id)))
-        return;
-    RequestUIUpdate();
+    model::TDoc* target = GetTargetDoc();
+    return target ? std::vector<model::TDoc*>{target} : std::vector<model::TDoc*>{};
 }
 
-void SendByMailCommand(TCommandManager& manager, TCommandId id)
-{
-    const bool zipped = id == TCommandId::SendZippedByEmail || id == TCommandId::SendAllZippedByEmail ||
-                        id == TCommandId::SendSelectedZippedByEmail;
-    const auto send = zipped ? SendDocumentsZipped : SendDocumentsByMail;
-    TDocDispatcher* dispatcher = GetDocDispatcher();
-    if (id == TCommandId::SendByEmail || id == TCommandId::SendZippedByEmail) {
-        if (model::TDoc* target = GetTargetDoc())
-            send({target});
-    } else if (id == TCommandId::SendAllByEmail || id == TCommandId::SendAllZippedByEmail) {
-        if (dispatcher && !dispatcher->OpenDocuments().empty())
-            send(dispatcher->OpenDocuments());
-    } else if (id == TCommandId::SendSelectedByEmail || id == TCommandId::SendSelectedZippedByEmail) {
-        if (const std::vector<model::TDoc*> selected = SelectedOpenDocuments(manager); !selected.empty())
-            send(selected);
-    }
-    RequestUIUpdate();
-}
-
-void ZipCommand(TCommandManager& manager, TCommandId id)
+static std::vector<model::TDoc*> AllDocuments()
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
-    if (id == TCommandId::ZipDocument) {
-        if (model::TDoc* target = GetTargetDoc())
-            SaveDocumentsIntoZip({target});
-    } else if (id == TCommandId::ZipAllDocuments) {
-        if (dispatcher && !dispatcher->OpenDocuments().empty())
-            SaveDocumentsIntoZip(dispatcher->OpenDocuments());
-    } else if (id == TCommandId::ZipSelectedDocuments) {
-        if (const std::vector<model::TDoc*> selected = SelectedOpenDocuments(manager); !selected.empty())
-            SaveDocumentsIntoZip(selected);
-    }
+    return dispatcher ? dispatcher->OpenDocuments() : std::vector<model::TDoc*>{};
+}
+
+/// Sends or zips the documents when there are some, then brings the interface up to date.
+static void SendDocuments(const std::vector<model::TDoc*>& documents,
+                          bool (*send)(const std::vector<model::TDoc*>&))
+{
+    if (!documents.empty())
+        send(documents);
     RequestUIUpdate();
 }
 
-void ExitCommand(TCommandManager&, TCommandId)
+void RunSendByEmail(TCommandManager&)
+{
+    SendDocuments(TargetDocuments(), SendDocumentsByMail);
+}
+
+void RunSendZippedByEmail(TCommandManager&)
+{
+    SendDocuments(TargetDocuments(), SendDocumentsZipped);
+}
+
+void RunSendAllByEmail(TCommandManager&)
+{
+    SendDocuments(AllDocuments(), SendDocumentsByMail);
+}
+
+void RunSendAllZippedByEmail(TCommandManager&)
+{
+    SendDocuments(AllDocuments(), SendDocumentsZipped);
+}
+
+void RunSendSelectedByEmail(TCommandManager& manager)
+{
+    SendDocuments(SelectedOpenDocuments(manager), SendDocumentsByMail);
+}
+
+void RunSendSelectedZippedByEmail(TCommandManager& manager)
+{
+    SendDocuments(SelectedOpenDocuments(manager), SendDocumentsZipped);
+}
+
+void RunZipDocument(TCommandManager&)
+{
+    SendDocuments(TargetDocuments(), SaveDocumentsIntoZip);
+}
+
+void RunZipAllDocuments(TCommandManager&)
+{
+    SendDocuments(AllDocuments(), SaveDocumentsIntoZip);
+}
+
+void RunZipSelectedDocuments(TCommandManager& manager)
+{
+    SendDocuments(SelectedOpenDocuments(manager), SaveDocumentsIntoZip);
+}
+
+void ExitCommand(TCommandManager&)
 {
     if (TMainForm* form = GetMainForm())
         form->CloseMainWindow();
     RequestUIUpdate();
 }
 
-void AddToFavoritesCommand(TCommandManager& manager, TCommandId)
+void AddToFavoritesCommand(TCommandManager& manager)
 {
     if (model::TDoc* target = GetTargetDoc();
         target && !target->GetStateFlag(model::TStateFlag::NeverSaved)) {
@@ -428,50 +522,21 @@ void AddToFavoritesCommand(TCommandManager& manager, TCommandId)
     RequestUIUpdate();
 }
 
-void MouseToolCommand(TCommandManager& manager, TCommandId id)
+void MouseToolCommand(TCommandManager& manager, int32_t index)
 {
-    if (id >= TCommandId::MouseNormal && id <= TCommandId::MouseCopyFormat) {
-        const auto tool = TMouseTool(id - TCommandId::MouseNormal);
-        manager.SetMouseTool(manager.MouseTool() == tool ? TMouseTool::Normal : tool);
-    }
+    const auto tool = TMouseTool(index);
+    manager.SetMouseTool(manager.MouseTool() == tool ? TMouseTool::Normal : tool);
     RequestUIUpdate();
 }
 
-void NewDocumentOfKind(TCommandManager&, TCommandId id)
+void NewDocumentOfKind(TCommandManager&, int32_t index)
 {
-    if (TDocDispatcher* dispatcher = GetDocDispatcher();
-        dispatcher && id >= TCommandId::NewRtfDocument && id <= TCommandId::NewDocumentKindLast)
-        dispatcher->NewDocument({}, model::DocFormatFromCode(id - TCommandId::NewRtfDocument), false);
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        dispatcher->NewDocument({}, model::DocFormatFromCode(index), false);
     RequestUIUpdate();
 }
 
-void OpenSaveCommand(TCommandManager&, TCommandId id)
-{
-    // The command brings the interface up to date itself.
-    if (!ExecuteOpenSaveCommand(Id(id)))
-        RequestUIUpdate();
-}
-
-void ToolDialogCommand(TCommandManager& manager, TCommandId id)
-{
-    (void)RunToolCommand(manager, Id(id), GetTargetDoc());
-    RequestUIUpdate();
-}
-
-void SpellingCommand(TCommandManager& manager, TCommandId id)
-{
-    if (model::TDoc* target = GetTargetDoc())
-        (void)ExecuteSpellingCommand(manager, *target, Id(id));
-    RequestUIUpdate();
-}
-
-void DocumentToolCommand(TCommandManager& manager, TCommandId id)
-{
-    (void)ExecuteDocumentToolCommand(manager, Id(id), GetTargetDoc());
-    RequestUIUpdate();
-}
-
-void RunFileTool(TCommandManager&, TCommandId)
+void RunFileTool(TCommandManager&)
 {
     RequestUIUpdate();
 }

@@ -304,7 +304,7 @@ static bool PainterTakes(TCommandManager& manager, int32_t id)
     return manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id);
 }
 
-void ClearLanguageHistory(TCommandManager&, TCommandId)
+void ClearLanguageHistory(TCommandManager&)
 {
     model::GetLangManager().ClearHistory();
     // The history's menu items and separators hide with it.
@@ -324,13 +324,13 @@ void ShowFontFormat(TCommandManager& manager, TCommandId id)
     }
 }
 
-void ChooseTextLanguageCommand(TCommandManager&, TCommandId)
+void ChooseTextLanguageCommand(TCommandManager&)
 {
     if (model::TDoc* doc = GetTargetDoc())
         ChooseTextLanguage(*doc);
 }
 
-void ChooseDefaultLanguageCommand(TCommandManager&, TCommandId)
+void ChooseDefaultLanguageCommand(TCommandManager&)
 {
     if (model::TDoc* doc = GetTargetDoc())
         ChooseDefaultLanguage(*doc);

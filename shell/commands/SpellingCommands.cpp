@@ -109,25 +109,32 @@ bool SwitchOnCheckingAsYouType(model::TDoc& doc)
     return true;
 }
 
-bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
+void RunIgnoreAlways(TCommandManager& manager)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::IgnoreAlways: {
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
         const language::TSpellingWord word = WordAtIssue(doc);
         if (word.Misspelt)
             language::IgnoreEverywhere(word);
-        return true;
-    }
-    case TCommandId::ClearIgnoredWords:
-        language::ClearIgnoredWords(0);
-        return true;
-    case TCommandId::AddToDictionary: {
+    });
+}
+
+void RunClearIgnoredWords(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc&) { language::ClearIgnoredWords(0); });
+}
+
+void RunAddToDictionary(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
         const language::TSpellingWord word = WordAtIssue(doc);
         if (word.Misspelt && word.HasChecker && EnsurePersonalDictionary(model::Raw(word.Language)))
             (void)language::AddToDictionary(word, -1);
-        return true;
-    }
-    case TCommandId::EditDictionary: {
+    });
+}
+
+void RunEditDictionary(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
         // The first personal dictionary's words, the word found in the entry box.
         const language::TSpellingWord word = WordAtIssue(doc);
         if (word.HasChecker && EnsurePersonalDictionary(model::Raw(word.Language))) {
@@ -135,22 +142,35 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
             (void)language::EditDictionary(word, -1);
             dialogs::StringListEditorPreset().clear();
         }
-        return true;
-    }
-    case TCommandId::SpellAsYouType:
-        (void)ToggleCheckingAsYouType(doc);
-        return true;
-    case TCommandId::UnderlineMisspellings:
-        ToggleSpellOption(WavesBit);
-        return true;
-    case TCommandId::DeleteDoubledWord:
+    });
+}
+
+void RunSpellAsYouType(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) { (void)ToggleCheckingAsYouType(doc); });
+}
+
+void RunUnderlineMisspellings(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc&) { ToggleSpellOption(WavesBit); });
+}
+
+void RunDeleteDoubledWord(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager& manager, model::TDoc& doc) {
         if (SelectDoubledWord(doc, WordAtIssue(doc)))
             DeleteSelectionCommand(manager, doc, false);
-        return true;
-    case TCommandId::SpellWord:
-        (void)dialogs::CheckWordSpelling(doc);
-        return true;
-    case TCommandId::AutoReplaceOptions: {
+    });
+}
+
+void RunSpellWord(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) { (void)dialogs::CheckWordSpelling(doc); });
+}
+
+void RunAutoReplaceOptions(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
         // The misspelt word goes into the field to replace, in its own language.
         const language::TSpellingWord word = WordAtIssue(doc);
         const model::TLanguageId language =
@@ -159,22 +179,22 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
         const uint16_t languageId = uint16_t(model::Raw(language));
         (void)dialogs::ShowAutocorrectOptions(languageId, word.Misspelt ? std::u16string_view(word.Text)
                                                                         : std::u16string_view());
-        return true;
-    }
-    case TCommandId::NextMisspelling:
+    });
+}
+
+void RunNextMisspelling(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
         // The caret goes to the end of the next error, whose spelling menu opens there.
         if (!language::GoToNextMisspelling(doc)) {
             platform::ShowInformation("Aucune faute d'orthographe n'a été trouvée.");
-            return true;
+            return;
         }
         layout::ComputeCaretPoint(doc);
         layout::ScrollCaretIntoView(doc, 1);
         if (docwindow::TDocForm* form = docwindow::DocFormOf(doc))
             form->ShowSpellingMenu({});
-        return true;
-    default:
-        return false;
-    }
+    });
 }
 
 } // namespace shell

@@ -213,11 +213,11 @@ bool TCommandManager::RouteCommand(int32_t id)
         return true;
     const bool followUp = m_followUp;
     m_followUp = false;
-    const TCommandRun run = CommandRunOf(id);
+    const TRowRun run = CommandRunOf(id);
     if (run)
         run(*this, TCommandId(id));
     m_followUp = followUp;
-    return run != nullptr;
+    return bool(run);
 }
 
 bool TCommandManager::RouteParam(int32_t id, const TCommandArg& argument)

@@ -211,7 +211,7 @@ void HeaderFooterModeCommand(TCommandManager&, TCommandId id)
     RequestUIUpdate();
 }
 
-void ToggleWhiteSpaceCommand(TCommandManager&, TCommandId)
+void ToggleWhiteSpaceCommand(TCommandManager&)
 {
     ToggleWhiteSpace();
 }
@@ -229,13 +229,13 @@ void SplitViewCommand(TCommandManager&, TCommandId id)
     RequestUIUpdate();
 }
 
-void SwapPanesCommand(TCommandManager&, TCommandId)
+void SwapPanesCommand(TCommandManager&)
 {
     if (model::TDoc* doc = GetTargetDoc(); doc && layout::IsSplitOn(*doc))
         layout::ProgramViewPainter().SwapSplitPanes(*doc);
 }
 
-void SwitchPaneCommand(TCommandManager&, TCommandId)
+void SwitchPaneCommand(TCommandManager&)
 {
     if (model::TDoc* doc = GetTargetDoc(); doc && layout::IsSplitOn(*doc))
         layout::ProgramViewPainter().SwitchSplitViewPane(*doc, false);
@@ -254,12 +254,12 @@ void ViewModeCommand(TCommandManager&, TCommandId id)
                                                                : model::TViewMode::Draft);
 }
 
-void FullScreenCommand(TCommandManager& manager, TCommandId)
+void FullScreenCommand(TCommandManager& manager)
 {
     ToggleFullScreen(manager);
 }
 
-void ControlBoardCommand(TCommandManager& manager, TCommandId)
+void ControlBoardCommand(TCommandManager& manager)
 {
     ToggleControlBoard(manager, platform::ViewOptions());
     UpdateUINow();
@@ -294,7 +294,7 @@ void PlaceDocumentBar(TCommandManager&, TCommandId id)
     }
 }
 
-void ShowDocumentBarCommand(TCommandManager&, TCommandId)
+void ShowDocumentBarCommand(TCommandManager&)
 {
     platform::ViewOptions().DocBar[0] = 0;
     RequestUIUpdate();

@@ -163,7 +163,7 @@ bool WindowStateDiffers(model::TDoc* target, int32_t state)
 
 // The window commands do nothing while the program has no documents' dispatcher.
 
-void CascadeWindows(TCommandManager&, TCommandId)
+void CascadeWindows(TCommandManager&)
 {
     TMainForm* main = GetMainForm();
     if (GetDocDispatcher() && main && main->ClientWindow() != host::NullHwnd)
@@ -178,19 +178,19 @@ void TileWindows(TCommandManager&, TCommandId id)
                           0);
 }
 
-void MinimiseAllWindows(TCommandManager&, TCommandId)
+void MinimiseAllWindows(TCommandManager&)
 {
     if (GetDocDispatcher())
         MinimiseAll();
 }
 
-void RestoreMinimisedWindows(TCommandManager&, TCommandId)
+void RestoreMinimisedWindows(TCommandManager&)
 {
     if (GetDocDispatcher())
         UndoMinimiseAll();
 }
 
-void ChooseDocumentWindow(TCommandManager&, TCommandId)
+void ChooseDocumentWindow(TCommandManager&)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (!dispatcher)
@@ -200,13 +200,13 @@ void ChooseDocumentWindow(TCommandManager&, TCommandId)
         dispatcher->Activate(*chosen);
 }
 
-void SideBySideCommand(TCommandManager&, TCommandId)
+void SideBySideCommand(TCommandManager&)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         ToggleSideBySide(*dispatcher, GetTargetDoc());
 }
 
-void SynchronousScrollingCommand(TCommandManager&, TCommandId)
+void SynchronousScrollingCommand(TCommandManager&)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         ToggleSynchronousScrolling(*dispatcher);
@@ -224,13 +224,13 @@ void SideBySideDirection(TCommandManager&, TCommandId id)
     ArrangeSideBySideAgain(*dispatcher);
 }
 
-void ResetSideBySide(TCommandManager&, TCommandId)
+void ResetSideBySide(TCommandManager&)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         ArrangeSideBySideAgain(*dispatcher);
 }
 
-void SwapSideBySide(TCommandManager&, TCommandId)
+void SwapSideBySide(TCommandManager&)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         dispatcher->SwapSideBySide();
@@ -256,9 +256,9 @@ void SetTargetWindowState(TCommandManager&, TCommandId id)
     RequestUIUpdate();
 }
 
-void IgnoreCommand(TCommandManager&, TCommandId) {}
+void IgnoreCommand(TCommandManager&) {}
 
-void ShowHelpContents(TCommandManager&, TCommandId)
+void ShowHelpContents(TCommandManager&)
 {
     GetHelpManager().ShowContents();
 }
@@ -276,13 +276,13 @@ void OpenProgramWebPage(TCommandManager&, TCommandId id)
         platform::OpenLinkTarget(page);
 }
 
-void ShowAboutBox(TCommandManager&, TCommandId)
+void ShowAboutBox(TCommandManager&)
 {
     PlaySoundEvent(TSoundId::About);
     dialogs::ShowAboutBox();
 }
 
-void CheckForUpdatesCommand(TCommandManager&, TCommandId)
+void CheckForUpdatesCommand(TCommandManager&)
 {
     RunUpdateCheck();
 }

@@ -85,47 +85,60 @@ static void PlayWhenSaved(files::CommandResult result)
         PlaySoundEvent(TSoundId::SaveDocument);
 }
 
-bool ExecuteOpenSaveCommand(int32_t id)
+void OpenDocumentsCommand(TCommandManager&)
+{
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        OpenDocumentsFromDialog(*dispatcher);
+    RequestUIUpdate();
+}
+
+void SaveTargetAsCommand(TCommandManager&)
+{
+    if (model::TDoc* target = GetTargetDoc())
+        PlayWhenSaved(files::SaveAsCommand(*target, target->FileName, true));
+    RequestUIUpdate();
+}
+
+void SaveTargetCopyCommand(TCommandManager&)
+{
+    if (model::TDoc* target = GetTargetDoc())
+        PlayWhenSaved(files::SaveCopyCommand(*target));
+    RequestUIUpdate();
+}
+
+void SaveTargetAsTemplateCommand(TCommandManager&)
+{
+    if (model::TDoc* target = GetTargetDoc())
+        PlayWhenSaved(files::SaveAsTemplateCommand(*target));
+    RequestUIUpdate();
+}
+
+/// A template the user chooses opened as it is, or as the model of a new document.
+static void UseChosenTemplate(bool open)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
-    model::TDoc* target = GetTargetDoc();
-    switch (TCommandId(id)) {
-    case TCommandId::FileOpen:
-        if (dispatcher)
-            OpenDocumentsFromDialog(*dispatcher);
-        break;
-    case TCommandId::FileSaveAs:
-        if (target)
-            PlayWhenSaved(files::SaveAsCommand(*target, target->FileName, true));
-        break;
-    case TCommandId::SaveCopyAs:
-        if (target)
-            PlayWhenSaved(files::SaveCopyCommand(*target));
-        break;
-    case TCommandId::SaveAsTemplate:
-        if (target)
-            PlayWhenSaved(files::SaveAsTemplateCommand(*target));
-        break;
-    case TCommandId::FileNewFromTemplate:
-    case TCommandId::OpenTemplate: {
-        const std::u16string folder = TemplatesFolder();
-        const TForgetPreviewPassword forgetPreview;
-        std::u16string name;
-        if (!dispatcher || !ChooseTemplateFile(name, folder))
-            break;
-        const bool opened =
-            id == TCommandId::OpenTemplate
-                ? dispatcher->OpenDocument(folder + name, model::DocFormat::Detect, OpenFlag::AddToRecent)
-                : dispatcher->NewDocument(folder + name, model::DocFormat::Detect, true);
-        if (opened)
-            PlaySoundEvent(id == TCommandId::OpenTemplate ? TSoundId::OpenDocument : TSoundId::NewDocument);
-        break;
-    }
-    default:
-        return false;
-    }
+    const std::u16string folder = TemplatesFolder();
+    const TForgetPreviewPassword forgetPreview;
+    std::u16string name;
+    if (!dispatcher || !ChooseTemplateFile(name, folder))
+        return;
+    const bool opened =
+        open ? dispatcher->OpenDocument(folder + name, model::DocFormat::Detect, OpenFlag::AddToRecent)
+             : dispatcher->NewDocument(folder + name, model::DocFormat::Detect, true);
+    if (opened)
+        PlaySoundEvent(open ? TSoundId::OpenDocument : TSoundId::NewDocument);
+}
+
+void NewFromTemplateCommand(TCommandManager&)
+{
+    UseChosenTemplate(false);
     RequestUIUpdate();
-    return true;
+}
+
+void OpenTemplateCommand(TCommandManager&)
+{
+    UseChosenTemplate(true);
+    RequestUIUpdate();
 }
 
 } // namespace shell

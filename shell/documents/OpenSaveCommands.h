@@ -11,6 +11,8 @@
 
 namespace shell {
 
+class TCommandManager;
+
 /// The open dialog's filter: "%s (*.%s)|*.%s" for each of the seven document formats in code
 /// order, then every document type and every file.
 std::string OpenDocumentFilter();
@@ -24,7 +26,15 @@ model::DocFormat OpenFilterToFormat(int32_t index);
 /// it the next time it opens.
 void AddRecentDocument(std::u16string_view path);
 
-/// Runs the command when it is one of these; false for any other id.
-bool ExecuteOpenSaveCommand(int32_t id);
+/// The commands through the file dialogs, each bringing the interface up to date after it: opening
+/// documents (FileOpen), saving the target as, a copy of it or as a template (FileSaveAs, SaveCopyAs,
+/// SaveAsTemplate), a new document on a template or the template itself (FileNewFromTemplate,
+/// OpenTemplate).
+void OpenDocumentsCommand(TCommandManager& manager);
+void SaveTargetAsCommand(TCommandManager& manager);
+void SaveTargetCopyCommand(TCommandManager& manager);
+void SaveTargetAsTemplateCommand(TCommandManager& manager);
+void NewFromTemplateCommand(TCommandManager& manager);
+void OpenTemplateCommand(TCommandManager& manager);
 
 } // namespace shell

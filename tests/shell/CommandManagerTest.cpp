@@ -1,5 +1,7 @@
 #include "shell/commands/CommandCategories.h"
+#include "shell/commands/CommandFunctions.h"
 #include "shell/commands/CommandRows.h"
+#include "shell/documents/OpenSaveCommands.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/CommandTables.h"
 #include "shell/commands/CommandsInternal.h"
@@ -657,27 +659,36 @@ TEST(CommandRowsTest, EachCommandReachesItsFunctionThroughItsRow)
     const struct {
         const char* Name;
         int32_t Id;
-        shell::TCommandRun Run;
+        shell::TRowRun Run;
     } cases[] = {
-        {"opening through the file dialog", Id(TCommandId::FileOpen), shell::OpenSaveCommand},
-        {"an id in the run after opening", Id(TCommandId::FileOpen) + 1, shell::OpenSaveCommand},
-        {"a tool dialog", Id(TCommandId::HotKeySettings), shell::ToolDialogCommand},
-        {"a language tool on the target", Id(TCommandId::AutoHyphenation), shell::ToolDialogCommand},
-        {"a spelling command", Id(TCommandId::NextMisspelling), shell::SpellingCommand},
-        {"a document tool", Id(TCommandId::PageSetup), shell::DocumentToolCommand},
+        {"opening through the file dialog", Id(TCommandId::FileOpen), shell::OpenDocumentsCommand},
+        {"an id in the run after opening, which is no command", Id(TCommandId::FileOpen) + 1,
+         shell::IgnoreCommand},
+        {"a tool dialog", Id(TCommandId::HotKeySettings), shell::RunHotKeySettings},
+        {"a language tool on the target", Id(TCommandId::AutoHyphenation), shell::RunAutoHyphenation},
+        {"a spelling command", Id(TCommandId::NextMisspelling), shell::RunNextMisspelling},
+        {"a document tool", Id(TCommandId::PageSetup), shell::RunPageSetup},
         {"an id of a block without a row", Id(TCommandId::FileNew) + 1, shell::RunFileTool},
         {"saving", Id(TCommandId::FileSave), shell::SaveDocumentCommand},
         {"the clipboard history from the file block", Id(TCommandId::ClearClipboardHistory),
-         shell::RunCollectorCommand},
-        {"a kind of new document in the run after a named one", Id(TCommandId::NewTextDocument) + 1,
-         shell::NewDocumentOfKind},
+         shell::RunClearClipboardHistory},
+        {"a kind of new document in the run after a named one",
+         Id(TCommandId::NewTextDocument) + 1,
+         {shell::NewDocumentOfKind, TCommandId::NewRtfDocument}},
+        {"a named kind of new document",
+         Id(TCommandId::NewDocumentKindLast),
+         {shell::NewDocumentOfKind, TCommandId::NewRtfDocument}},
+        {"a mouse tool", Id(TCommandId::Magnifier), {shell::MouseToolCommand, TCommandId::MouseNormal}},
         {"an id in the run after a mail command", Id(TCommandId::SendSelectedZippedByEmail) + 1,
-         shell::SendByMailCommand},
+         shell::IgnoreCommand},
+        {"a mail command", Id(TCommandId::SendSelectedZippedByEmail), shell::RunSendSelectedZippedByEmail},
         {"the last id of the editing block", 5999, shell::RunEditingTool},
-        {"a character typed by command", Id(TCommandId::InsertEllipsis), shell::TypeCharacterCommand},
-        {"a break typed by command", Id(TCommandId::InsertColumnBreak), shell::InsertBreak},
+        {"a character typed by command",
+         Id(TCommandId::InsertEllipsis),
+         {shell::TypeCharacterCommand, u'\u2026'}},
+        {"a break typed by command", Id(TCommandId::InsertColumnBreak), {shell::InsertBreak, 0x0E}},
         {"an id in the run after a collector command", Id(TCommandId::CollectorCopy) + 1,
-         shell::RunCollectorCommand},
+         shell::IgnoreCommand},
         {"an editing dialog", Id(TCommandId::InsertHyperlink), shell::EditingDialogOrPanelCommand},
         {"an operation of the find window", Id(TCommandId::FindWholeWord),
          shell::EditingDialogOrPanelCommand},
@@ -713,7 +724,7 @@ TEST(CommandRowsTest, EachCommandReachesItsFunctionThroughItsRow)
         {"the text's language", Id(TCommandId::TextLanguage), shell::ChooseTextLanguageCommand},
         {"a zoom to fit", Id(TCommandId::ZoomWholePage), shell::ZoomToCommand},
         {"the clip collector's window from the view block", Id(TCommandId::ToggleClipCollector),
-         shell::RunCollectorCommand},
+         shell::RunToggleClipCollector},
         {"an id in the run after closing the headers", Id(TCommandId::CloseHeaderFooter) + 1,
          shell::HeaderFooterModeCommand},
         {"a command of the split panes", Id(TCommandId::SplitHorizontal), shell::ViewPaneCommand},

@@ -188,7 +188,7 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
     shell::TTargetDocScope target(doc);
 
     AnswerSave("lettre", 3);
-    ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::FileSaveAs)));
+    shell::SaveTargetAsCommand(shell::GetCommandManager());
     ASSERT_EQ(Requests.size(), 1u);
     EXPECT_TRUE(Requests[0].Save);
     EXPECT_EQ(Requests[0].FilterIndex, 1) << "a new document proposes its own format";
@@ -198,7 +198,7 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
     EXPECT_EQ(FormatOnDisk(Path("lettre.docx")), DocFormat::Docx);
 
     AnswerSave("lettre.doc", 3);
-    ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::FileSaveAs)));
+    shell::SaveTargetAsCommand(shell::GetCommandManager());
     EXPECT_EQ(Requests.back().FilterIndex, 3) << "the document's format is proposed";
     EXPECT_EQ(doc->FileName, Path("lettre.doc"));
     EXPECT_EQ(FormatOnDisk(Path("lettre.doc")), DocFormat::Doc);
@@ -213,7 +213,7 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
         return true;
     };
     AnswerSave("copie", 5);
-    ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::SaveCopyAs)));
+    shell::SaveTargetCopyCommand(shell::GetCommandManager());
     dialogruns::AcceptRun<dialogs::TTextConvForm>() = nullptr;
     EXPECT_EQ(conversions, 1);
     EXPECT_EQ(doc->FileName, Path("lettre.doc"));
@@ -229,7 +229,7 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
         return false;
     };
     AnswerSave("secret", 4);
-    ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::FileSaveAs)));
+    shell::SaveTargetAsCommand(shell::GetCommandManager());
     EXPECT_FALSE(fs::exists(m_folder / "secret.cod"));
     EXPECT_EQ(doc->FileName, Path("lettre.doc"));
     dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
@@ -240,7 +240,7 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
         return form.ModalResult() == platform::ModalResult::Ok;
     };
     AnswerSave("secret", 4);
-    ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::FileSaveAs)));
+    shell::SaveTargetAsCommand(shell::GetCommandManager());
     dialogruns::AcceptRun<platform::TStdDlgForm>() = nullptr;
     EXPECT_TRUE(fs::exists(m_folder / "secret.cod"));
     EXPECT_EQ(doc->FileName, Path("secret.cod"));
@@ -279,7 +279,7 @@ TEST_F(OpenSaveCommandsTest, OpenOpensEveryChosenFileReadOnlyWhenAsked)
             return result;
         });
         shell::GetCommandManager().SetStateBits(shell::ShellState::RebuildRecentFiles, false);
-        ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::FileOpen)));
+        shell::OpenDocumentsCommand(shell::GetCommandManager());
         EXPECT_TRUE(shell::GetCommandManager().StateWord() & shell::ShellState::RebuildRecentFiles)
             << "the Fichier menu lists the files the next time it opens";
         const host::TFileDialogRequest& request = Requests.back();

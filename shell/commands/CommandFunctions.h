@@ -1,0 +1,126 @@
+#pragma once
+
+// The functions that run one command each, named after their command and listed by the source that
+// defines them; the command rows (CommandRows.cpp) name them.
+
+namespace shell {
+
+class TCommandManager;
+
+// CollectorCommands.cpp
+void RunClearClipboardHistory(TCommandManager& manager);
+void RunToggleClipCollector(TCommandManager& manager);
+void RunCollectorCopy(TCommandManager& manager);
+void RunCollectorCut(TCommandManager& manager);
+void RunCollectorClear(TCommandManager& manager);
+void RunCollectorPaste(TCommandManager& manager);
+void RunCollectorStoresEverything(TCommandManager& manager);
+void RunCollectorStoresPlainText(TCommandManager& manager);
+
+// DeletionCommands.cpp
+void RunEditClear(TCommandManager& manager);
+void RunDeleteBackward(TCommandManager& manager);
+void RunDeletePreviousWord(TCommandManager& manager);
+void RunDeleteNextWord(TCommandManager& manager);
+void RunDeleteLine(TCommandManager& manager);
+void RunDeleteToLineStart(TCommandManager& manager);
+void RunDeleteToLineEnd(TCommandManager& manager);
+
+// DocumentCommands.cpp
+void RunFileCloseAll(TCommandManager& manager);
+void RunCloseSelectedDocuments(TCommandManager& manager);
+void RunDeleteDocumentFile(TCommandManager& manager);
+void RunDeleteSelectedDocuments(TCommandManager& manager);
+void RunSelectAllDocuments(TCommandManager& manager);
+void RunUnselectAllDocuments(TCommandManager& manager);
+void RunRecentDocsDropMissing(TCommandManager& manager);
+void RunRecentDocsClear(TCommandManager& manager);
+void RunInsertDocsDropMissing(TCommandManager& manager);
+void RunInsertDocsClear(TCommandManager& manager);
+void RunInsertPicsDropMissing(TCommandManager& manager);
+void RunInsertPicsClear(TCommandManager& manager);
+void RunDocPathsDropMissing(TCommandManager& manager);
+void RunDocPathsClear(TCommandManager& manager);
+
+// DocumentToolCommands.cpp
+void RunViewBackups(TCommandManager& manager);
+void RunCreateBackup(TCommandManager& manager);
+void RunDocumentProperties(TCommandManager& manager);
+void RunPageSetup(TCommandManager& manager);
+void RunToggleOrientation(TCommandManager& manager);
+void RunTogglePrintPreview(TCommandManager& manager);
+void RunStatistics(TCommandManager& manager);
+void RunThesaurus(TCommandManager& manager);
+
+// EditingCommands.cpp
+void RunConvertToNextKeyboardLayout(TCommandManager& manager);
+void RunConvertKeyboardLayout(TCommandManager& manager);
+void RunUpperCase(TCommandManager& manager);
+void RunLowerCase(TCommandManager& manager);
+void RunToggleCase(TCommandManager& manager);
+void RunSentenceCase(TCommandManager& manager);
+void RunTitleCase(TCommandManager& manager);
+void RunJoinParagraphs(TCommandManager& manager);
+void RunSplitParagraphs(TCommandManager& manager);
+void RunSortAscending(TCommandManager& manager);
+void RunSortDescending(TCommandManager& manager);
+void RunEditCopy(TCommandManager& manager);
+void RunEditCut(TCommandManager& manager);
+void RunEditPaste(TCommandManager& manager);
+void RunEditPastePlain(TCommandManager& manager);
+
+// FileCommands.cpp
+void RunBackupOptions(TCommandManager& manager);
+void RunBatchConversion(TCommandManager& manager);
+void RunQuickSetup(TCommandManager& manager);
+void RunOptions(TCommandManager& manager);
+void RunSpellingOptions(TCommandManager& manager);
+void RunSoundSettings(TCommandManager& manager);
+void RunHotKeySettings(TCommandManager& manager);
+void RunDocumentFormats(TCommandManager& manager);
+void RunCustomizeStatusBar(TCommandManager& manager);
+void RunCustomizeToolbars(TCommandManager& manager);
+void RunFactoryOptions(TCommandManager& manager);
+void RunInstallToRemovable(TCommandManager& manager);
+void RunOrganizeFavorites(TCommandManager& manager);
+void RunSaveSelectedAsProject(TCommandManager& manager);
+void RunSaveAsWebPage(TCommandManager& manager);
+void RunSaveAsEbook(TCommandManager& manager);
+void RunSpellCheck(TCommandManager& manager);
+void RunAutoCorrect(TCommandManager& manager);
+void RunAutoCorrectOptions(TCommandManager& manager);
+void RunTypingAssistance(TCommandManager& manager);
+void RunHyphenation(TCommandManager& manager);
+void RunAutoHyphenation(TCommandManager& manager);
+void RunAddToTypingAssistance(TCommandManager& manager);
+void RunEnvelopes(TCommandManager& manager);
+void RunProjectNew(TCommandManager& manager);
+void RunProjectOpen(TCommandManager& manager);
+void RunProjectSave(TCommandManager& manager);
+void RunProjectSaveAs(TCommandManager& manager);
+void RunProjectClose(TCommandManager& manager);
+void RunProjectCloseKeepDocuments(TCommandManager& manager);
+void RunSendByEmail(TCommandManager& manager);
+void RunSendZippedByEmail(TCommandManager& manager);
+void RunSendAllByEmail(TCommandManager& manager);
+void RunSendAllZippedByEmail(TCommandManager& manager);
+void RunSendSelectedByEmail(TCommandManager& manager);
+void RunSendSelectedZippedByEmail(TCommandManager& manager);
+void RunZipDocument(TCommandManager& manager);
+void RunZipAllDocuments(TCommandManager& manager);
+void RunZipSelectedDocuments(TCommandManager& manager);
+void RunFileTool(TCommandManager& manager);
+
+// SpellingCommands.cpp
+void RunIgnoreAlways(TCommandManager& manager);
+void RunClearIgnoredWords(TCommandManager& manager);
+void RunAddToDictionary(TCommandManager& manager);
+void RunEditDictionary(TCommandManager& manager);
+void RunSpellAsYouType(TCommandManager& manager);
+void RunUnderlineMisspellings(TCommandManager& manager);
+void RunDeleteDoubledWord(TCommandManager& manager);
+void RunSpellWord(TCommandManager& manager);
+void RunAutoReplaceOptions(TCommandManager& manager);
+void RunNextMisspelling(TCommandManager& manager);
+
+} // namespace shell
