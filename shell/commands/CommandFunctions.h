@@ -111,6 +111,59 @@ void RunZipAllDocuments(TCommandManager& manager);
 void RunZipSelectedDocuments(TCommandManager& manager);
 void RunFileTool(TCommandManager& manager);
 
+// ObjectCommands.cpp
+void RunWrapInline(TCommandManager& manager);
+void RunWrapSquare(TCommandManager& manager);
+void RunWrapTopBottom(TCommandManager& manager);
+void RunWrapInFrontOfText(TCommandManager& manager);
+void RunWrapBehindText(TCommandManager& manager);
+void RunFindSameFontFormat(TCommandManager& manager);
+void RunFindSameParagraphFormat(TCommandManager& manager);
+void RunFindSameFormat(TCommandManager& manager);
+void RunSectionBreakNextPage(TCommandManager& manager);
+void RunSectionBreakEvenPage(TCommandManager& manager);
+void RunSelectDropCap(TCommandManager& manager);
+void RunDeleteDropCap(TCommandManager& manager);
+void RunInsertPageNumbers(TCommandManager& manager);
+void RunInsertRowsAbove(TCommandManager& manager);
+void RunInsertRowsBelow(TCommandManager& manager);
+void RunInsertColumnsLeft(TCommandManager& manager);
+void RunInsertColumnsRight(TCommandManager& manager);
+void RunGridlines(TCommandManager& manager);
+void RunMergeCells(TCommandManager& manager);
+void RunSplitTable(TCommandManager& manager);
+void RunDeleteCells(TCommandManager& manager);
+void RunEqualizeRows(TCommandManager& manager);
+void RunEqualizeColumns(TCommandManager& manager);
+void RunRepeatHeaderRow(TCommandManager& manager);
+void RunMergeSectionWithPrevious(TCommandManager& manager);
+void RunMergeSectionWithNext(TCommandManager& manager);
+void RunDeleteSection(TCommandManager& manager);
+void RunPictureFormat(TCommandManager& manager);
+void RunRuleFormat(TCommandManager& manager);
+void RunDropCapFormat(TCommandManager& manager);
+void RunColumns(TCommandManager& manager);
+void RunPageNumberFormat(TCommandManager& manager);
+void RunInsertTable(TCommandManager& manager);
+void RunInsertCells(TCommandManager& manager);
+void RunTableProperties(TCommandManager& manager);
+void RunSplitCells(TCommandManager& manager);
+void RunTableToText(TCommandManager& manager);
+void RunSectionProperties(TCommandManager& manager);
+void RunGoToSection(TCommandManager& manager);
+void RunSelectSectionInDocument(TCommandManager& manager);
+void RunGoToSection2(TCommandManager& manager);
+void RunNewFormatTemplate(TCommandManager& manager);
+void RunFormatTemplateFont(TCommandManager& manager);
+void RunFormatTemplateParagraph(TCommandManager& manager);
+void RunFormatTemplateName(TCommandManager& manager);
+void RunFormatTemplateHotKey(TCommandManager& manager);
+void RunDeleteFormatTemplate(TCommandManager& manager);
+void RunResetFormatPalette(TCommandManager& manager);
+void RunPainterFromTemplate(TCommandManager& manager);
+void RunApplyFormatTemplate(TCommandManager& manager);
+void RunCompareFormats(TCommandManager& manager);
+
 // SpellingCommands.cpp
 void RunIgnoreAlways(TCommandManager& manager);
 void RunClearIgnoredWords(TCommandManager& manager);
@@ -122,5 +175,11 @@ void RunDeleteDoubledWord(TCommandManager& manager);
 void RunSpellWord(TCommandManager& manager);
 void RunAutoReplaceOptions(TCommandManager& manager);
 void RunNextMisspelling(TCommandManager& manager);
+
+// WindowCommands.cpp
+void RunTileHorizontally(TCommandManager& manager);
+void RunTileVertically(TCommandManager& manager);
+void RunSideBySideHorizontal(TCommandManager& manager);
+void RunSideBySideVertical(TCommandManager& manager);
 
 } // namespace shell

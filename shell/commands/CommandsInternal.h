@@ -197,47 +197,29 @@ dialogs::TFormatDialogHost& ShellFormatDialogHost();
 /// The style commands of the menus (new, edit, redefine, delete) on the caret's style; false for
 /// another command.
 bool RunStyleCommand(model::TDoc& doc, int32_t id);
-/// The object block: wrapping, placing and ordering the selected shapes, the pictures' colours, the
-/// sections' breaks, finding similar formats, the tables' parts, cells, rows and columns, the drop
-/// caps, page numbers, and the rest (dialogs, board pages, pictures and the sections page). Each
-/// ignores the ids of its row's run that are no command of its own.
-void WrapShapesCommand(TCommandManager& manager, TCommandId id);
-void ReducePictureColours(TCommandManager& manager, TCommandId id);
-void SetSectionBreakKindCommand(TCommandManager& manager, TCommandId id);
-void FindSimilarFormatsCommand(TCommandManager& manager, TCommandId id);
-void MergeSectionCommand(TCommandManager& manager, TCommandId id);
-void SelectTablePartCommand(TCommandManager& manager, TCommandId id);
-void AlignCellsCommand(TCommandManager& manager, TCommandId id);
-void SelectDropCapCommand(TCommandManager& manager, TCommandId id);
-void ChangeShapeOrder(TCommandManager& manager, TCommandId id);
-void RemoveDropCapsCommand(TCommandManager& manager, TCommandId id);
-void InsertPageNumbersCommand(TCommandManager& manager, TCommandId id);
-void InsertTableRowsOrColumns(TCommandManager& manager, TCommandId id);
-void ToggleGridlines(TCommandManager& manager, TCommandId id);
-void MergeCellsCommand(TCommandManager& manager, TCommandId id);
-void SplitTableCommand(TCommandManager& manager, TCommandId id);
-void DeleteCellsCommand(TCommandManager& manager, TCommandId id);
-void EqualiseTableCommand(TCommandManager& manager, TCommandId id);
-void ToggleHeaderRowsCommand(TCommandManager& manager, TCommandId id);
-/// The sections page's merging and deletion, the object dialogs, the commands of the format palette,
-/// the sections page and the format comparison, and the block's remaining commands: the pictures and
-/// rules (selecting, copying, deleting, wrapping), the template and the painter.
-void SectionPageCommand(TCommandManager& manager, TCommandId id);
-void ObjectDialogCommand(TCommandManager& manager, TCommandId id);
-void ObjectPageCommand(TCommandManager& manager, TCommandId id);
+/// The object block's families: placing the selected shapes (one of nine places from the top left),
+/// reducing the pictures' colours (to 2 to 256), the kind of a section break, the part of a table
+/// selected (cell, column, row, table), the alignment of cells (nine from the top left) and the order
+/// of shapes (forward, backward, to the front, to the back).
+void PlaceShapesCommand(TCommandManager& manager, int32_t place);
+void ReducePictureColours(TCommandManager& manager, int32_t index);
+void SetSectionBreakKindCommand(TCommandManager& manager, int32_t kind);
+void SelectTablePartCommand(TCommandManager& manager, int32_t part);
+void AlignCellsCommand(TCommandManager& manager, int32_t alignment);
+void ChangeShapeOrder(TCommandManager& manager, int32_t change);
+/// The block's remaining commands: the pictures and rules (selecting, copying, deleting, wrapping),
+/// the template and the painter.
 void PictureCommand(TCommandManager& manager, TCommandId id);
 /// The window block: arranging, minimising and restoring the document windows, choosing one (by
 /// a dialog or by its number), its state, and the side-by-side comparison.
 void CascadeWindows(TCommandManager& manager);
-void TileWindows(TCommandManager& manager, TCommandId id);
 void MinimiseAllWindows(TCommandManager& manager);
 void RestoreMinimisedWindows(TCommandManager& manager);
 void ChooseDocumentWindow(TCommandManager& manager);
-void ActivateDocumentOfNumber(TCommandManager& manager, TCommandId id);
-void SetTargetWindowState(TCommandManager& manager, TCommandId id);
+void ActivateDocumentOfNumber(TCommandManager& manager, int32_t index);
+void SetTargetWindowState(TCommandManager& manager, int32_t state);
 void SideBySideCommand(TCommandManager& manager);
 void SynchronousScrollingCommand(TCommandManager& manager);
-void SideBySideDirection(TCommandManager& manager, TCommandId id);
 void ResetSideBySide(TCommandManager& manager);
 void SwapSideBySide(TCommandManager& manager);
 /// An id of a block that is no command: accepted, and nothing is done.
@@ -366,9 +348,10 @@ void ToggleFullScreen(TCommandManager& manager);
 bool ShowOptionsEditor(dialogs::TOptionsPage page);
 /// "Formats et modèles de document" on the live options; true on OK.
 bool ShowDocumentFormatsDialog();
-/// MergeSectionWithPrevious, MergeSectionWithNext and DeleteSection on the section highlighted on the
-/// sections page; false for other ids.
-bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id);
+/// The section highlighted on the sections page deleted (not the last one), or merged with the one
+/// before (`step` -1) or after (1), taking its format.
+void DeleteHighlightedSection(model::TDoc& doc);
+void MergeHighlightedSection(model::TDoc& doc, int32_t step);
 
 /// CopyBulletPicture: the picture of the caret's list level, alone in a new document, goes to the clipboard.
 void CopyBulletPicture(TCommandManager& manager, model::TDoc& doc);
@@ -403,8 +386,8 @@ bool SelectionHoldsInlineObjects(model::TDoc& doc, bool rules);
 /// How many inline pictures (or, with `rules`, horizontal rules) the selection holds.
 size_t InlineObjectsOfSelection(model::TDoc& doc, bool rules);
 
-/// SelectDropCap selects the drop caps at the caret; false for another id.
-bool ExecuteDropCapCommand(model::TDoc& doc, int32_t id);
+/// The drop caps the selection touches, or the one at the caret, become the selection.
+void SelectDropCaps(model::TDoc& doc);
 
 /// DuplicateSelection, InvertSelection, GoToFootnote to ShowEndnote moving between notes and their
 /// marks, Collapse to ExpandAll collapsing headings; false for an id it does not know.

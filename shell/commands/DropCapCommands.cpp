@@ -8,17 +8,14 @@
 
 namespace shell {
 
-bool ExecuteDropCapCommand(model::TDoc& doc, int32_t id)
+void SelectDropCaps(model::TDoc& doc)
 {
-    if (id != TCommandId::SelectDropCap)
-        return false;
     // The whole letters of each drop cap the selection touches, or of the one at the caret.
     std::vector<model::TDocRange> ranges;
     for (model::TField* dropCap : FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::DropCap))
         ranges.push_back(editing::GetFieldRange(doc, *dropCap));
     if (!ranges.empty())
         SelectRanges(doc, ranges);
-    return true;
 }
 
 } // namespace shell

@@ -38,48 +38,41 @@ namespace shell {
 /// The property that puts a shape behind the text ("fBehindDocument").
 constexpr int32_t BehindText = 954;
 
-/// The new wrapping of one shape's properties for commands WrapInline to WrapInFrontOfText and PlaceTopLeft
-/// to PlaceBottomRight; false for an id that changes nothing on it.
-static bool ChangeWrapping(int32_t id, model::TShapeProps& props)
+/// The new wrapping of one shape's properties: a wrap type (model::ShapeWrap) in front of the text,
+/// or none behind it.
+static bool ChangeWrapping(int32_t wrap, bool behindText, model::TShapeProps& props)
 {
-    const bool tightOrThrough =
-        props.WrapType == model::ShapeWrap::Tight || props.WrapType == model::ShapeWrap::Through;
-    switch (TCommandId(id)) {
-    case TCommandId::WrapInline:
-    case TCommandId::WrapSquare:
-    case TCommandId::WrapTopBottom:
-    case TCommandId::WrapInFrontOfText:
-        props.WrapType = id == TCommandId::WrapInline      ? 0
-                         : id == TCommandId::WrapSquare    ? 2
-                         : id == TCommandId::WrapTopBottom ? 1
-                                                           : 3;
-        props.DeleteProp(BehindText);
-        return true;
-    case TCommandId::WrapBehindText:
-        props.WrapType = model::ShapeWrap::None;
+    props.WrapType = wrap;
+    if (behindText)
         props.SetProp(BehindText, 1);
-        return true;
-    default:
-        if (id < TCommandId::PlaceTopLeft || id > TCommandId::PlaceBottomRight || tightOrThrough)
-            return false;
-        // Nine positions on the page: rows from the top, columns from the left.
-        props.WrapType = model::ShapeWrap::Square;
+    else
         props.DeleteProp(BehindText);
-        props.SetProp(911, 1 + (id - TCommandId::PlaceTopLeft) / 3);
-        props.SetProp(913, 1 + (id - TCommandId::PlaceTopLeft) % 3);
-        props.SetProp(912, 0);
-        props.SetProp(914, 0);
-        return true;
-    }
+    return true;
 }
 
-static void WrapSelectedShapes(model::TDoc& doc, int32_t id)
+/// One of nine positions on the page (rows from the top, columns from the left), square wrapped;
+/// false for a shape wrapped tight or through, which stays where it is.
+static bool PlaceOnPage(int32_t place, model::TShapeProps& props)
+{
+    if (props.WrapType == model::ShapeWrap::Tight || props.WrapType == model::ShapeWrap::Through)
+        return false;
+    props.WrapType = model::ShapeWrap::Square;
+    props.DeleteProp(BehindText);
+    props.SetProp(911, 1 + place / 3);
+    props.SetProp(913, 1 + place % 3);
+    props.SetProp(912, 0);
+    props.SetProp(914, 0);
+    return true;
+}
+
+/// The change applied to each selected shape's properties, as one undo step for those it changes.
+template <typename TChange> static void ChangeSelectedShapes(model::TDoc& doc, TChange change)
 {
     std::vector<model::TShape*> shapes;
     std::vector<model::TShapeProps> props;
     for (model::TShape* shape : doc.SelectedShapes()) {
         model::TShapeProps copy = shape->Props();
-        if (ChangeWrapping(id, copy) && !copy.SameAs(shape->Props())) {
+        if (change(copy) && !copy.SameAs(shape->Props())) {
             shapes.push_back(shape);
             props.push_back(std::move(copy));
         }
@@ -156,11 +149,10 @@ static bool CellTouched(model::TDoc& doc, const model::TDocRange& cell)
     return false;
 }
 
-/// AlignCellsTopLeft to AlignCellsBottomRight: the vertical alignment (k div 3) of the touched cells and the
-/// horizontal alignment (k mod 3) of their paragraphs.
-static void AlignCells(model::TDoc& doc, int32_t id)
+/// The vertical alignment (k div 3) of the touched cells and the horizontal alignment (k mod 3) of
+/// their paragraphs, for the nine alignments from top left to bottom right.
+static void AlignCells(model::TDoc& doc, int32_t k)
 {
-    const int32_t k = id - TCommandId::AlignCellsTopLeft;
     const std::vector<model::TTableRow*> rows = TouchedRows(doc);
     if (rows.empty())
         return;
@@ -207,14 +199,17 @@ void GetTableCellAlignment(int32_t& vertical, int32_t& horizontal)
     }
 }
 
-/// SelectCell to SelectTable: the caret's cell, the cells of its column band, its row or its table.
-static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, int32_t id)
+/// The parts of a table a selection command takes, in the order of their commands.
+enum class TTablePart : uint8_t { Cell, Column, Row, Table };
+
+/// The caret's cell, the cells of its column band, its row or its table.
+static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, TTablePart part)
 {
     const int32_t at = doc.SelectionStartOrCaret().Paragraph;
     if (!doc.IsInTable(at))
         return;
     model::TDocRange range;
-    if (id == TCommandId::SelectColumn) {
+    if (part == TTablePart::Column) {
         int32_t left = 0;
         int32_t right = 0;
         doc.CellXRange(at, left, right);
@@ -234,9 +229,9 @@ static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, int32_t 
             }
         SelectRanges(doc, cells);
     } else {
-        if (id == TCommandId::SelectCell)
+        if (part == TTablePart::Cell)
             doc.CellRange(at, range);
-        else if (id == TCommandId::SelectRow)
+        else if (part == TTablePart::Row)
             doc.RowRange(at, range);
         else
             doc.TableRange(at, range);
@@ -247,7 +242,7 @@ static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, int32_t 
     ApplyMouseToolToSelection(manager, doc);
 }
 
-/// SectionBreakNextPage and SectionBreakEvenPage: the break that ends the caret's section goes. With
+/// The break that ends the caret's section goes. With
 /// `keepCaretSection` the following section takes the caret's section's format, else the caret's section
 /// takes the following one's; either way the merged section carries the chosen format.
 static void MergeSectionAtCaret(model::TDoc& doc, bool keepCaretSection)
@@ -266,12 +261,11 @@ static void MergeSectionAtCaret(model::TDoc& doc, bool keepCaretSection)
         editing::actions::AssignSectionFormat(doc, *own, *next);
 }
 
-/// FindSameFontFormat to FindSameFormat: every fragment with the selection's character formats, paragraph
-/// formats, or both, becomes the selection.
-static void FindSimilarFormats(model::TDoc& doc, int32_t id)
+/// Every fragment with the selection's character formats, paragraph formats, or both, becomes the
+/// selection.
+static void FindSimilarFormats(model::TDoc& doc, bool font, bool paragraph)
 {
-    if (const int32_t found = editing::FindSimilarFormatting(doc, id != TCommandId::FindSameParagraphFormat,
-                                                             id != TCommandId::FindSameFontFormat))
+    if (const int32_t found = editing::FindSimilarFormatting(doc, font, paragraph))
         platform::ShowInformationFmtInt("Corvalen a trouvé %d fragment(s) à la mise en forme identique.",
                                         found);
     else
@@ -345,97 +339,6 @@ std::optional<model::TApplyTo> SectionPanelScope()
     return std::nullopt;
 }
 
-static bool OpenObjectDialog(model::TDoc& doc, int32_t id)
-{
-    switch (TCommandId(id)) {
-    case TCommandId::PictureFormat:
-        dialogs::ShowPictureFormatDialog(doc);
-        return true;
-    case TCommandId::RuleFormat:
-        dialogs::ShowRuleFormatDialog(doc);
-        return true;
-    case TCommandId::DropCapFormat:
-        dialogs::ShowDropCapFormatDialog(doc);
-        return true;
-    case TCommandId::Columns:
-        dialogs::ShowColumnsDialog(doc, SectionPanelScope());
-        return true;
-    case TCommandId::PageNumberFormat:
-        dialogs::ShowPageNumberFormatDialog(doc);
-        return true;
-    case TCommandId::InsertTable: {
-        TShellTableHost host;
-        dialogs::ShowInsertTableDialog(doc, host);
-        return true;
-    }
-    case TCommandId::InsertCells:
-        dialogs::ShowInsertCellsDialog(doc);
-        return true;
-    case TCommandId::TableProperties:
-        dialogs::ShowTablePropertiesDialog(doc);
-        return true;
-    case TCommandId::SplitCells:
-        dialogs::ShowSplitCellsDialog(doc);
-        return true;
-    case TCommandId::TableToText:
-        dialogs::ShowTableToTextDialog(doc);
-        return true;
-    default:
-        return false;
-    }
-}
-
-/// The commands of the format palette, the sections page and the format comparison.
-static bool RunObjectPageCommand(int32_t id)
-{
-    switch (TCommandId(id)) {
-    case TCommandId::SectionProperties:
-        panels::SectionProperties();
-        return true;
-    case TCommandId::GoToSection:
-        panels::GoToSection();
-        return true;
-    case TCommandId::SelectSectionInDocument:
-        panels::SelectSectionInDocument();
-        return true;
-    case TCommandId::GoToSection2:
-        panels::GoToSection();
-        return true;
-    case TCommandId::NewFormatTemplate:
-        panels::NewFormatTemplate();
-        return true;
-    case TCommandId::FormatTemplateFont:
-        panels::FormatTemplateFont();
-        return true;
-    case TCommandId::FormatTemplateParagraph:
-        panels::FormatTemplateParagraph();
-        return true;
-    case TCommandId::FormatTemplateName:
-        panels::FormatTemplateName();
-        return true;
-    case TCommandId::FormatTemplateHotKey:
-        panels::FormatTemplateHotKey(&ShellHotKeyHolders());
-        return true;
-    case TCommandId::DeleteFormatTemplate:
-        panels::DeleteFormatTemplate();
-        return true;
-    case TCommandId::ResetFormatPalette:
-        panels::ResetFormatPalette();
-        return true;
-    case TCommandId::PainterFromTemplate:
-        panels::PainterFromTemplate();
-        return true;
-    case TCommandId::ApplyFormatTemplate:
-        panels::ApplyFormatTemplate();
-        return true;
-    case TCommandId::CompareFormats:
-        panels::CompareFormats();
-        return true;
-    default:
-        return false;
-    }
-}
-
 /// Runs the action on the target document when there is one, then brings the interface up to date.
 template <typename TAction> static void OnTargetDoc(TAction action)
 {
@@ -444,143 +347,156 @@ template <typename TAction> static void OnTargetDoc(TAction action)
     RequestUIUpdate();
 }
 
-static bool InRange(TCommandId id, TCommandId first, TCommandId last)
+/// The selected shapes wrapped in a way (model::ShapeWrap), in front of the text or behind it.
+static void WrapSelectedShapes(int32_t wrap, bool behindText)
 {
-    return id >= first && id <= last;
-}
-
-void WrapShapesCommand(TCommandManager&, TCommandId id)
-{
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (InRange(id, TCommandId::WrapInline, TCommandId::WrapInFrontOfText) ||
-            InRange(id, TCommandId::PlaceTopLeft, TCommandId::PlaceBottomRight))
-            WrapSelectedShapes(doc, Id(id));
+    OnTargetDoc([wrap, behindText](model::TDoc& doc) {
+        ChangeSelectedShapes(doc, [wrap, behindText](model::TShapeProps& props) {
+            return ChangeWrapping(wrap, behindText, props);
+        });
     });
 }
 
-void ReducePictureColours(TCommandManager&, TCommandId id)
+void RunWrapInline(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (InRange(id, TCommandId::ReduceTo2Colours, TCommandId::ReduceTo256Colours))
-            editing::actions::ProcessPictures(doc, id - TCommandId::ReduceTo2Colours);
+    WrapSelectedShapes(model::ShapeWrap::Inline, false);
+}
+
+void RunWrapSquare(TCommandManager&)
+{
+    WrapSelectedShapes(model::ShapeWrap::Square, false);
+}
+
+void RunWrapTopBottom(TCommandManager&)
+{
+    WrapSelectedShapes(model::ShapeWrap::TopAndBottom, false);
+}
+
+void RunWrapInFrontOfText(TCommandManager&)
+{
+    WrapSelectedShapes(model::ShapeWrap::None, false);
+}
+
+void RunWrapBehindText(TCommandManager&)
+{
+    WrapSelectedShapes(model::ShapeWrap::None, true);
+}
+
+void PlaceShapesCommand(TCommandManager&, int32_t place)
+{
+    OnTargetDoc([place](model::TDoc& doc) {
+        ChangeSelectedShapes(doc, [place](model::TShapeProps& props) { return PlaceOnPage(place, props); });
     });
 }
 
-void SetSectionBreakKindCommand(TCommandManager&, TCommandId id)
+void ReducePictureColours(TCommandManager&, int32_t index)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (InRange(id, TCommandId::SectionBreakContinuousKind, TCommandId::SectionBreakOddPageKind))
-            editing::actions::SetSectionBreakKind(
-                doc, doc.Caret.Paragraph, model::TBreakKind(id - TCommandId::SectionBreakContinuousKind));
+    OnTargetDoc([index](model::TDoc& doc) { editing::actions::ProcessPictures(doc, index); });
+}
+
+void SetSectionBreakKindCommand(TCommandManager&, int32_t kind)
+{
+    OnTargetDoc([kind](model::TDoc& doc) {
+        editing::actions::SetSectionBreakKind(doc, doc.Caret.Paragraph, model::TBreakKind(kind));
     });
 }
 
-void FindSimilarFormatsCommand(TCommandManager&, TCommandId id)
+void RunFindSameFontFormat(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (InRange(id, TCommandId::FindSameFontFormat, TCommandId::FindSameFormat))
-            FindSimilarFormats(doc, Id(id));
+    OnTargetDoc([](model::TDoc& doc) { FindSimilarFormats(doc, true, false); });
+}
+
+void RunFindSameParagraphFormat(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { FindSimilarFormats(doc, false, true); });
+}
+
+void RunFindSameFormat(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { FindSimilarFormats(doc, true, true); });
+}
+
+void RunSectionBreakNextPage(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { MergeSectionAtCaret(doc, true); });
+}
+
+void RunSectionBreakEvenPage(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { MergeSectionAtCaret(doc, false); });
+}
+
+void SelectTablePartCommand(TCommandManager& manager, int32_t part)
+{
+    OnTargetDoc([&manager, part](model::TDoc& doc) { SelectTablePart(manager, doc, TTablePart(part)); });
+}
+
+void AlignCellsCommand(TCommandManager&, int32_t alignment)
+{
+    OnTargetDoc([alignment](model::TDoc& doc) { AlignCells(doc, alignment); });
+}
+
+void RunSelectDropCap(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { SelectDropCaps(doc); });
+}
+
+void ChangeShapeOrder(TCommandManager&, int32_t change)
+{
+    // One step forward or back, to the front or to the back.
+    OnTargetDoc([change](model::TDoc& doc) {
+        editing::actions::ChangeShapesZOrder(doc, doc.SelectedShapes(), editing::TZOrderChange(change));
     });
 }
 
-void MergeSectionCommand(TCommandManager&, TCommandId id)
+void RunDeleteDropCap(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (id == TCommandId::SectionBreakNextPage || id == TCommandId::SectionBreakEvenPage)
-            MergeSectionAtCaret(doc, id == TCommandId::SectionBreakNextPage);
-    });
+    OnTargetDoc([](model::TDoc& doc) { editing::actions::RemoveDropCaps(doc); });
 }
 
-void SelectTablePartCommand(TCommandManager& manager, TCommandId id)
+void RunInsertPageNumbers(TCommandManager&)
 {
-    OnTargetDoc([&manager, id](model::TDoc& doc) {
-        if (InRange(id, TCommandId::SelectCell, TCommandId::SelectTable))
-            SelectTablePart(manager, doc, Id(id));
-    });
+    OnTargetDoc([](model::TDoc& doc) { editing::InsertPageNumbers(doc); });
 }
 
-void AlignCellsCommand(TCommandManager&, TCommandId id)
+void RunInsertRowsAbove(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (InRange(id, TCommandId::AlignCellsTopLeft, TCommandId::AlignCellsBottomRight))
-            AlignCells(doc, Id(id));
-    });
+    OnTargetDoc([](model::TDoc& doc) { editing::actions::InsertRowsAbove(doc); });
 }
 
-void SelectDropCapCommand(TCommandManager&, TCommandId id)
+void RunInsertRowsBelow(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) { (void)ExecuteDropCapCommand(doc, Id(id)); });
+    OnTargetDoc([](model::TDoc& doc) { editing::actions::InsertRowsBelow(doc); });
 }
 
-void ChangeShapeOrder(TCommandManager&, TCommandId id)
+void RunInsertColumnsLeft(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        // One step forward or back, to the front or to the back.
-        if (InRange(id, TCommandId::BringForward, TCommandId::SendToBack))
-            editing::actions::ChangeShapesZOrder(doc, doc.SelectedShapes(),
-                                                 editing::TZOrderChange(id - TCommandId::BringForward));
-    });
+    OnTargetDoc([](model::TDoc& doc) { editing::actions::InsertColumnsLeft(doc); });
 }
 
-void RemoveDropCapsCommand(TCommandManager&, TCommandId id)
+void RunInsertColumnsRight(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (id == TCommandId::DeleteDropCap)
-            editing::actions::RemoveDropCaps(doc);
-    });
+    OnTargetDoc([](model::TDoc& doc) { editing::actions::InsertColumnsRight(doc); });
 }
 
-void InsertPageNumbersCommand(TCommandManager&, TCommandId id)
+void RunGridlines(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (id == TCommandId::InsertPageNumbers)
-            editing::InsertPageNumbers(doc);
-    });
+    OnTargetDoc([](model::TDoc&) { platform::ViewOptions().Flags ^= platform::ViewFlags::TableGridlines; });
 }
 
-void InsertTableRowsOrColumns(TCommandManager&, TCommandId id)
+void RunMergeCells(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (id == TCommandId::InsertRowsAbove)
-            editing::actions::InsertRowsAbove(doc);
-        else if (id == TCommandId::InsertRowsBelow)
-            editing::actions::InsertRowsBelow(doc);
-        else if (id == TCommandId::InsertColumnsLeft)
-            editing::actions::InsertColumnsLeft(doc);
-        else if (id == TCommandId::InsertColumnsRight)
-            editing::actions::InsertColumnsRight(doc);
-    });
+    OnTargetDoc([](model::TDoc& doc) { editing::actions::MergeCells(doc); });
 }
 
-void ToggleGridlines(TCommandManager&, TCommandId id)
+void RunSplitTable(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc&) {
-        if (id == TCommandId::Gridlines)
-            platform::ViewOptions().Flags ^= platform::ViewFlags::TableGridlines;
-    });
+    OnTargetDoc([](model::TDoc& doc) { editing::actions::SplitTable(doc); });
 }
 
-void MergeCellsCommand(TCommandManager&, TCommandId id)
+void RunDeleteCells(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (id == TCommandId::MergeCells)
-            editing::actions::MergeCells(doc);
-    });
-}
-
-void SplitTableCommand(TCommandManager&, TCommandId id)
-{
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (id == TCommandId::SplitTable)
-            editing::actions::SplitTable(doc);
-    });
-}
-
-void DeleteCellsCommand(TCommandManager&, TCommandId id)
-{
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (id != TCommandId::DeleteCells)
-            return;
+    OnTargetDoc([](model::TDoc& doc) {
         const uint8_t kind = editing::TableSelectionKind(doc);
         if (kind == 2 || kind == 3)
             editing::actions::DeleteCells(doc, editing::TCellDeletion(kind));
@@ -589,37 +505,157 @@ void DeleteCellsCommand(TCommandManager&, TCommandId id)
     });
 }
 
-void EqualiseTableCommand(TCommandManager&, TCommandId id)
+void RunEqualizeRows(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (id == TCommandId::EqualizeRows)
-            editing::actions::EqualizeRowHeights(doc);
-        else if (id == TCommandId::EqualizeColumns)
-            editing::actions::EqualizeColumnWidths(doc);
+    OnTargetDoc([](model::TDoc& doc) { editing::actions::EqualizeRowHeights(doc); });
+}
+
+void RunEqualizeColumns(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { editing::actions::EqualizeColumnWidths(doc); });
+}
+
+void RunRepeatHeaderRow(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { ToggleHeaderRows(doc); });
+}
+
+void RunMergeSectionWithPrevious(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { MergeHighlightedSection(doc, -1); });
+}
+
+void RunMergeSectionWithNext(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { MergeHighlightedSection(doc, 1); });
+}
+
+void RunDeleteSection(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { DeleteHighlightedSection(doc); });
+}
+
+void RunPictureFormat(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { dialogs::ShowPictureFormatDialog(doc); });
+}
+
+void RunRuleFormat(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { dialogs::ShowRuleFormatDialog(doc); });
+}
+
+void RunDropCapFormat(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { dialogs::ShowDropCapFormatDialog(doc); });
+}
+
+void RunColumns(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { dialogs::ShowColumnsDialog(doc, SectionPanelScope()); });
+}
+
+void RunPageNumberFormat(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) { dialogs::ShowPageNumberFormatDialog(doc); });
+}
+
+void RunInsertTable(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc& doc) {
+        TShellTableHost host;
+        dialogs::ShowInsertTableDialog(doc, host);
     });
 }
 
-void ToggleHeaderRowsCommand(TCommandManager&, TCommandId id)
+void RunInsertCells(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) {
-        if (id == TCommandId::RepeatHeaderRow)
-            ToggleHeaderRows(doc);
-    });
+    OnTargetDoc([](model::TDoc& doc) { dialogs::ShowInsertCellsDialog(doc); });
 }
 
-void SectionPageCommand(TCommandManager&, TCommandId id)
+void RunTableProperties(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) { (void)ExecuteSectionPageCommand(doc, Id(id)); });
+    OnTargetDoc([](model::TDoc& doc) { dialogs::ShowTablePropertiesDialog(doc); });
 }
 
-void ObjectDialogCommand(TCommandManager&, TCommandId id)
+void RunSplitCells(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc& doc) { (void)OpenObjectDialog(doc, Id(id)); });
+    OnTargetDoc([](model::TDoc& doc) { dialogs::ShowSplitCellsDialog(doc); });
 }
 
-void ObjectPageCommand(TCommandManager&, TCommandId id)
+void RunTableToText(TCommandManager&)
 {
-    OnTargetDoc([id](model::TDoc&) { (void)RunObjectPageCommand(Id(id)); });
+    OnTargetDoc([](model::TDoc& doc) { dialogs::ShowTableToTextDialog(doc); });
+}
+
+void RunSectionProperties(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::SectionProperties(); });
+}
+
+void RunGoToSection(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::GoToSection(); });
+}
+
+void RunSelectSectionInDocument(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::SelectSectionInDocument(); });
+}
+
+void RunGoToSection2(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::GoToSection(); });
+}
+
+void RunNewFormatTemplate(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::NewFormatTemplate(); });
+}
+
+void RunFormatTemplateFont(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::FormatTemplateFont(); });
+}
+
+void RunFormatTemplateParagraph(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::FormatTemplateParagraph(); });
+}
+
+void RunFormatTemplateName(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::FormatTemplateName(); });
+}
+
+void RunFormatTemplateHotKey(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::FormatTemplateHotKey(&ShellHotKeyHolders()); });
+}
+
+void RunDeleteFormatTemplate(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::DeleteFormatTemplate(); });
+}
+
+void RunResetFormatPalette(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::ResetFormatPalette(); });
+}
+
+void RunPainterFromTemplate(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::PainterFromTemplate(); });
+}
+
+void RunApplyFormatTemplate(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::ApplyFormatTemplate(); });
+}
+
+void RunCompareFormats(TCommandManager&)
+{
+    OnTargetDoc([](model::TDoc&) { panels::CompareFormats(); });
 }
 
 void PictureCommand(TCommandManager& manager, TCommandId id)

@@ -58,32 +58,37 @@ void DeleteSection(model::TDoc& doc, model::TSection& section)
 
 } // namespace
 
-bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id)
+/// The section highlighted on the sections page, the document's header or footer left first;
+/// nullptr when none is.
+static model::TSection* HighlightedSection(model::TDoc& doc)
 {
-    if (id != TCommandId::MergeSectionWithPrevious && id != TCommandId::MergeSectionWithNext &&
-        id != TCommandId::DeleteSection)
-        return false;
     model::TSection* section = SectionNumbered(doc, CommandServices().Panels().SelectedSection());
     if (!section)
-        return true;
+        return nullptr;
     if (editing::IsEditingHeaderFooter(doc))
         editing::SwitchHeaderFooterMode(doc, nullptr, 0);
     doc.UpdateSectionRanges();
-    if (id == TCommandId::DeleteSection) {
-        if (doc.SectionCount() < 2)
-            return true;
-        DeleteSection(doc, *section);
-        PlaySoundEvent(TSoundId::DeleteItem);
-        if (docwindow::TDocForm* form = docwindow::DocFormOf(doc); form && form->HasWindow())
-            form->SetFocus();
-        return true;
-    }
-    // The highlighted section takes the format of the one before (MergeSectionWithPrevious) or after
-    // (MergeSectionWithNext) and the break between them goes.
-    if (model::TSection* source =
-            SectionNumbered(doc, section->Number + (id == TCommandId::MergeSectionWithPrevious ? -1 : 1)))
-        editing::actions::AssignSectionFormat(doc, *section, *source);
-    return true;
+    return section;
+}
+
+void DeleteHighlightedSection(model::TDoc& doc)
+{
+    model::TSection* section = HighlightedSection(doc);
+    if (!section || doc.SectionCount() < 2)
+        return;
+    DeleteSection(doc, *section);
+    PlaySoundEvent(TSoundId::DeleteItem);
+    if (docwindow::TDocForm* form = docwindow::DocFormOf(doc); form && form->HasWindow())
+        form->SetFocus();
+}
+
+void MergeHighlightedSection(model::TDoc& doc, int32_t step)
+{
+    // The highlighted section takes the format of the one before (-1) or after (1) and the break
+    // between them goes.
+    if (model::TSection* section = HighlightedSection(doc))
+        if (model::TSection* source = SectionNumbered(doc, section->Number + step))
+            editing::actions::AssignSectionFormat(doc, *section, *source);
 }
 
 } // namespace shell

@@ -170,12 +170,22 @@ void CascadeWindows(TCommandManager&)
         host::SendMessage(main->ClientWindow(), host::WM_MDICASCADE, 0, 0);
 }
 
-void TileWindows(TCommandManager&, TCommandId id)
+/// The document windows tiled one above the other (`horizontally`) or side by side.
+static void TileWindows(bool horizontally)
 {
     TMainForm* main = GetMainForm();
     if (GetDocDispatcher() && main && main->ClientWindow() != host::NullHwnd)
-        host::SendMessage(main->ClientWindow(), host::WM_MDITILE, id == TCommandId::TileHorizontally ? 1 : 0,
-                          0);
+        host::SendMessage(main->ClientWindow(), host::WM_MDITILE, horizontally ? 1 : 0, 0);
+}
+
+void RunTileHorizontally(TCommandManager&)
+{
+    TileWindows(true);
+}
+
+void RunTileVertically(TCommandManager&)
+{
+    TileWindows(false);
 }
 
 void MinimiseAllWindows(TCommandManager&)
@@ -212,16 +222,27 @@ void SynchronousScrollingCommand(TCommandManager&)
         ToggleSynchronousScrolling(*dispatcher);
 }
 
-void SideBySideDirection(TCommandManager&, TCommandId id)
+/// The documents compared side by side are arranged one above the other (`horizontal`) or side by side.
+static void SideBySideDirection(bool horizontal)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (!dispatcher)
         return;
-    if (id == TCommandId::SideBySideHorizontal)
+    if (horizontal)
         platform::GeneralOptions().Flags |= platform::GeneralFlags::SideBySideOneAboveTheOther;
     else
         platform::GeneralOptions().Flags &= ~platform::GeneralFlags::SideBySideOneAboveTheOther;
     ArrangeSideBySideAgain(*dispatcher);
+}
+
+void RunSideBySideHorizontal(TCommandManager&)
+{
+    SideBySideDirection(true);
+}
+
+void RunSideBySideVertical(TCommandManager&)
+{
+    SideBySideDirection(false);
 }
 
 void ResetSideBySide(TCommandManager&)
@@ -236,23 +257,20 @@ void SwapSideBySide(TCommandManager&)
         dispatcher->SwapSideBySide();
 }
 
-void ActivateDocumentOfNumber(TCommandManager&, TCommandId id)
+void ActivateDocumentOfNumber(TCommandManager&, int32_t index)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
-    if (!dispatcher || id < TCommandId::Document1 || id > TCommandId::Document9)
-        return;
-    const size_t index = size_t(id - TCommandId::Document1);
-    if (index < dispatcher->OpenDocuments().size())
-        dispatcher->Activate(*dispatcher->OpenDocuments()[index]);
+    if (dispatcher && size_t(index) < dispatcher->OpenDocuments().size())
+        dispatcher->Activate(*dispatcher->OpenDocuments()[size_t(index)]);
 }
 
-void SetTargetWindowState(TCommandManager&, TCommandId id)
+void SetTargetWindowState(TCommandManager&, int32_t state)
 {
-    if (!GetDocDispatcher() || id < TCommandId::WindowStateNormal || id > TCommandId::WindowStateMaximised)
+    if (!GetDocDispatcher())
         return;
     if (model::TDoc* target = GetTargetDoc())
         if (docwindow::TDocForm* form = docwindow::DocFormOf(*target))
-            form->SetWindowState(platform::TWindowState(id - TCommandId::WindowStateNormal));
+            form->SetWindowState(platform::TWindowState(state));
     RequestUIUpdate();
 }
 
