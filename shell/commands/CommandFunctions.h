@@ -69,6 +69,17 @@ void RunEditCut(TCommandManager& manager);
 void RunEditPaste(TCommandManager& manager);
 void RunEditPastePlain(TCommandManager& manager);
 
+// EditingToolCommands.cpp
+void RunPasteAsNewRows(TCommandManager& manager);
+void RunPasteAsNewColumns(TCommandManager& manager);
+void RunPasteCells(TCommandManager& manager);
+void RunPasteAsCellContents(TCommandManager& manager);
+void RunBrowsePrevious(TCommandManager& manager);
+void RunBrowseNext(TCommandManager& manager);
+void RunBrowseObject(TCommandManager& manager);
+void RunInsertDate(TCommandManager& manager);
+void RunInsertTime(TCommandManager& manager);
+
 // FileCommands.cpp
 void RunBackupOptions(TCommandManager& manager);
 void RunBatchConversion(TCommandManager& manager);
@@ -175,6 +186,27 @@ void RunDeleteDoubledWord(TCommandManager& manager);
 void RunSpellWord(TCommandManager& manager);
 void RunAutoReplaceOptions(TCommandManager& manager);
 void RunNextMisspelling(TCommandManager& manager);
+
+// ViewCommands.cpp
+void RunZoomIn(TCommandManager& manager);
+void RunZoomOut(TCommandManager& manager);
+void RunZoom100(TCommandManager& manager);
+void RunShowHorizontalRuler(TCommandManager& manager);
+void RunShowVerticalRuler(TCommandManager& manager);
+void RunSplit(TCommandManager& manager);
+void RunRemoveSplit(TCommandManager& manager);
+void RunDraftPartialView(TCommandManager& manager);
+void RunPageLayoutView(TCommandManager& manager);
+void RunDraftView(TCommandManager& manager);
+void RunCloseLeftBoard(TCommandManager& manager);
+void RunCloseRightBoard(TCommandManager& manager);
+void RunDocBarExtensions(TCommandManager& manager);
+void RunDocBarSortButtons(TCommandManager& manager);
+void RunDocBarVerticalButtons(TCommandManager& manager);
+void RunDocBarCentredButtons(TCommandManager& manager);
+void RunDocBarMaxWidth(TCommandManager& manager);
+void RunStatusBarMaxWidth(TCommandManager& manager);
+void RunPreviews(TCommandManager& manager);
 
 // WindowCommands.cpp
 void RunTileHorizontally(TCommandManager& manager);

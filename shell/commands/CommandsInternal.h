@@ -128,39 +128,34 @@ void GoToPreviousEditPlace(TCommandManager& manager);
 /// The editing block's dialogs and the operations of the find window and of the control board's
 /// pages, the table pastes, the section breaks, browsing by object, and the block's other tools.
 void EditingDialogOrPanelCommand(TCommandManager& manager, TCommandId id);
-void TablePasteCommand(TCommandManager& manager, TCommandId id);
-void SectionBreakInsertionCommand(TCommandManager& manager, TCommandId id);
-void BrowseCommand(TCommandManager& manager, TCommandId id);
+/// A section break of a kind (continuous, next page, even page, odd page), the kind of object to browse
+/// by (the last search, pictures, headings ...), a date or time format (by slot).
+void SectionBreakInsertionCommand(TCommandManager& manager, int32_t kind);
+void BrowseByCommand(TCommandManager& manager, int32_t kind);
+void InsertDateTimeFormatCommand(TCommandManager& manager, int32_t slot);
 /// Duplicating and inverting the selection, moving between notes and their marks, collapsing headings;
 /// the date and time insertions; the picture collections, centring the window and the updates of the
 /// table of contents and of the fields.
 void EditingMoveCommand(TCommandManager& manager, TCommandId id);
-void DateTimeInsertionCommand(TCommandManager& manager, TCommandId id);
 void FieldUpdateToolCommand(TCommandManager& manager, TCommandId id);
 void RunEditingTool(TCommandManager& manager, TCommandId id);
-/// The view block: zooming, the header and footer mode, white space, rulers, the split view and its
-/// panes, the view modes, full screen, the control boards and their pages, the view flags, the
-/// document bar and its place, the document map's levels, and the rest (panes, bars, spots, colour
-/// modes, the header and footer commands).
-void ZoomStepCommand(TCommandManager& manager, TCommandId id);
-void ZoomToCommand(TCommandManager& manager, TCommandId id);
-void HeaderFooterModeCommand(TCommandManager& manager, TCommandId id);
+/// The view block: a zoom that fits (page width, text width, whole page, two pages), the header and
+/// footer mode, white space, the split panes, full screen, the control boards, their placement (left,
+/// right, both) and their pages (by number from the first), the document bar and its place (in the
+/// command bars, top, bottom, left, right), the document map's levels (1 to 8, all: by number from 0).
+void ZoomToFitCommand(TCommandManager& manager, int32_t index);
+void HeaderFooterModeCommand(TCommandManager& manager);
 void ToggleWhiteSpaceCommand(TCommandManager& manager);
-void ToggleRulerCommand(TCommandManager& manager, TCommandId id);
-void SplitViewCommand(TCommandManager& manager, TCommandId id);
 void SwapPanesCommand(TCommandManager& manager);
 void SwitchPaneCommand(TCommandManager& manager);
-void ViewModeCommand(TCommandManager& manager, TCommandId id);
 void FullScreenCommand(TCommandManager& manager);
 void ControlBoardCommand(TCommandManager& manager);
-void CloseBoardCommand(TCommandManager& manager, TCommandId id);
-void PlaceBoardsCommand(TCommandManager& manager, TCommandId id);
-void ToggleViewFlagCommand(TCommandManager& manager, TCommandId id);
-void PlaceDocumentBar(TCommandManager& manager, TCommandId id);
+void PlaceBoardsCommand(TCommandManager& manager, int32_t placement);
+void PlaceDocumentBar(TCommandManager& manager, int32_t place);
 void ShowDocumentBarCommand(TCommandManager& manager);
-void OutlineLevelsCommand(TCommandManager& manager, TCommandId id);
-void ToggleBoardPageCommand(TCommandManager& manager, TCommandId id);
-void ToggleRightBoardPageCommand(TCommandManager& manager, TCommandId id);
+void OutlineLevelsCommand(TCommandManager& manager, int32_t levels);
+void ToggleBoardPageCommand(TCommandManager& manager, int32_t page);
+void ToggleRightBoardPageCommand(TCommandManager& manager, int32_t page);
 /// The split panes' and the document map's commands, the bars', rulers', colour modes' and
 /// spotlight's, and the header and footer tools'.
 void ViewPaneCommand(TCommandManager& manager, TCommandId id);
@@ -393,10 +388,11 @@ void SelectDropCaps(model::TDoc& doc);
 /// marks, Collapse to ExpandAll collapsing headings; false for an id it does not know.
 bool ExecuteEditingMoveCommand(model::TDoc& doc, int32_t id);
 
-/// InsertDate, InsertTime and InsertDateTimeFormat1 to InsertDateTimeFormat41: the date or time in the
-/// default date or time format of the language at the caret, or in format slot id - InsertDateTimeFormat1, as
-/// text or as a field (after the date and time options); false for another id.
-bool InsertDateTime(model::TDoc& doc, int32_t id);
+/// The slots of the default date and time formats of a language.
+constexpr int32_t DefaultDateSlot = -1, DefaultTimeSlot = -2;
+/// The date or time in a format slot (0 to 40, or the default date or time format) of the language at
+/// the caret, as text or as a field (after the date and time options).
+void InsertDateTime(model::TDoc& doc, int32_t slot);
 /// "Insérer date & heure": the dialog, then the format chosen in the language chosen.
 bool InsertDateTimeFromDialog(model::TDoc& doc);
 /// The instruction of a DATE or TIME field showing a format, with the case conversion 1 to 4.

@@ -74,23 +74,17 @@ void InsertDateTimeSlot(model::TDoc& doc, uint16_t language, int slot)
 
 } // namespace
 
-bool InsertDateTime(model::TDoc& doc, int32_t id)
+void InsertDateTime(model::TDoc& doc, int32_t slot)
 {
     const model::TDocPosition at = doc.SelectionStartOrCaret();
     const uint16_t language = uint16_t(doc.LanguageAt(at.Paragraph, at.Offset));
     const platform::TLangDateTimeFormatInfo& info =
         platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language);
-    int slot = -1;
-    if (id == TCommandId::InsertDate)
+    if (slot == DefaultDateSlot)
         slot = info.DefDateFmt();
-    else if (id == TCommandId::InsertTime)
+    else if (slot == DefaultTimeSlot)
         slot = info.DefTimeFmt();
-    else if (id >= TCommandId::InsertDateTimeFormat1 && id <= TCommandId::InsertDateTimeFormat41)
-        slot = id - TCommandId::InsertDateTimeFormat1;
-    else
-        return false;
     InsertDateTimeSlot(doc, language, slot);
-    return true;
 }
 
 bool InsertDateTimeFromDialog(model::TDoc& doc)

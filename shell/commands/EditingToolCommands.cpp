@@ -320,13 +320,13 @@ void DeleteFieldList(TCommandManager& manager, model::TDoc& doc, const std::vect
     DeleteSelectionCommand(manager, doc, false);
 }
 
-/// InsertSectionBreakContinuous to InsertSectionBreakOddPage: a section break of kind id -
-/// InsertSectionBreakContinuous at the caret, a table split first.
-void InsertSectionBreak(TCommandManager& manager, model::TDoc& doc, int32_t id)
+/// A section break of a kind (continuous, next page, even page, odd page) at the caret, a table split
+/// first.
+static void InsertSectionBreak(TCommandManager& manager, model::TDoc& doc, int32_t kind)
 {
     if (doc.IsInTable(doc.SelectionStartOrCaret().Paragraph))
         manager.Execute(TCommandId::SplitTable);
-    const char16_t run[] = {0x000C, 0x0000, char16_t(id - TCommandId::InsertSectionBreakContinuous)};
+    const char16_t run[] = {0x000C, 0x0000, char16_t(kind)};
     editing::actions::TypeText(doc, std::u16string_view(run, 3));
     PlaySoundEvent(TSoundId::BreakKey);
 }
@@ -433,11 +433,9 @@ int32_t NearestParagraph(model::TDoc& doc, int32_t from, bool forward, Match mat
     return -1;
 }
 
-/// BrowsePrevious and BrowseNext: the previous or next object of the kind chosen with BrowseFind to
-/// BrowseOtherObject2.
-void BrowseObject(TCommandManager& manager, model::TDoc& doc, int32_t id)
+/// The previous or next object of the kind chosen to browse by.
+static void BrowseObject(TCommandManager& manager, model::TDoc& doc, bool forward)
 {
-    const bool forward = id == TCommandId::BrowseNext;
     manager.SetStateBits(ShellState::BrowseByObject, true);
     struct TClearBit {
         TCommandManager& Manager;
@@ -529,35 +527,68 @@ void EditingDialogOrPanelCommand(TCommandManager&, TCommandId id)
         (void)OpenDialogOrPanel(*doc, Id(id));
 }
 
-void TablePasteCommand(TCommandManager&, TCommandId id)
-{
-    model::TDoc* doc = GetTargetDoc();
-    if (!doc || id < TCommandId::PasteAsNewRows || id > TCommandId::PasteAsCellContents)
-        return;
-    editing::TPasteData data;
-    data.Command = Id(id);
-    if (editing::actions::Paste(*doc, data))
-        PlaySoundEvent(TSoundId::PasteItem);
-}
-
-void SectionBreakInsertionCommand(TCommandManager& manager, TCommandId id)
-{
-    if (model::TDoc* doc = GetTargetDoc();
-        doc && id >= TCommandId::InsertSectionBreakContinuous && id <= TCommandId::InsertSectionBreakOddPage)
-        InsertSectionBreak(manager, *doc, Id(id));
-}
-
-void BrowseCommand(TCommandManager& manager, TCommandId id)
+/// A table paste: its command's id is the mode editing runs the paste in (new rows, new columns,
+/// over the cells, into a cell).
+static void PasteIntoTable(int32_t mode)
 {
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
-    if (id == TCommandId::BrowsePrevious || id == TCommandId::BrowseNext)
-        BrowseObject(manager, *doc, Id(id));
-    else if (id == TCommandId::BrowseObject)
+    editing::TPasteData data;
+    data.Command = mode;
+    if (editing::actions::Paste(*doc, data))
+        PlaySoundEvent(TSoundId::PasteItem);
+}
+
+void RunPasteAsNewRows(TCommandManager&)
+{
+    PasteIntoTable(editing::PasteMode::NewRows);
+}
+
+void RunPasteAsNewColumns(TCommandManager&)
+{
+    PasteIntoTable(editing::PasteMode::NewColumns);
+}
+
+void RunPasteCells(TCommandManager&)
+{
+    PasteIntoTable(editing::PasteMode::Cells);
+}
+
+void RunPasteAsCellContents(TCommandManager&)
+{
+    PasteIntoTable(editing::PasteMode::CellContents);
+}
+
+void SectionBreakInsertionCommand(TCommandManager& manager, int32_t kind)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        InsertSectionBreak(manager, *doc, kind);
+}
+
+void RunBrowsePrevious(TCommandManager& manager)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        BrowseObject(manager, *doc, false);
+}
+
+void RunBrowseNext(TCommandManager& manager)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        BrowseObject(manager, *doc, true);
+}
+
+void RunBrowseObject(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
         ShowBrowseObjectToolbar(*doc);
-    else if (id >= TCommandId::BrowseFind && id <= TCommandId::BrowseOtherObject2)
-        platform::GeneralOptions().NavObjType = uint8_t(id - TCommandId::BrowseFind);
+}
+
+void BrowseByCommand(TCommandManager&, int32_t kind)
+{
+    // The kind of object to browse by: the last search, pictures, headings, sections, ...
+    if (GetTargetDoc())
+        platform::GeneralOptions().NavObjType = uint8_t(kind);
 }
 
 void EditingMoveCommand(TCommandManager&, TCommandId id)
@@ -566,10 +597,22 @@ void EditingMoveCommand(TCommandManager&, TCommandId id)
         (void)ExecuteEditingMoveCommand(*doc, Id(id));
 }
 
-void DateTimeInsertionCommand(TCommandManager&, TCommandId id)
+void RunInsertDate(TCommandManager&)
 {
     if (model::TDoc* doc = GetTargetDoc())
-        (void)InsertDateTime(*doc, Id(id));
+        InsertDateTime(*doc, DefaultDateSlot);
+}
+
+void RunInsertTime(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        InsertDateTime(*doc, DefaultTimeSlot);
+}
+
+void InsertDateTimeFormatCommand(TCommandManager&, int32_t slot)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        InsertDateTime(*doc, slot);
 }
 
 void FieldUpdateToolCommand(TCommandManager& manager, TCommandId id)

@@ -148,27 +148,11 @@ void ToggleWhiteSpace()
     RequestUIUpdate();
 }
 
-/// The view flag each of these commands toggles.
-uint32_t ToggledViewFlag(int32_t id)
+/// A view flag toggled.
+void ToggleViewFlag(uint32_t flag)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::DocBarExtensions:
-        return 0x80;
-    case TCommandId::DocBarSortButtons:
-        return 0x400;
-    case TCommandId::DocBarVerticalButtons:
-        return 0x800;
-    case TCommandId::DocBarCentredButtons:
-        return 0x8000;
-    case TCommandId::DocBarMaxWidth:
-        return 0x10000;
-    case TCommandId::StatusBarMaxWidth:
-        return 0x20000;
-    case TCommandId::Previews:
-        return 0x200;
-    default:
-        return 0;
-    }
+    platform::ViewOptions().Flags ^= flag;
+    RequestUIUpdate();
 }
 
 /// Shows or hides a ruler of every document window: the view record of the active document's mode
@@ -186,24 +170,33 @@ void ToggleRuler(model::TDoc* doc, bool horizontal)
 
 } // namespace
 
-void ZoomStepCommand(TCommandManager& manager, TCommandId id)
+void RunZoomIn(TCommandManager& manager)
 {
     if (GetTargetDoc())
-        manager.ExecuteParam(TCommandId::ZoomStep, TZoomStepArg{id == TCommandId::ZoomIn, false, 0, 0, 10});
+        manager.ExecuteParam(TCommandId::ZoomStep, TZoomStepArg{true, false, 0, 0, 10});
 }
 
-void ZoomToCommand(TCommandManager& manager, TCommandId id)
+void RunZoomOut(TCommandManager& manager)
 {
-    if (id == TCommandId::Zoom100)
-        manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, 0});
-    else if (id >= TCommandId::ZoomPageWidth && id <= TCommandId::ZoomTwoPages)
-        manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, uint8_t(id - TCommandId::ZoomPageWidth + 1)});
+    if (GetTargetDoc())
+        manager.ExecuteParam(TCommandId::ZoomStep, TZoomStepArg{false, false, 0, 0, 10});
 }
 
-void HeaderFooterModeCommand(TCommandManager&, TCommandId id)
+void RunZoom100(TCommandManager& manager)
+{
+    manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, 0});
+}
+
+void ZoomToFitCommand(TCommandManager& manager, int32_t index)
+{
+    // The fit modes count from 1: page width, text width, whole page, two pages.
+    manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, uint8_t(index + 1)});
+}
+
+void HeaderFooterModeCommand(TCommandManager&)
 {
     model::TDoc* doc = GetTargetDoc();
-    if (!doc || (id != TCommandId::HeaderFooter && id != TCommandId::CloseHeaderFooter))
+    if (!doc)
         return;
     if (platform::ViewOptions().Flags & platform::ViewFlags::HideWhiteSpace)
         ToggleWhiteSpace();
@@ -216,15 +209,28 @@ void ToggleWhiteSpaceCommand(TCommandManager&)
     ToggleWhiteSpace();
 }
 
-void ToggleRulerCommand(TCommandManager&, TCommandId id)
+void RunShowHorizontalRuler(TCommandManager&)
 {
-    ToggleRuler(GetTargetDoc(), id == TCommandId::ShowHorizontalRuler);
+    ToggleRuler(GetTargetDoc(), true);
 }
 
-void SplitViewCommand(TCommandManager&, TCommandId id)
+void RunShowVerticalRuler(TCommandManager&)
 {
-    // "Fractionner" turns the split on or off, "Annuler le fractionnement" only off.
-    if (model::TDoc* doc = GetTargetDoc(); doc && (id == TCommandId::Split || layout::IsSplitOn(*doc)))
+    ToggleRuler(GetTargetDoc(), false);
+}
+
+void RunSplit(TCommandManager&)
+{
+    // "Fractionner" turns the split on or off.
+    if (model::TDoc* doc = GetTargetDoc())
+        layout::ProgramViewPainter().ToggleSplitView(*doc);
+    RequestUIUpdate();
+}
+
+void RunRemoveSplit(TCommandManager&)
+{
+    // "Annuler le fractionnement" only turns it off.
+    if (model::TDoc* doc = GetTargetDoc(); doc && layout::IsSplitOn(*doc))
         layout::ProgramViewPainter().ToggleSplitView(*doc);
     RequestUIUpdate();
 }
@@ -241,17 +247,30 @@ void SwitchPaneCommand(TCommandManager&)
         layout::ProgramViewPainter().SwitchSplitViewPane(*doc, false);
 }
 
-void ViewModeCommand(TCommandManager&, TCommandId id)
+/// The target's view mode; headers and footers are edited in the page layout only.
+static void SetViewMode(model::TViewMode mode)
 {
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
-    // Headers and footers are edited in the page layout only.
-    if (id != TCommandId::PageLayoutView && editing::IsEditingHeaderFooter(*doc))
+    if (mode != model::TViewMode::PageLayout && editing::IsEditingHeaderFooter(*doc))
         editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
-    doc->View().SetViewMode(id == TCommandId::DraftPartialView ? model::TViewMode::DraftPartial
-                            : id == TCommandId::PageLayoutView ? model::TViewMode::PageLayout
-                                                               : model::TViewMode::Draft);
+    doc->View().SetViewMode(mode);
+}
+
+void RunDraftPartialView(TCommandManager&)
+{
+    SetViewMode(model::TViewMode::DraftPartial);
+}
+
+void RunPageLayoutView(TCommandManager&)
+{
+    SetViewMode(model::TViewMode::PageLayout);
+}
+
+void RunDraftView(TCommandManager&)
+{
+    SetViewMode(model::TViewMode::Draft);
 }
 
 void FullScreenCommand(TCommandManager& manager)
@@ -265,33 +284,64 @@ void ControlBoardCommand(TCommandManager& manager)
     UpdateUINow();
 }
 
-void CloseBoardCommand(TCommandManager& manager, TCommandId id)
+void RunCloseLeftBoard(TCommandManager& manager)
 {
-    CloseControlBoard(manager, platform::ViewOptions(), id == TCommandId::CloseLeftBoard);
+    CloseControlBoard(manager, platform::ViewOptions(), true);
     UpdateUINow();
 }
 
-void PlaceBoardsCommand(TCommandManager&, TCommandId id)
+void RunCloseRightBoard(TCommandManager& manager)
 {
-    PlaceControlBoards(platform::ViewOptions(), uint8_t(id - TCommandId::BoardsLeft));
+    CloseControlBoard(manager, platform::ViewOptions(), false);
     UpdateUINow();
 }
 
-void ToggleViewFlagCommand(TCommandManager&, TCommandId id)
+void PlaceBoardsCommand(TCommandManager&, int32_t placement)
 {
-    if (const uint32_t flag = ToggledViewFlag(Id(id))) {
-        platform::ViewOptions().Flags ^= flag;
-        RequestUIUpdate();
-    }
+    PlaceControlBoards(platform::ViewOptions(), uint8_t(placement));
+    UpdateUINow();
 }
 
-void PlaceDocumentBar(TCommandManager&, TCommandId id)
+void RunDocBarExtensions(TCommandManager&)
+{
+    ToggleViewFlag(0x80);
+}
+
+void RunDocBarSortButtons(TCommandManager&)
+{
+    ToggleViewFlag(0x400);
+}
+
+void RunDocBarVerticalButtons(TCommandManager&)
+{
+    ToggleViewFlag(0x800);
+}
+
+void RunDocBarCentredButtons(TCommandManager&)
+{
+    ToggleViewFlag(platform::ViewFlags::CentredTabs);
+}
+
+void RunDocBarMaxWidth(TCommandManager&)
+{
+    ToggleViewFlag(0x10000);
+}
+
+void RunStatusBarMaxWidth(TCommandManager&)
+{
+    ToggleViewFlag(0x20000);
+}
+
+void RunPreviews(TCommandManager&)
+{
+    ToggleViewFlag(0x200);
+}
+
+void PlaceDocumentBar(TCommandManager&, int32_t place)
 {
     // The tab bar's place: inside the command bars, top, bottom, left, right.
-    if (id >= TCommandId::DocBarInToolbars && id <= TCommandId::DocBarRight) {
-        platform::ViewOptions().DocBar[1] = uint8_t(id - TCommandId::DocBarInToolbars);
-        RequestUIUpdate();
-    }
+    platform::ViewOptions().DocBar[1] = uint8_t(place);
+    RequestUIUpdate();
 }
 
 void ShowDocumentBarCommand(TCommandManager&)
@@ -300,30 +350,24 @@ void ShowDocumentBarCommand(TCommandManager&)
     RequestUIUpdate();
 }
 
-void OutlineLevelsCommand(TCommandManager&, TCommandId id)
+void OutlineLevelsCommand(TCommandManager&, int32_t levels)
 {
-    if (id < TCommandId::OutlineLevels1 || id > TCommandId::OutlineLevelsAll)
-        return;
-    platform::ViewOptions().DocMapLvls = id - TCommandId::OutlineLevels1;
+    platform::ViewOptions().DocMapLvls = levels;
     // Selections made under another filter may hold headings the map no longer lists.
     panels::lists::ClearAllMapSelections();
     RequestUIUpdate();
 }
 
-void ToggleBoardPageCommand(TCommandManager&, TCommandId id)
+void ToggleBoardPageCommand(TCommandManager&, int32_t page)
 {
-    if (id >= TCommandId::ToggleBoardPage1 && id <= TCommandId::ToggleBoardPage11) {
-        ToggleFirstBoardPage(platform::ViewOptions(), id - TCommandId::ToggleBoardPage1);
-        UpdateUINow();
-    }
+    ToggleFirstBoardPage(platform::ViewOptions(), page);
+    UpdateUINow();
 }
 
-void ToggleRightBoardPageCommand(TCommandManager&, TCommandId id)
+void ToggleRightBoardPageCommand(TCommandManager&, int32_t page)
 {
-    if (id >= TCommandId::ToggleRightBoardPage1 && id <= TCommandId::ToggleRightBoardPage11) {
-        ToggleSecondBoardPage(platform::ViewOptions(), id - TCommandId::ToggleRightBoardPage1);
-        UpdateUINow();
-    }
+    ToggleSecondBoardPage(platform::ViewOptions(), page);
+    UpdateUINow();
 }
 
 void ViewPaneCommand(TCommandManager&, TCommandId id)

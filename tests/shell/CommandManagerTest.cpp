@@ -692,12 +692,17 @@ TEST(CommandRowsTest, EachCommandReachesItsFunctionThroughItsRow)
         {"an editing dialog", Id(TCommandId::InsertHyperlink), shell::EditingDialogOrPanelCommand},
         {"an operation of the find window", Id(TCommandId::FindWholeWord),
          shell::EditingDialogOrPanelCommand},
-        {"a table paste", Id(TCommandId::PasteCells), shell::TablePasteCommand},
-        {"a section break", Id(TCommandId::InsertSectionBreakEvenPage), shell::SectionBreakInsertionCommand},
-        {"an object to browse by", Id(TCommandId::BrowseTable), shell::BrowseCommand},
+        {"a table paste", Id(TCommandId::PasteCells), shell::RunPasteCells},
+        {"a section break",
+         Id(TCommandId::InsertSectionBreakEvenPage),
+         {shell::SectionBreakInsertionCommand, TCommandId::InsertSectionBreakContinuous}},
+        {"an object to browse by",
+         Id(TCommandId::BrowseTable),
+         {shell::BrowseByCommand, TCommandId::BrowseFind}},
         {"moving between notes", Id(TCommandId::NextEndnote), shell::EditingMoveCommand},
-        {"a date format of the list", Id(TCommandId::InsertDateTimeFormat1) + 7,
-         shell::DateTimeInsertionCommand},
+        {"a date format of the list",
+         Id(TCommandId::InsertDateTimeFormat1) + 7,
+         {shell::InsertDateTimeFormatCommand, TCommandId::InsertDateTimeFormat1}},
         {"updating the table of contents", Id(TCommandId::UpdateContents), shell::FieldUpdateToolCommand},
         {"an editing tool left to its block", Id(TCommandId::UpdateFields), shell::RunEditingTool},
         {"a window command", Id(TCommandId::Cascade), shell::CascadeWindows},
@@ -728,11 +733,14 @@ TEST(CommandRowsTest, EachCommandReachesItsFunctionThroughItsRow)
         {"a character dialog", Id(TCommandId::ScaleFont), shell::CharacterDialogCommand},
         {"a character step left to its block", Id(TCommandId::GrowFont), shell::RunCharacterStep},
         {"the text's language", Id(TCommandId::TextLanguage), shell::ChooseTextLanguageCommand},
-        {"a zoom to fit", Id(TCommandId::ZoomWholePage), shell::ZoomToCommand},
+        {"a zoom to fit",
+         Id(TCommandId::ZoomWholePage),
+         {shell::ZoomToFitCommand, TCommandId::ZoomPageWidth}},
         {"the clip collector's window from the view block", Id(TCommandId::ToggleClipCollector),
          shell::RunToggleClipCollector},
         {"an id in the run after closing the headers", Id(TCommandId::CloseHeaderFooter) + 1,
-         shell::HeaderFooterModeCommand},
+         shell::IgnoreCommand},
+        {"closing the headers", Id(TCommandId::CloseHeaderFooter), shell::HeaderFooterModeCommand},
         {"a command of the split panes", Id(TCommandId::SplitHorizontal), shell::ViewPaneCommand},
         {"a command of the bars", Id(TCommandId::ToolbarsClassic), shell::ViewBarCommand},
         {"a header and footer tool", Id(TCommandId::SwitchHeaderFooter), shell::HeaderFooterToolCommand},
@@ -767,6 +775,41 @@ TEST(CommandRowsTest, EachCommandReachesItsFunctionThroughItsRow)
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(shell::CommandRunOf(c.Id), c.Run);
     }
+}
+
+// A family's function gets the member's place counted from the family's first id, a command whose
+// row gives a value gets that value, whatever the id it runs for.
+TEST(CommandRowsTest, ARowsFunctionGetsTheFamilyIndexOrTheValueItsRowGives)
+{
+    static int32_t received = -1;
+    const shell::TIndexedRun record = [](shell::TCommandManager&, int32_t value) {
+        received = value;
+    };
+    constexpr auto Family = shell::TRowRun::TKind::Family, Valued = shell::TRowRun::TKind::Valued;
+    const struct {
+        const char* Name;
+        shell::TRowRun Run;
+        TCommandId Command;
+        shell::TRowRun::TKind Kind;
+        int32_t Expected;
+    } cases[] = {
+        {"the first member of a family", {record, TCommandId::Document1}, TCommandId::Document1, Family, 0},
+        {"a later member", {record, TCommandId::Document1}, TCommandId::Document7, Family, 6},
+        {"a member without a name of its own",
+         {record, TCommandId::NewRtfDocument},
+         TCommandId(Id(TCommandId::NewTextDocument) + 40),
+         Family,
+         Id(TCommandId::NewTextDocument) + 40 - Id(TCommandId::NewRtfDocument)},
+        {"a value the row gives", {record, int32_t(u'\u2026')}, TCommandId::InsertEllipsis, Valued, 0x2026},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        received = -1;
+        EXPECT_EQ(c.Run.Kind(), c.Kind);
+        c.Run(shell::GetCommandManager(), c.Command);
+        EXPECT_EQ(received, c.Expected);
+    }
+    shell::ResetCommandManager();
 }
 
 TEST_F(CommandManagerTest, ANamedCommandKeepsItsNameAndASymbolWithoutOneStaysUnknown)
