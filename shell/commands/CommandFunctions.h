@@ -69,6 +69,22 @@ void RunEditCut(TCommandManager& manager);
 void RunEditPaste(TCommandManager& manager);
 void RunEditPastePlain(TCommandManager& manager);
 
+// EditingMoveCommands.cpp
+void RunDuplicateSelection(TCommandManager& manager);
+void RunInvertSelection(TCommandManager& manager);
+void RunGoToFootnote(TCommandManager& manager);
+void RunGoToEndnote(TCommandManager& manager);
+void RunPreviousFootnote(TCommandManager& manager);
+void RunNextFootnote(TCommandManager& manager);
+void RunPreviousEndnote(TCommandManager& manager);
+void RunNextEndnote(TCommandManager& manager);
+void RunShowFootnote(TCommandManager& manager);
+void RunShowEndnote(TCommandManager& manager);
+void RunCollapse(TCommandManager& manager);
+void RunExpand(TCommandManager& manager);
+void RunCollapseAll(TCommandManager& manager);
+void RunExpandAll(TCommandManager& manager);
+
 // EditingToolCommands.cpp
 void RunPasteAsNewRows(TCommandManager& manager);
 void RunPasteAsNewColumns(TCommandManager& manager);
@@ -79,6 +95,13 @@ void RunBrowseNext(TCommandManager& manager);
 void RunBrowseObject(TCommandManager& manager);
 void RunInsertDate(TCommandManager& manager);
 void RunInsertTime(TCommandManager& manager);
+
+// FieldUpdateCommands.cpp
+void RunClipartCollections(TCommandManager& manager);
+void RunCentreDocumentWindow(TCommandManager& manager);
+void RunUpdateContents(TCommandManager& manager);
+void RunUpdateContentsPageNumbers(TCommandManager& manager);
+void RunFieldUpdate(TCommandManager& manager);
 
 // FileCommands.cpp
 void RunBackupOptions(TCommandManager& manager);
@@ -121,6 +144,13 @@ void RunZipDocument(TCommandManager& manager);
 void RunZipAllDocuments(TCommandManager& manager);
 void RunZipSelectedDocuments(TCommandManager& manager);
 void RunFileTool(TCommandManager& manager);
+
+// HeaderFooterCommands.cpp
+void RunToggleDocumentText(TCommandManager& manager);
+void RunSameAsPrevious(TCommandManager& manager);
+void RunSwitchHeaderFooter(TCommandManager& manager);
+void RunPreviousHeaderFooter(TCommandManager& manager);
+void RunNextHeaderFooter(TCommandManager& manager);
 
 // ObjectCommands.cpp
 void RunWrapInline(TCommandManager& manager);

@@ -136,8 +136,6 @@ void InsertDateTimeFormatCommand(TCommandManager& manager, int32_t slot);
 /// Duplicating and inverting the selection, moving between notes and their marks, collapsing headings;
 /// the date and time insertions; the picture collections, centring the window and the updates of the
 /// table of contents and of the fields.
-void EditingMoveCommand(TCommandManager& manager, TCommandId id);
-void FieldUpdateToolCommand(TCommandManager& manager, TCommandId id);
 void RunEditingTool(TCommandManager& manager, TCommandId id);
 /// The view block: a zoom that fits (page width, text width, whole page, two pages), the header and
 /// footer mode, white space, the split panes, full screen, the control boards, their placement (left,
@@ -160,7 +158,6 @@ void ToggleRightBoardPageCommand(TCommandManager& manager, int32_t page);
 /// spotlight's, and the header and footer tools'.
 void ViewPaneCommand(TCommandManager& manager, TCommandId id);
 void ViewBarCommand(TCommandManager& manager, TCommandId id);
-void HeaderFooterToolCommand(TCommandManager& manager, TCommandId id);
 /// The paragraph block: the paragraph dialog, the commands that set one attribute (alignment, line
 /// spacing, the keep and break flags), which change the armed painter's record instead when it takes
 /// them, the list commands, the other paragraph dialogs and the style and list pages' operations, the
@@ -316,10 +313,6 @@ struct TMenuItemRow {
 };
 /// The refresh rows that read the documents, the options and the tools; false when the id has none.
 bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool mainMenu, TMenuItemRow& row);
-/// ClipartCollections the picture collections, CentreDocumentWindow centring the window on the page,
-/// UpdateContents and UpdateContentsPageNumbers updating the table of contents, FieldUpdate updating
-/// the fields of the first field's code; false for another id.
-bool ExecuteFieldUpdateCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 
 /// SplitHorizontal to FollowLinksInOtherPane, the split view's direction and options, and the
 /// document map's operations (OutlineExpandAll to OutlineCopy); false for another id.
@@ -333,9 +326,6 @@ void RefreshAllDocWindows();
 bool ExecuteViewBarCommand(TCommandManager& manager, model::TDoc* doc, int32_t id);
 /// The checked state of those of them that show one; false for another id.
 bool ViewBarChecked(int32_t id, uint8_t& checked);
-/// ToggleDocumentText, SameAsPrevious, SwitchHeaderFooter, PreviousHeaderFooter and NextHeaderFooter
-/// while a header or footer is edited; false for another id.
-bool ExecuteHeaderFooterCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 /// FullScreen: full screen on or off; leaving gives the main window and every document window still open
 /// the place it had.
 void ToggleFullScreen(TCommandManager& manager);
@@ -383,10 +373,6 @@ size_t InlineObjectsOfSelection(model::TDoc& doc, bool rules);
 
 /// The drop caps the selection touches, or the one at the caret, become the selection.
 void SelectDropCaps(model::TDoc& doc);
-
-/// DuplicateSelection, InvertSelection, GoToFootnote to ShowEndnote moving between notes and their
-/// marks, Collapse to ExpandAll collapsing headings; false for an id it does not know.
-bool ExecuteEditingMoveCommand(model::TDoc& doc, int32_t id);
 
 /// The slots of the default date and time formats of a language.
 constexpr int32_t DefaultDateSlot = -1, DefaultTimeSlot = -2;

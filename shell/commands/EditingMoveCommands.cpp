@@ -250,13 +250,12 @@ void SwitchNoteAndMark(TDoc& doc, int kind)
 
 /// Collapse to ExpandAll: collapse or expand the headings the selection touches (Collapse, Expand) or every
 /// heading of the document (CollapseAll, ExpandAll).
-void CollapseHeadings(TDoc& doc, int32_t id)
+void CollapseHeadings(TDoc& doc, bool collapse, bool all)
 {
-    const bool collapse = id == TCommandId::Collapse || id == TCommandId::CollapseAll;
     std::vector<int32_t> headings;
     model::TDocRange main;
     doc.DocumentRange(main);
-    if (id == TCommandId::CollapseAll || id == TCommandId::ExpandAll) {
+    if (all) {
         for (int32_t p = main.End.Paragraph; p >= main.Start.Paragraph; --p)
             headings.push_back(p);
     } else {
@@ -281,39 +280,88 @@ void CollapseHeadings(TDoc& doc, int32_t id)
 
 } // namespace
 
-bool ExecuteEditingMoveCommand(TDoc& doc, int32_t id)
+void RunDuplicateSelection(TCommandManager&)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::DuplicateSelection:
-        DuplicateSelection(doc);
-        return true;
-    case TCommandId::InvertSelection:
-        InvertSelection(doc);
-        return true;
-    case TCommandId::GoToFootnote:
-    case TCommandId::GoToEndnote:
-        GoToNeighbourNote(doc, id - TCommandId::GoToFootnote, 0, true);
-        return true;
-    case TCommandId::PreviousFootnote:
-    case TCommandId::NextFootnote:
-    case TCommandId::PreviousEndnote:
-    case TCommandId::NextEndnote:
-        GoToNeighbourNote(doc, id >= TCommandId::PreviousEndnote ? 1 : 0,
-                          (id - TCommandId::PreviousFootnote) % 2 == 0 ? -1 : 1, false);
-        return true;
-    case TCommandId::ShowFootnote:
-    case TCommandId::ShowEndnote:
-        SwitchNoteAndMark(doc, id - TCommandId::ShowFootnote);
-        return true;
-    case TCommandId::Collapse:
-    case TCommandId::Expand:
-    case TCommandId::CollapseAll:
-    case TCommandId::ExpandAll:
-        CollapseHeadings(doc, id);
-        return true;
-    default:
-        return false;
-    }
+    if (TDoc* doc = GetTargetDoc())
+        DuplicateSelection(*doc);
+}
+
+void RunInvertSelection(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        InvertSelection(*doc);
+}
+
+void RunGoToFootnote(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        GoToNeighbourNote(*doc, 0, 0, true);
+}
+
+void RunGoToEndnote(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        GoToNeighbourNote(*doc, 1, 0, true);
+}
+
+void RunPreviousFootnote(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        GoToNeighbourNote(*doc, 0, -1, false);
+}
+
+void RunNextFootnote(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        GoToNeighbourNote(*doc, 0, 1, false);
+}
+
+void RunPreviousEndnote(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        GoToNeighbourNote(*doc, 1, -1, false);
+}
+
+void RunNextEndnote(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        GoToNeighbourNote(*doc, 1, 1, false);
+}
+
+void RunShowFootnote(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        SwitchNoteAndMark(*doc, 0);
+}
+
+void RunShowEndnote(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        SwitchNoteAndMark(*doc, 1);
+}
+
+void RunCollapse(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        CollapseHeadings(*doc, true, false);
+}
+
+void RunExpand(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        CollapseHeadings(*doc, false, false);
+}
+
+void RunCollapseAll(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        CollapseHeadings(*doc, true, true);
+}
+
+void RunExpandAll(TCommandManager&)
+{
+    if (TDoc* doc = GetTargetDoc())
+        CollapseHeadings(*doc, false, true);
 }
 
 } // namespace shell

@@ -591,12 +591,6 @@ void BrowseByCommand(TCommandManager&, int32_t kind)
         platform::GeneralOptions().NavObjType = uint8_t(kind);
 }
 
-void EditingMoveCommand(TCommandManager&, TCommandId id)
-{
-    if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteEditingMoveCommand(*doc, Id(id));
-}
-
 void RunInsertDate(TCommandManager&)
 {
     if (model::TDoc* doc = GetTargetDoc())
@@ -613,12 +607,6 @@ void InsertDateTimeFormatCommand(TCommandManager&, int32_t slot)
 {
     if (model::TDoc* doc = GetTargetDoc())
         InsertDateTime(*doc, slot);
-}
-
-void FieldUpdateToolCommand(TCommandManager& manager, TCommandId id)
-{
-    if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteFieldUpdateCommand(manager, *doc, Id(id));
 }
 
 bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)

@@ -110,27 +110,34 @@ void OpenPictureCollections(TCommandManager& manager)
 
 } // namespace
 
-bool ExecuteFieldUpdateCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
+void RunClipartCollections(TCommandManager& manager)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::ClipartCollections:
+    if (GetTargetDoc())
         OpenPictureCollections(manager);
-        return true;
-    case TCommandId::CentreDocumentWindow:
-        CentreWindowHorizontally(doc);
-        return true;
-    case TCommandId::UpdateContents:
-        RebuildTableOfContents(doc);
-        return true;
-    case TCommandId::UpdateContentsPageNumbers:
-        UpdateTocPageNumbers(doc);
-        return true;
-    case TCommandId::FieldUpdate:
-        UpdateFieldsAtCaret(doc);
-        return true;
-    default:
-        return false;
-    }
+}
+
+void RunCentreDocumentWindow(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        CentreWindowHorizontally(*doc);
+}
+
+void RunUpdateContents(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        RebuildTableOfContents(*doc);
+}
+
+void RunUpdateContentsPageNumbers(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        UpdateTocPageNumbers(*doc);
+}
+
+void RunFieldUpdate(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        UpdateFieldsAtCaret(*doc);
 }
 
 } // namespace shell

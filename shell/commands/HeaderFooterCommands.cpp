@@ -76,37 +76,52 @@ void GoToNeighbourHeaderFooter(model::TDoc& doc, bool forward)
 
 } // namespace
 
-bool ExecuteHeaderFooterCommand(TCommandManager& /*manager*/, model::TDoc& doc, int32_t id)
+// Each header and footer tool works on the target and brings the interface up to date.
+
+void RunToggleDocumentText(TCommandManager& manager)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::ToggleDocumentText:
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
         doc.SetStateFlag(model::TStateFlag::TextHiddenForHeaderFooter,
                          !doc.GetStateFlag(model::TStateFlag::TextHiddenForHeaderFooter));
         editing::PaintView(doc, model::TDocRange{});
-        break;
-    case TCommandId::SameAsPrevious:
+    });
+}
+
+void RunSameAsPrevious(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
         if (!editing::IsEditingHeaderFooter(doc))
-            break;
+            return;
         if (editing::IsSameAsPrevious(doc) ||
             platform::AskConfirmation("Voulez-vous supprimer cet en-tête ou pied de page et utiliser en "
                                       "remplacement celui de la section précédente ?",
                                       platform::TMessageKind::Confirmation, 15) == platform::ModalResult::Yes)
             editing::ToggleSameAsPrevious(doc);
-        break;
-    case TCommandId::SwitchHeaderFooter:
+    });
+}
+
+void RunSwitchHeaderFooter(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
         if (editing::IsEditingHeaderFooter(doc))
             SwitchHeaderFooter(doc);
-        break;
-    case TCommandId::PreviousHeaderFooter:
-    case TCommandId::NextHeaderFooter:
+    });
+}
+
+void RunPreviousHeaderFooter(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
         if (editing::IsEditingHeaderFooter(doc))
-            GoToNeighbourHeaderFooter(doc, id == TCommandId::NextHeaderFooter);
-        break;
-    default:
-        return false;
-    }
-    RequestUIUpdate();
-    return true;
+            GoToNeighbourHeaderFooter(doc, false);
+    });
+}
+
+void RunNextHeaderFooter(TCommandManager& manager)
+{
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
+        if (editing::IsEditingHeaderFooter(doc))
+            GoToNeighbourHeaderFooter(doc, true);
+    });
 }
 
 } // namespace shell

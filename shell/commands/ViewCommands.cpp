@@ -380,12 +380,6 @@ void ViewBarCommand(TCommandManager& manager, TCommandId id)
     (void)ExecuteViewBarCommand(manager, GetTargetDoc(), Id(id));
 }
 
-void HeaderFooterToolCommand(TCommandManager& manager, TCommandId id)
-{
-    if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteHeaderFooterCommand(manager, *doc, Id(id));
-}
-
 void SetZoom(model::TDoc& doc, const TZoomArg& zoom)
 {
     if (zoom.FitMode != 0 && zoom.FitMode <= 4) {
