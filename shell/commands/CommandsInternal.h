@@ -113,10 +113,8 @@ void AddToFavoritesCommand(TCommandManager& manager);
 void MouseToolCommand(TCommandManager& manager, int32_t index);
 void NewDocumentOfKind(TCommandManager& manager, int32_t index);
 void RunFileTool(TCommandManager& manager);
-/// The editing block: the clip collector, the collection of inserts, finding, selecting, deleting,
-/// breaks and characters typed by command, case changes, joining, splitting and sorting paragraphs,
-/// the clipboard, undo and redo, the previous place edited, and the rest (the editing tools: dialogs,
-/// panels, fields, notes, bookmarks, moves ...). Those that work on a document do nothing without one.
+/// The editing block: finding, a character typed by command (the character), undo and redo, the
+/// previous place edited. Those that work on a document do nothing without one.
 void ShowFindCommand(TCommandManager& manager);
 void FindNextCommand(TCommandManager& manager);
 void TypeCharacterCommand(TCommandManager& manager, int32_t character);
@@ -125,17 +123,14 @@ void RedoNextCommand(TCommandManager& manager);
 void UndoEverythingCommand(TCommandManager& manager);
 void RedoEverythingCommand(TCommandManager& manager);
 void GoToPreviousEditPlace(TCommandManager& manager);
-/// The editing block's dialogs and the operations of the find window and of the control board's
-/// pages, the table pastes, the section breaks, browsing by object, and the block's other tools.
+/// The editing block's dialogs and the operations of the find window and of the control board's pages.
 void EditingDialogOrPanelCommand(TCommandManager& manager, TCommandId id);
 /// A section break of a kind (continuous, next page, even page, odd page), the kind of object to browse
 /// by (the last search, pictures, headings ...), a date or time format (by slot).
 void SectionBreakInsertionCommand(TCommandManager& manager, int32_t kind);
 void BrowseByCommand(TCommandManager& manager, int32_t kind);
 void InsertDateTimeFormatCommand(TCommandManager& manager, int32_t slot);
-/// Duplicating and inverting the selection, moving between notes and their marks, collapsing headings;
-/// the date and time insertions; the picture collections, centring the window and the updates of the
-/// table of contents and of the fields.
+/// The editing block's commands that name no function of their own (fields, notes, bookmarks, links ...).
 void RunEditingTool(TCommandManager& manager, TCommandId id);
 /// The view block: a zoom that fits (page width, text width, whole page, two pages), the header and
 /// footer mode, white space, the split panes, full screen, the control boards, their placement (left,
@@ -154,8 +149,7 @@ void ShowDocumentBarCommand(TCommandManager& manager);
 void OutlineLevelsCommand(TCommandManager& manager, int32_t levels);
 void ToggleBoardPageCommand(TCommandManager& manager, int32_t page);
 void ToggleRightBoardPageCommand(TCommandManager& manager, int32_t page);
-/// The split panes' and the document map's commands, the bars', rulers', colour modes' and
-/// spotlight's, and the header and footer tools'.
+/// The split panes' and the document map's commands, the bars', rulers', colour modes' and spotlight's.
 void ViewPaneCommand(TCommandManager& manager, TCommandId id);
 void ViewBarCommand(TCommandManager& manager, TCommandId id);
 /// The paragraph block: the paragraph dialog, the commands that set one attribute (alignment, line
