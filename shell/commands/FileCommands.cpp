@@ -6,6 +6,7 @@
 #include "editing/Envelopes.h"
 #include "files/SaveCommands.h"
 #include "files/Services.h"
+#include "language/spell/CompletionSource.h"
 #include "language/spell/DictionaryFiles.h"
 #include "language/spell/SpellcheckManager.h"
 #include "host/base/Utf.h"
@@ -14,6 +15,8 @@
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "packages/epub/EpubExport.h"
+#include "packages/html/WebPage.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
@@ -27,7 +30,8 @@
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/documents/ZipSaveDialog.h"
-#include "shell/commands/CommandServices.h"
+#include "dialogs/tools/AutocorrectOptions.h"
+#include "dialogs/tools/AutocorrectPopup.h"
 #include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/Envelopes.h"
@@ -36,6 +40,8 @@
 #include "dialogs/tools/ToolDialogs.h"
 #include "dialogs/tools/BackupDialogs.h"
 #include "dialogs/tools/SettingsDialogs.h"
+#include "dialogs/tools/SpellcheckDialog.h"
+#include "dialogs/tools/TypingAssistantList.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/SystemHelpers.h"
 #include "shell/commands/ShellToolDialogHost.h"
@@ -66,7 +72,9 @@ static bool TypingAssistantAvailable(uint16_t code, bool saysNoLanguage)
                                   "texte marqués du code de langue \"<aucune>\".");
         return false;
     }
-    if (CommandServices().Language().HasSpellChecker(code))
+    // Text of no language has no checker.
+    if (model::LanguageIdOf(code) != model::NoLanguage &&
+        language::GetSpellcheckManager().GetChecker(code, true))
         return true;
     const std::string name = host::Utf16ToUtf8(model::LanguageName(code));
     platform::ShowInformation(
@@ -83,14 +91,12 @@ static void ShowTypingAssistantList(model::TDoc& doc)
 {
     const uint16_t code = SelectionLanguage(doc);
     if (TypingAssistantAvailable(code, true))
-        (void)CommandServices().Language().ShowTypingAssistant(
-            code, [&doc] { return SwitchOnCheckingAsYouType(doc); });
+        (void)dialogs::ShowTypingAssistantList(code, [&doc] { return SwitchOnCheckingAsYouType(doc); });
 }
 
 /// AddToTypingAssistance: the selected texts go into the typing assistant's words of the language.
 static void AddSelectionToTypingAssistant(model::TDoc& doc)
 {
-    TLanguageTools& language = CommandServices().Language();
     const uint16_t code = SelectionLanguage(doc);
     if (!TypingAssistantAvailable(code, false))
         return;
@@ -117,7 +123,7 @@ static void AddSelectionToTypingAssistant(model::TDoc& doc)
             texts.push_back(std::move(text));
     }
     if (!texts.empty())
-        language.AddTypingAssistantWords(code, texts);
+        (void)language::AddCompletionWords(code, texts);
 }
 
 /// "Enveloppes": printed through the print dialog, or attached to the active document (a new one
@@ -267,38 +273,35 @@ void RunOrganizeFavorites(TCommandManager& manager)
 
 void RunSaveSelectedAsProject(TCommandManager& manager)
 {
-    TToolDialogTools& tools = CommandServices().ToolDialogs();
     std::u16string path = platform::DefaultFolderFor(1) + u"Nouveau projet.cvdp";
-    if (tools.AskProjectFileName(path))
+    if (AskSaveProjectPath(path))
         SaveSelectionAsProject(manager, path);
     RequestUIUpdate();
 }
 
 void RunSaveAsWebPage(TCommandManager&)
 {
-    OnTarget([](model::TDoc& doc) { CommandServices().WebExport().SaveAsWebPage(doc); });
+    OnTarget([](model::TDoc& doc) { (void)packages::SaveAsWebPageCommand(doc); });
 }
 
 void RunSaveAsEbook(TCommandManager&)
 {
-    OnTarget([](model::TDoc& doc) { CommandServices().WebExport().ExportEbook(doc); });
+    OnTarget([](model::TDoc& doc) { (void)packages::SaveDocumentAsEbook(doc); });
 }
 
 void RunSpellCheck(TCommandManager&)
 {
-    OnTarget([](model::TDoc& doc) { CommandServices().Language().CheckSpelling(doc); });
+    OnTarget([](model::TDoc& doc) { (void)dialogs::CheckDocumentSpelling(doc); });
 }
 
 void RunAutoCorrect(TCommandManager&)
 {
-    OnTarget([](model::TDoc& doc) { CommandServices().Language().AutocorrectDocument(doc); });
+    OnTarget([](model::TDoc& doc) { (void)dialogs::AutocorrectDocument(doc); });
 }
 
 void RunAutoCorrectOptions(TCommandManager&)
 {
-    OnTarget([](model::TDoc& doc) {
-        CommandServices().Language().ShowAutocorrectOptions(SelectionLanguage(doc), {});
-    });
+    OnTarget([](model::TDoc& doc) { (void)dialogs::ShowAutocorrectOptions(SelectionLanguage(doc), {}); });
 }
 
 void RunTypingAssistance(TCommandManager&)

@@ -10,7 +10,7 @@
 #include "editing/sections/Sections.h"
 #include "model/TDoc.h"
 #include "model/TSection.h"
-#include "shell/commands/CommandServices.h"
+#include "panels/board/ControlBoards.h"
 #include "shell/sound/SoundManager.h"
 
 namespace shell {
@@ -62,7 +62,7 @@ void DeleteSection(model::TDoc& doc, model::TSection& section)
 /// nullptr when none is.
 static model::TSection* HighlightedSection(model::TDoc& doc)
 {
-    model::TSection* section = SectionNumbered(doc, CommandServices().Panels().SelectedSection());
+    model::TSection* section = SectionNumbered(doc, panels::SelectedSection());
     if (!section)
         return nullptr;
     if (editing::IsEditingHeaderFooter(doc))
