@@ -152,6 +152,15 @@ void RunSwitchHeaderFooter(TCommandManager& manager);
 void RunPreviousHeaderFooter(TCommandManager& manager);
 void RunNextHeaderFooter(TCommandManager& manager);
 
+// InsertCommands.cpp
+void RunDeleteInsert(TCommandManager& manager);
+void RunEditInsert(TCommandManager& manager);
+void RunRenameInsert(TCommandManager& manager);
+
+// InsertPlacementCommands.cpp
+void RunCopyInsert(TCommandManager& manager);
+void RunPlaceInsert(TCommandManager& manager);
+
 // ObjectCommands.cpp
 void RunWrapInline(TCommandManager& manager);
 void RunWrapSquare(TCommandManager& manager);
@@ -243,5 +252,7 @@ void RunTileHorizontally(TCommandManager& manager);
 void RunTileVertically(TCommandManager& manager);
 void RunSideBySideHorizontal(TCommandManager& manager);
 void RunSideBySideVertical(TCommandManager& manager);
+void RunWebSite(TCommandManager& manager);
+void RunLatestNews(TCommandManager& manager);
 
 } // namespace shell

@@ -217,7 +217,6 @@ void IgnoreCommand(TCommandManager& manager);
 /// program's web site or news page, the about box and the update check.
 void ShowHelpContents(TCommandManager& manager);
 void ShowHelpTopic(TCommandManager& manager, TCommandId id);
-void OpenProgramWebPage(TCommandManager& manager, TCommandId id);
 void ShowAboutBox(TCommandManager& manager);
 void CheckForUpdatesCommand(TCommandManager& manager);
 /// The window group's enabled tests: a document window is not minimised; windows that 90060
@@ -266,11 +265,6 @@ bool FavoritesHaveSubfolders();
 void AddToFavorites(TCommandManager& manager, const TAddToFavoritesArg& argument);
 /// The check of an insert's new name (the selected insert's path gives folder and extension).
 bool ValidateInsertName(const std::u16string& name, std::u16string_view selectedInsert);
-/// PlaceInsert places the selected insert at the target's selection, CopyInsert copies it to the
-/// clipboard.
-void ExecuteInsertPlacement(TCommandManager& manager, TCommandId id);
-/// DeleteInsert, EditInsert and RenameInsert on the selected insert.
-void ExecuteInsertCommand(TCommandManager& manager, TCommandId id);
 
 /// Deletes the selection (refused, with a message, over a note's last paragraph mark); a cut also
 /// takes the selected shapes.

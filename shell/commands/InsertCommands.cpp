@@ -151,24 +151,22 @@ static void RenameInsert(TCommandManager& manager, const std::u16string& path)
     UpdateUINow();
 }
 
-void ExecuteInsertCommand(TCommandManager& manager, TCommandId id)
+void RunDeleteInsert(TCommandManager& manager)
 {
-    const std::u16string path = panels::SelectedInsert();
-    if (path.empty())
-        return;
-    switch (TCommandId(id)) {
-    case TCommandId::DeleteInsert:
+    if (const std::u16string path = panels::SelectedInsert(); !path.empty())
         DeleteInsert(manager, path);
-        break;
-    case TCommandId::EditInsert:
+}
+
+void RunEditInsert(TCommandManager&)
+{
+    if (const std::u16string path = panels::SelectedInsert(); !path.empty())
         EditInsert(path);
-        break;
-    case TCommandId::RenameInsert:
+}
+
+void RunRenameInsert(TCommandManager& manager)
+{
+    if (const std::u16string path = panels::SelectedInsert(); !path.empty())
         RenameInsert(manager, path);
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace shell

@@ -100,15 +100,17 @@ TScratchDocument::~TScratchDocument()
         m_dispatcher.CloseDocument(m_doc, true);
 }
 
-void ExecuteInsertPlacement(TCommandManager& manager, TCommandId id)
+void RunCopyInsert(TCommandManager& manager)
+{
+    if (const std::u16string path = panels::SelectedInsert(); !path.empty())
+        CopyInsertToClipboard(manager, path);
+}
+
+void RunPlaceInsert(TCommandManager&)
 {
     const std::u16string path = panels::SelectedInsert();
     if (path.empty())
         return;
-    if (id == TCommandId::CopyInsert) {
-        CopyInsertToClipboard(manager, path);
-        return;
-    }
     if (model::TDoc* doc = GetTargetDoc()) {
         PasteInsertFile(*doc, path);
         if (model::TDocWindow* window = doc->Window())

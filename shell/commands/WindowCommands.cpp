@@ -287,10 +287,21 @@ void ShowHelpTopic(TCommandManager&, TCommandId id)
         GetHelpManager().ShowTopic(uint32_t(id));
 }
 
-void OpenProgramWebPage(TCommandManager&, TCommandId id)
+/// Opens the page of the program's site at `path`, when the site is known.
+static void OpenProgramWebPage(const char* path)
 {
-    if (const std::u16string page = WebPage(id == TCommandId::WebSite ? "/fr" : "/fr/news"); !page.empty())
+    if (const std::u16string page = WebPage(path); !page.empty())
         platform::OpenLinkTarget(page);
+}
+
+void RunWebSite(TCommandManager&)
+{
+    OpenProgramWebPage("/fr");
+}
+
+void RunLatestNews(TCommandManager&)
+{
+    OpenProgramWebPage("/fr/news");
 }
 
 void ShowAboutBox(TCommandManager&)

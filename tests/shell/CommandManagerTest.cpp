@@ -800,7 +800,7 @@ TEST(CommandRowsTest, EachCommandReachesItsFunctionThroughItsRow)
          {shell::SetTargetWindowState, TCommandId::WindowStateNormal}},
         {"an id of the window block that is no command", Id(TCommandId::WindowsStart), shell::IgnoreCommand},
         {"a command with a handler of its own", Id(TCommandId::Help), shell::ShowHelpContents},
-        {"two commands that share a handler", Id(TCommandId::LatestNews), shell::OpenProgramWebPage},
+        {"the program's news page", Id(TCommandId::LatestNews), shell::RunLatestNews},
         {"a help topic by its number", Id(TCommandId::HelpContents), shell::ShowHelpTopic},
         {"a help-block id without a handler of its own", Id(TCommandId::HiddenWebPage1),
          shell::ShowHelpTopic},
