@@ -111,8 +111,8 @@ void CaretToMiddle(TBench& b)
 {
     model::TDoc& doc = *b.Doc;
     const int32_t middle = doc.StoryParagraphCount(model::TStory::Main) / 2;
-    doc.ClearSelection(1);
-    doc.Caret = {middle, 0, 0, 0};
+    doc.Select().ClearSelection(1);
+    doc.Select().Caret = {middle, 0, 0, 0};
     model::Services().View().EnsureLayoutAtCaret(doc);
     b.Form->UpdateCaret();
     Paint(b);
@@ -221,19 +221,19 @@ void BM_PageDown(benchmark::State& state)
     TBench& b = Bench();
     std::vector<double> ms;
     for (auto _ : state) {
-        b.Doc->ClearSelection(1);
-        b.Doc->Caret = {0, 0, 0, 0};
+        b.Doc->Select().ClearSelection(1);
+        b.Doc->Select().Caret = {0, 0, 0, 0};
         b.Doc->View().ScrollToY(0);
         b.Form->UpdateCaret();
         Paint(b);
         // A step may land the caret where it was (a page's empty end) while the view moves on.
         for (int guard = 0; guard < 100000; ++guard) {
-            const model::TDocPosition before = b.Doc->Caret;
+            const model::TDocPosition before = b.Doc->Select().Caret;
             const int32_t top = b.Doc->View().ScrollOrigin().Y;
             Timed(state, ms, [&] { RunKeystroke(b, host::vk::Next, {}); });
             CALLGRIND_DUMP_STATS;
             IdleBetweenSteps(b);
-            if (model::SamePosition(before, b.Doc->Caret) && b.Doc->View().ScrollOrigin().Y == top)
+            if (model::SamePosition(before, b.Doc->Select().Caret) && b.Doc->View().ScrollOrigin().Y == top)
                 break;
         }
     }
@@ -473,7 +473,7 @@ void BM_TypeWithAutocorrectionAndCompletion(benchmark::State& state)
     // At the end of a paragraph in the middle: what is typed ends the paragraph's text.
     CaretToMiddle(b);
     model::TDoc& doc = *b.Doc;
-    doc.Caret.Offset = doc.ParagraphLength(doc.Caret.Paragraph) - 1;
+    doc.Select().Caret.Offset = doc.ParagraphLength(doc.Select().Caret.Paragraph) - 1;
     b.Form->UpdateCaret();
     static const std::u16string text =
         u" Il dit \"oui\" : bien! Une exigeance de la maison, voila; le dévelop"

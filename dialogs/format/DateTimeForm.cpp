@@ -278,7 +278,7 @@ bool ShowDateTimeDialog(uint16_t& language, model::TDoc* doc)
 {
     uint16_t wanted = host::UserDefaultLanguageId();
     if (doc) {
-        const model::TDocPosition at = doc->SelectionStartOrCaret();
+        const model::TDocPosition at = doc->Select().SelectionStartOrCaret();
         if (const uint32_t caret = doc->LanguageAt(at.Paragraph, at.Offset); caret != 0)
             wanted = uint16_t(caret);
     }

@@ -404,7 +404,7 @@ bool CheckWordSpelling(model::TDoc& doc)
     const language::TSpellingWord word = language::CheckWordAtCaret(doc);
     if (word.Length == 0)
         return false;
-    doc.SetSelection(word.Paragraph, word.Offset, word.Paragraph, word.Offset + word.Length, 0);
+    doc.Select().SetSelection(word.Paragraph, word.Offset, word.Paragraph, word.Offset + word.Length, 0);
     bool wholeDocument = false;
     {
         TSpellcheckDialogQuestions questions;
@@ -412,9 +412,9 @@ bool CheckWordSpelling(model::TDoc& doc)
         (void)language::RunSpellCheck(language::GetSpellcheckManager(), doc, questions, true);
         wholeDocument = questions.WholeDocumentWanted();
     }
-    doc.Selection().Reset();
-    model::MakePosition(word.Paragraph, word.Offset, doc.Caret);
-    doc.SelectionChanged();
+    doc.Select().Ranges().Reset();
+    model::MakePosition(word.Paragraph, word.Offset, doc.Select().Caret);
+    doc.Select().SelectionChanged();
     if (wholeDocument)
         return CheckDocumentSpelling(doc);
     return true;

@@ -223,7 +223,7 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
             };
         }
     }
-    if (doc && doc->HasSelection()) {
+    if (doc && doc->Select().HasSelection()) {
         AddItem(root, "-");
         for (TCommandId id :
              {TCommandId::EditCut, TCommandId::EditCopy, TCommandId::EditPaste, TCommandId::EditClear})
@@ -248,20 +248,20 @@ bool TDocForm::CheckWordAtCaret()
         return false;
     model::TDoc& doc = *m_doc;
     const TDocFormOptions options = Services().Shell().Options();
-    if (doc.Selection().GetCount() != 1 || !doc.HasSelection() || !options.CheckAsYouType ||
+    if (doc.Select().Ranges().GetCount() != 1 || !doc.Select().HasSelection() || !options.CheckAsYouType ||
         !options.UnderlineErrors)
         return false;
-    const model::TDocRange range = doc.Selection().GetRange(0);
+    const model::TDocRange range = doc.Select().Ranges().GetRange(0);
     if (range.Start.Paragraph != range.End.Paragraph)
         return false;
-    const model::TDocPosition saved = doc.Caret;
-    doc.Caret = range.End;
+    const model::TDocPosition saved = doc.Select().Caret;
+    doc.Select().Caret = range.End;
     const TCheckedWord word = Services().Language().WordAtCaret(doc);
     const bool rejected = (word.Misspelled || !word.HasChecker) && word.Language != model::NoLanguage &&
                           !word.Text.empty() && word.Paragraph == range.Start.Paragraph &&
                           word.Offset == range.Start.Offset && word.Offset + word.Length == range.End.Offset;
     if (!rejected || IsTracking(true))
-        doc.Caret = saved;
+        doc.Select().Caret = saved;
     return rejected;
 }
 
@@ -294,10 +294,10 @@ void TDocForm::ContextMenuMessage(platform::TMessage& message)
     if (!IsReady() || Services().Shell().IsCustomizingToolbars() || message.Result != 0)
         return;
     model::TDoc& doc = *m_doc;
-    if (doc.HasSelection()) {
+    if (doc.Select().HasSelection()) {
         // The menu opens at the end of the selection's last range.
-        const model::TDocRange last = doc.Selection().LastRange();
-        if (!model::SamePosition(doc.Caret, last.End))
+        const model::TDocRange last = doc.Select().Ranges().LastRange();
+        if (!model::SamePosition(doc.Select().Caret, last.End))
             PlaceCaretAt(last.End);
     }
     layout::ComputeCaretPoint(doc);

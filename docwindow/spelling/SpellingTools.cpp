@@ -191,7 +191,7 @@ void SetTextLanguage(model::TDoc& doc, uint32_t language, const model::TDocRange
     model::ClearCharFormat(change.Format);
     change.Format[model::CharAttr::Language] = int32_t(language);
     editing::TEditTarget where;
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         where.Range = word;
     editing::SetKindOverride(doc, model::TOperationKind::LanguageChange);
     editing::actions::ApplyCharFormat(doc, where, change);

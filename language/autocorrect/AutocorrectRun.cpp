@@ -109,9 +109,9 @@ private:
         const int32_t first = std::max(0, all.Start.Paragraph);
         const int32_t last = std::min(m_doc.ParagraphCount() - 1, all.End.Paragraph);
         std::vector<int32_t> out;
-        if (m_doc.HasSelection()) {
-            for (int32_t r = 0; r < m_doc.Selection().GetCount(); ++r) {
-                const model::TDocRange& range = m_doc.Selection().GetRange(r);
+        if (m_doc.Select().HasSelection()) {
+            for (int32_t r = 0; r < m_doc.Select().Ranges().GetCount(); ++r) {
+                const model::TDocRange& range = m_doc.Select().Ranges().GetRange(r);
                 for (int32_t p = std::max(first, range.Start.Paragraph);
                      p <= std::min(last, range.End.Paragraph); ++p)
                     if (std::find(out.begin(), out.end(), p) == out.end())
@@ -120,7 +120,7 @@ private:
             std::sort(out.begin(), out.end());
             return out;
         }
-        const int32_t caret = std::clamp(m_doc.Caret.Paragraph, first, std::max(first, last));
+        const int32_t caret = std::clamp(m_doc.Select().Caret.Paragraph, first, std::max(first, last));
         for (int32_t p = caret; p <= last; ++p)
             out.push_back(p);
         for (int32_t p = first; p < caret; ++p)
@@ -257,15 +257,15 @@ private:
         if (m_result.Changes > 1)
             if (editing::TOperation* operation = editing::OperationAt(m_doc, m_doc.UndoIndex))
                 operation->Flags |= editing::OperationFlag::Chained;
-        m_doc.ClearSelection(1);
-        return m_doc.Caret.Offset;
+        m_doc.Select().ClearSelection(1);
+        return m_doc.Select().Caret.Offset;
     }
 
     int32_t Reject(TAutocorrectRule rule, const TAutocorrectReport& report, int32_t b)
     {
         editing::UndoLast(m_doc);
         editing::ClearRedoTail(m_doc);
-        m_doc.ClearSelection(1);
+        m_doc.Select().ClearSelection(1);
         return rule == TAutocorrectRule::ExtraSpaces ? report.RemovedEnd : b;
     }
 

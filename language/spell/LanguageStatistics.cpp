@@ -188,8 +188,8 @@ std::u16string WrongLanguageQuestion(uint32_t language)
 void ApplyProposedLanguage(model::TDoc& doc, uint32_t language)
 {
     model::TFragmentPtr fragment = LanguageSpecifiedText(doc);
-    const model::TDocPosition caret = doc.Caret;
-    model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
+    const model::TDocPosition caret = doc.Select().Caret;
+    model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
     editing::SetKindOverride(doc, model::TOperationKind::DefaultLanguageChange);
     if (fragment->GetCount() > 0) {
         editing::TCharFormatChange change;
@@ -203,9 +203,9 @@ void ApplyProposedLanguage(model::TDoc& doc, uint32_t language)
         editing::actions::SetDefaultLanguage(doc, language);
     }
     // The caret and the selection stay where the user left them.
-    doc.Selection().Assign(*selection);
-    doc.Caret = caret;
-    doc.SelectionChanged();
+    doc.Select().Ranges().Assign(*selection);
+    doc.Select().Caret = caret;
+    doc.Select().SelectionChanged();
 }
 
 } // namespace language

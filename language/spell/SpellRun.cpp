@@ -99,12 +99,12 @@ public:
     TSpellRunResult Run()
     {
         FindBody();
-        m_hadSelection = m_doc.HasSelection();
+        m_hadSelection = m_doc.Select().HasSelection();
         std::optional<TProgressScope> progress(std::in_place, m_bodyLast - m_bodyFirst + 1, m_result.Stopped);
         if (m_hadSelection) {
             RunSelectionFirst();
         } else {
-            const model::TDocPosition start = m_doc.SelectionStartOrCaret();
+            const model::TDocPosition start = m_doc.Select().SelectionStartOrCaret();
             m_caretParagraph = std::clamp(start.Paragraph, m_bodyFirst, m_bodyLast);
             m_caretOffset = m_caretParagraph == start.Paragraph ? std::max(0, start.Offset) : 0;
             // From the caret to the end, then from the start back to the caret.
@@ -144,7 +144,7 @@ public:
             return;
         model::TDocRange range;
         if (m_hadSelection)
-            m_doc.Selection().GetSpan(range);
+            m_doc.Select().Ranges().GetSpan(range);
         else
             model::MakeRange(m_bodyFirst, 0, m_bodyLast, Length(m_bodyLast), range);
         editing::TCharFormatChange change;
@@ -166,7 +166,7 @@ private:
     void FindBody()
     {
         const int32_t count = m_doc.ParagraphCount();
-        const int32_t caret = std::clamp(m_doc.SelectionStartOrCaret().Paragraph, 0, count - 1);
+        const int32_t caret = std::clamp(m_doc.Select().SelectionStartOrCaret().Paragraph, 0, count - 1);
         m_inHeaderFooter = m_doc.StoryOfParagraph(caret) == model::TStory::HeadersFooters;
         if (m_inHeaderFooter) {
             const model::TDocRange edited = editing::EditedHeaderFooterRange(m_doc);
@@ -282,7 +282,7 @@ private:
     void RunSelectionFirst()
     {
         model::TDocRange span;
-        m_doc.Selection().GetSpan(span);
+        m_doc.Select().Ranges().GetSpan(span);
         const int32_t last = m_bodyLast;
         m_caretParagraph = std::clamp(span.Start.Paragraph, m_bodyFirst, last);
         m_caretOffset = std::max(0, span.Start.Offset);
@@ -378,7 +378,7 @@ private:
         if (!found.HasChecker && found.Language != model::NoLanguage) {
             if (!m_reported.insert(model::Raw(found.Language)).second)
                 return found.Word.End();
-            m_doc.SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
+            m_doc.Select().SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
             std::u16string warning;
             if (EveryMissingLanguageOffered(m_manager)) {
                 warning = NoCheckerWarning;
@@ -402,7 +402,7 @@ private:
         word.Checker = m_manager.GetChecker(model::Raw(found.Language), true);
         word.Paragraph = paragraph;
         word.Offset = found.Word.Offset;
-        m_doc.SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
+        m_doc.Select().SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
         for (;;) {
             ++m_result.Asked;
             const TSpellRunAnswer answer = m_questions.Ask(word);
@@ -490,9 +490,9 @@ private:
         if (paragraph >= m_doc.ParagraphCount())
             return;
         offset = std::clamp(offset, 0, std::max(0, Length(paragraph) - 1));
-        m_doc.Selection().Reset();
-        model::MakePosition(paragraph, offset, m_doc.Caret);
-        m_doc.SelectionChanged();
+        m_doc.Select().Ranges().Reset();
+        model::MakePosition(paragraph, offset, m_doc.Select().Caret);
+        m_doc.Select().SelectionChanged();
     }
 
     TSpellcheckManager& m_manager;

@@ -208,13 +208,15 @@ bool HasSpellMarks(const model::TDoc& doc)
 
 TSpellingWord CheckWordAtCaret(model::TDoc& doc)
 {
-    return FromCaretWord(CheckWordAt(GetSpellcheckManager(), doc, doc.Caret.Paragraph, doc.Caret.Offset));
+    return FromCaretWord(
+        CheckWordAt(GetSpellcheckManager(), doc, doc.Select().Caret.Paragraph, doc.Select().Caret.Offset));
 }
 
 void NoteTypedWord(model::TDoc& doc)
 {
     if (AsYouType())
-        language::NoteTypedWord(GetSpellcheckManager(), doc, doc.Caret.Paragraph, doc.Caret.Offset);
+        language::NoteTypedWord(GetSpellcheckManager(), doc, doc.Select().Caret.Paragraph,
+                                doc.Select().Caret.Offset);
 }
 
 bool CheckPendingWord(model::TDoc& doc)
@@ -298,13 +300,13 @@ void ClearIgnoredWords(uint32_t language)
 
 static bool GoToNextMarkedWord(model::TDoc& doc, bool noChecker)
 {
-    const model::TDocPosition caret = doc.SelectionStartOrCaret();
+    const model::TDocPosition caret = doc.Select().SelectionStartOrCaret();
     TCheckWord word;
     if (!FindNextMarkedWord(GetSpellcheckManager(), doc, caret.Paragraph, caret.Offset, noChecker, word))
         return false;
-    doc.Selection().Reset();
-    model::MakePosition(word.Paragraph, noChecker ? word.Offset : word.End(), doc.Caret);
-    doc.SelectionChanged();
+    doc.Select().Ranges().Reset();
+    model::MakePosition(word.Paragraph, noChecker ? word.Offset : word.End(), doc.Select().Caret);
+    doc.Select().SelectionChanged();
     return true;
 }
 

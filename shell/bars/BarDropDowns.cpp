@@ -259,7 +259,7 @@ uint32_t LastButtonColour(int32_t command)
         return uint32_t(platform::GeneralOptions().FontCol);
     model::TDoc* doc = GetTargetDoc();
     if (command == UnderlineColourButton && doc)
-        return uint32_t(doc->CurrentCharFormat[model::CharAttr::UnderlineColor]);
+        return uint32_t(doc->Select().CurrentCharFormat[model::CharAttr::UnderlineColor]);
     return platform::ColorPalUnset;
 }
 
@@ -279,7 +279,7 @@ void ApplyPaletteColour(int32_t command, uint32_t colour)
         manager.ExecuteParam(TCommandId::UnderlineColourValue, int32_t(colour));
         const model::TDoc* doc = GetTargetDoc();
         if (doc && manager.MouseTool() != TMouseTool::FormatPainter &&
-            doc->CurrentCharFormat[model::CharAttr::Underline] == 0)
+            doc->Select().CurrentCharFormat[model::CharAttr::Underline] == 0)
             manager.ExecuteParam(TCommandId::UnderlineKind, 1);
         break;
     }

@@ -59,7 +59,7 @@ bool ExecuteCollectorCommand(TCommandManager& manager, int32_t id)
                 TQuietSounds muted;
                 DeleteSelectionCommand(manager, *doc, true);
             }
-            if (!doc->HasSelection())
+            if (!doc->Select().HasSelection())
                 PlaySoundEvent(TSoundId::CollectorMove);
         }
         RequestUIUpdate();

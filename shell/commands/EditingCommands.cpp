@@ -98,7 +98,7 @@ void RearrangeParagraphs(TCommandManager&, TCommandId id)
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
-    doc->NormaliseFragment(doc->Selection());
+    doc->NormaliseFragment(doc->Select().Ranges());
     if (id == TCommandId::JoinParagraphs)
         editing::actions::JoinParagraphs(*doc);
     else if (id == TCommandId::SplitParagraphs)

@@ -133,7 +133,7 @@ dialogs::TFormatDialogHost& ShellFormatDialogHost()
 
 bool RunStyleCommand(model::TDoc& doc, int32_t id)
 {
-    const int32_t current = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::Style);
+    const int32_t current = model::GetParAttr(doc.Select().CurrentParFormat, model::ParAttr::Style);
     int32_t style = current == model::Unset ? -1 : current;
     // The styles page's own pick, while a board shows the page.
     if (const int32_t picked = panels::StylePageSelection(); picked >= 0)
@@ -260,7 +260,7 @@ void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute
     editing::TCharFormatChange change;
     model::ClearCharFormat(change.Format);
     change.Format[attribute] = value;
-    model::UnsetEqualCharAttrs(change.Format, doc->CurrentCharFormat);
+    model::UnsetEqualCharAttrs(change.Format, doc->Select().CurrentCharFormat);
     if (model::IsCharFormatClear(change.Format))
         return;
     editing::actions::ApplyCharFormat(*doc, {}, change);
@@ -271,7 +271,7 @@ void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute
 static void ChooseTextLanguage(model::TDoc& doc)
 {
     uint32_t language =
-        model::Raw(model::LanguageOfAttribute(doc.CurrentCharFormat[model::CharAttr::Language]));
+        model::Raw(model::LanguageOfAttribute(doc.Select().CurrentCharFormat[model::CharAttr::Language]));
     if (!dialogs::ShowChooseLanguageDialog(language, dialogs::chooselang::OfferNone, "Langue du texte",
                                            16000) ||
         model::LanguageIdOf(language) == model::UnsetLanguage)
@@ -279,7 +279,7 @@ static void ChooseTextLanguage(model::TDoc& doc)
     editing::TCharFormatChange change;
     model::ClearCharFormat(change.Format);
     change.Format[model::CharAttr::Language] = int32_t(language);
-    model::UnsetEqualCharAttrs(change.Format, doc.CurrentCharFormat);
+    model::UnsetEqualCharAttrs(change.Format, doc.Select().CurrentCharFormat);
     if (model::IsCharFormatClear(change.Format))
         return;
     editing::SetKindOverride(doc, model::TOperationKind::LanguageChange);
@@ -342,7 +342,8 @@ void SetCharacterAttribute(TCommandManager& manager, TCommandId id)
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
         return;
-    const model::TCharFormat& current = painter ? manager.Painter().CharFormat : doc->CurrentCharFormat;
+    const model::TCharFormat& current =
+        painter ? manager.Painter().CharFormat : doc->Select().CurrentCharFormat;
     int attribute = 0;
     int32_t value = 0;
     if (CharacterChange(current, Id(id), attribute, value))
@@ -414,7 +415,8 @@ void SetParagraphAttribute(TCommandManager& manager, TCommandId id)
         return;
     model::TParFormat record;
     model::ClearParFormat(record);
-    if (!ParagraphChange(painter ? manager.Painter().ParFormat : doc->CurrentParFormat, Id(id), record))
+    if (!ParagraphChange(painter ? manager.Painter().ParFormat : doc->Select().CurrentParFormat, Id(id),
+                         record))
         return;
     if (painter) {
         for (int attribute = 0; attribute < model::ParAttr::Count; ++attribute)
@@ -423,7 +425,7 @@ void SetParagraphAttribute(TCommandManager& manager, TCommandId id)
         RequestUIUpdate();
         return;
     }
-    model::UnsetEqualParAttrs(record, doc->CurrentParFormat);
+    model::UnsetEqualParAttrs(record, doc->Select().CurrentParFormat);
     editing::actions::FormatParagraphs(*doc, {}, record);
 }
 
@@ -463,7 +465,7 @@ void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string
 {
     editing::TFormatStyleListInfo info(doc);
     model::TStyleList& styles = *info.Styles;
-    const int32_t current = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::Style);
+    const int32_t current = model::GetParAttr(doc.Select().CurrentParFormat, model::ParAttr::Style);
     const bool currentSet = current != model::Unset && styles.Find(current) != nullptr;
     info.ApplyStyleIndex = currentSet ? current : -1;
     const bool painter = manager.MouseTool() == TMouseTool::FormatPainter;
@@ -481,8 +483,8 @@ void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string
             auto style = std::make_unique<model::TStyle>(&styles);
             style->Name = std::u16string(name);
             style->DisplayName = std::u16string(name);
-            style->CharFormat = doc.CurrentCharFormat;
-            style->ParFormat = doc.CurrentParFormat;
+            style->CharFormat = doc.Select().CurrentCharFormat;
+            style->ParFormat = doc.Select().CurrentParFormat;
             if (currentSet) {
                 style->BasedOn = current;
                 const int32_t next = styles.At(current).Next;

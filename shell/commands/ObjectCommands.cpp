@@ -77,7 +77,7 @@ static void WrapSelectedShapes(model::TDoc& doc, int32_t id)
 {
     std::vector<model::TShape*> shapes;
     std::vector<model::TShapeProps> props;
-    for (model::TShape* shape : doc.SelectedShapes()) {
+    for (model::TShape* shape : doc.Select().SelectedShapes()) {
         model::TShapeProps copy = shape->Props();
         if (ChangeWrapping(id, copy) && !copy.SameAs(shape->Props())) {
             shapes.push_back(shape);
@@ -99,11 +99,11 @@ static std::vector<model::TTableRow*> TouchedRows(model::TDoc& doc)
         if (row && std::find(rows.begin(), rows.end(), row) == rows.end())
             rows.push_back(row);
     };
-    if (!doc.HasSelection()) {
-        take(doc.Caret.Paragraph);
+    if (!doc.Select().HasSelection()) {
+        take(doc.Select().Caret.Paragraph);
         return rows;
     }
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const model::TDocRange& range = selection.GetRange(i);
         for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p)
@@ -145,9 +145,9 @@ static bool CellTouched(model::TDoc& doc, const model::TDocRange& cell)
     const auto before = [](const model::TDocPosition& a, const model::TDocPosition& b) {
         return a.Paragraph != b.Paragraph ? a.Paragraph < b.Paragraph : a.Offset < b.Offset;
     };
-    if (!doc.HasSelection())
-        return !before(doc.Caret, cell.Start) && before(doc.Caret, cell.End);
-    const model::TCompoundFragment& selection = doc.Selection();
+    if (!doc.Select().HasSelection())
+        return !before(doc.Select().Caret, cell.Start) && before(doc.Select().Caret, cell.End);
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const model::TDocRange& range = selection.GetRange(i);
         if (before(range.Start, cell.End) && before(cell.Start, range.End))
@@ -210,7 +210,7 @@ void GetTableCellAlignment(int32_t& vertical, int32_t& horizontal)
 /// SelectCell to SelectTable: the caret's cell, the cells of its column band, its row or its table.
 static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
-    const int32_t at = doc.SelectionStartOrCaret().Paragraph;
+    const int32_t at = doc.Select().SelectionStartOrCaret().Paragraph;
     if (!doc.IsInTable(at))
         return;
     model::TDocRange range;
@@ -240,10 +240,11 @@ static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, int32_t 
             doc.RowRange(at, range);
         else
             doc.TableRange(at, range);
-        doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 0);
+        doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                  range.End.Offset, 0);
     }
-    if (doc.HasSelection())
-        doc.Caret = doc.Selection().GetRange(0).Start;
+    if (doc.Select().HasSelection())
+        doc.Select().Caret = doc.Select().Ranges().GetRange(0).Start;
     ApplyMouseToolToSelection(manager, doc);
 }
 
@@ -253,7 +254,7 @@ static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, int32_t 
 static void MergeSectionAtCaret(model::TDoc& doc, bool keepCaretSection)
 {
     doc.UpdateSectionRanges();
-    const int32_t paragraph = doc.Caret.Paragraph;
+    const int32_t paragraph = doc.Select().Caret.Paragraph;
     model::TSection* own = doc.SectionOfParagraph(paragraph);
     if (!own || own->LastParagraph >= doc.LastParagraphOfStory(model::TStory::Main))
         return;
@@ -327,8 +328,8 @@ public:
         }
         const std::vector<editing::TRowSpan> rows = editing::TableRowSpans(*doc, first);
         if (!rows.empty())
-            doc->SetSelection(rows.front().First, 0, rows.back().Marker,
-                              doc->ParagraphLength(rows.back().Marker), 0);
+            doc->Select().SetSelection(rows.front().First, 0, rows.back().Marker,
+                                       doc->ParagraphLength(rows.back().Marker), 0);
         platform::ShowInformation(
             "Utilisez la commande \"Tableau | Propriétés du tableau...\" pour spécifier les propriétés par "
             "défaut des nouveaux tableaux (bordures, marges, alignement, arrière-plan, etc.).\r\rUtilisez la "
@@ -471,7 +472,8 @@ void SetSectionBreakKindCommand(TCommandManager&, TCommandId id)
     OnTargetDoc([id](model::TDoc& doc) {
         if (InRange(id, TCommandId::SectionBreakContinuousKind, TCommandId::SectionBreakOddPageKind))
             editing::actions::SetSectionBreakKind(
-                doc, doc.Caret.Paragraph, model::TBreakKind(id - TCommandId::SectionBreakContinuousKind));
+                doc, doc.Select().Caret.Paragraph,
+                model::TBreakKind(id - TCommandId::SectionBreakContinuousKind));
     });
 }
 
@@ -517,7 +519,7 @@ void ChangeShapeOrder(TCommandManager&, TCommandId id)
     OnTargetDoc([id](model::TDoc& doc) {
         // One step forward or back, to the front or to the back.
         if (InRange(id, TCommandId::BringForward, TCommandId::SendToBack))
-            editing::actions::ChangeShapesZOrder(doc, doc.SelectedShapes(),
+            editing::actions::ChangeShapesZOrder(doc, doc.Select().SelectedShapes(),
                                                  editing::TZOrderChange(id - TCommandId::BringForward));
     });
 }

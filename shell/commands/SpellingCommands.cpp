@@ -94,7 +94,7 @@ bool SelectDoubledWord(model::TDoc& doc, const language::TSpellingWord& word)
     int32_t from = word.Offset;
     while (from > 0 && text.Data()[from - 1] == u' ')
         --from;
-    doc.SetSelection(word.Paragraph, from, word.Paragraph, word.Offset + word.Length, 3);
+    doc.Select().SetSelection(word.Paragraph, from, word.Paragraph, word.Offset + word.Length, 3);
     return true;
 }
 
@@ -154,8 +154,9 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
         // The misspelt word goes into the field to replace, in its own language.
         const language::TSpellingWord word = WordAtIssue(doc);
         const model::TLanguageId language =
-            word.Misspelt ? word.Language
-                          : model::LanguageOfAttribute(doc.CurrentCharFormat[model::CharAttr::Language]);
+            word.Misspelt
+                ? word.Language
+                : model::LanguageOfAttribute(doc.Select().CurrentCharFormat[model::CharAttr::Language]);
         const uint16_t languageId = uint16_t(model::Raw(language));
         (void)dialogs::ShowAutocorrectOptions(languageId, word.Misspelt ? std::u16string_view(word.Text)
                                                                         : std::u16string_view());

@@ -708,7 +708,7 @@ TStatusHintFacts TStatusBar::HintFacts() const
     facts.Bookmarks =
         !doc->BookmarkNames().empty() && !model::Services().Editing().IsEditingHeaderFooter(*doc);
     facts.Modified = doc->IsModified();
-    facts.Selection = doc->HasSelection();
+    facts.Selection = doc->Select().HasSelection();
     facts.SelectedDocuments = int32_t(GetCommandManager().SelectedDocuments().size());
     facts.SpellState = StatusSpellState(*doc);
     facts.SpeedReady = doc->TypingTimeMs >= 60000;
@@ -773,7 +773,7 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
     case 8:
     case 9:
     case 10:
-        ExecuteCommand(CountScope(field, doc->HasSelection(),
+        ExecuteCommand(CountScope(field, doc->Select().HasSelection(),
                                   int32_t(GetCommandManager().SelectedDocuments().size())) == 1
                            ? TCommandId::CombinedStatistics
                            : TCommandId::Statistics);

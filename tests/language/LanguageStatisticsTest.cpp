@@ -144,8 +144,8 @@ TEST_F(TLanguageStatisticsTest, TheProposedLanguageGoesToTheTextInOneUndoStep)
     EXPECT_EQ(Doc->LanguageAt(1, 3), 1033u);
     EXPECT_EQ(Doc->LanguageAt(2, 3), 1024u); // text of unspecified language stays so
     EXPECT_EQ(Doc->DefaultLanguage, 1033u);
-    EXPECT_EQ(Doc->Caret.Paragraph, 1);
-    EXPECT_EQ(Doc->Caret.Offset, 4);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 4);
     editing::UndoLast(*Doc);
     EXPECT_EQ(Doc->LanguageAt(0, 3), 1036u);
     EXPECT_EQ(Doc->LanguageAt(1, 3), 1036u);

@@ -262,9 +262,9 @@ TEST_F(TSpellRunTest, StoppingLeavesTheWordSelectedAndSaysNothing)
     EXPECT_EQ(result.Replacements, 1);
     EXPECT_TRUE(Script.Closing.empty());
     EXPECT_EQ(Text(), u"Un texte et un mott. ");
-    ASSERT_TRUE(Doc->HasSelection());
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 15);
-    EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 19);
+    ASSERT_TRUE(Doc->Select().HasSelection());
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Offset, 15);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).End.Offset, 19);
 }
 
 TEST_F(TSpellRunTest, AFailingQuestionLeavesNoRunGoingOn)
@@ -388,7 +388,7 @@ TEST_F(TSpellRunTest, ASelectionIsCheckedFirstThenTheRestOnRequest)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         SetFrench({u"Un tecxte et un mott. ", u"Le chatt dort. "});
-        Doc->SetSelection(0, c.From, 0, c.To, 0);
+        Doc->Select().SetSelection(0, c.From, 0, c.To, 0);
         Script.Reset(c.Answers);
         Script.ContinueAnswer = c.Continue;
         const TSpellRunResult result = Run();
@@ -400,7 +400,7 @@ TEST_F(TSpellRunTest, ASelectionIsCheckedFirstThenTheRestOnRequest)
     }
     // Nothing is left when the selection holds the whole document.
     SetFrench({u"Un tecxte. "});
-    Doc->SetSelection(0, 0, 0, 11, 0);
+    Doc->Select().SetSelection(0, 0, 0, 11, 0);
     Script.Reset({Ignore});
     (void)Run();
     EXPECT_TRUE(Script.Questions.empty());
@@ -410,7 +410,7 @@ TEST_F(TSpellRunTest, ASelectionIsCheckedFirstThenTheRestOnRequest)
 TEST_F(TSpellRunTest, ASingleWordCheckStopsWithTheWord)
 {
     SetFrench({u"Un tecxte et un mott. "});
-    Doc->SetSelection(0, 3, 0, 9, 0);
+    Doc->Select().SetSelection(0, 3, 0, 9, 0);
     Script.Reset({Ignore});
     Script.ContinueAnswer = true;
     const TSpellRunResult result = RunSpellCheck(Manager, *Doc, Script, true);
@@ -502,7 +502,7 @@ TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
             if (editedWhenAsked.back() != None) {
                 const model::TDocRange range = editing::EditedHeaderFooterRange(*Doc);
                 model::TDocRange selected;
-                Doc->Selection().GetSpan(selected);
+                Doc->Select().Ranges().GetSpan(selected);
                 EXPECT_TRUE(range.Start.Paragraph <= selected.Start.Paragraph &&
                             selected.End.Paragraph <= range.End.Paragraph);
                 EXPECT_NE(selected.Start.Offset, selected.End.Offset);
@@ -512,7 +512,7 @@ TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
         const TSpellRunResult result = Run();
         Script.OnAsk = nullptr;
         EXPECT_EQ(edited(), c.EditedAfter);
-        EXPECT_EQ(Doc->StoryOfParagraph(Doc->Caret.Paragraph) == model::TStory::HeadersFooters,
+        EXPECT_EQ(Doc->StoryOfParagraph(Doc->Select().Caret.Paragraph) == model::TStory::HeadersFooters,
                   c.EditedAfter != None);
         editing::SetEditedContainer(*Doc, nullptr);
         EXPECT_FALSE(result.Stopped);
@@ -553,7 +553,7 @@ TEST_F(TSpellRunTest, StoppedInAFooterTheFooterStaysEdited)
     EXPECT_EQ(Script.Asked, std::vector<std::string>{"mott"});
     EXPECT_EQ(editing::EditedContainer(*Doc), container);
     model::TDocRange selected;
-    Doc->Selection().GetSpan(selected);
+    Doc->Select().Ranges().GetSpan(selected);
     EXPECT_EQ(Doc->GetRangeText(selected, 0), u"mott");
     editing::SetEditedContainer(*Doc, nullptr);
 }
