@@ -7,12 +7,8 @@
 #include "app/ShellServices.h"
 
 #include "dialogs/Services.h"
-#include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/BatchConversion.h"
-#include "dialogs/tools/AutocorrectPopup.h"
-#include "dialogs/tools/TypingAssistantList.h"
 #include "dialogs/tools/CompletionList.h"
-#include "dialogs/tools/SpellcheckDialog.h"
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "editing/EditingServices.h"
@@ -26,7 +22,6 @@
 #include "host/window/Input.h"
 #include "language/spell/CompletionSource.h"
 #include "layout/Caret.h"
-#include "language/spell/SpellcheckManager.h"
 #include "language/spell/Spelling.h"
 #include "graphics/Environment.h"
 #include "model/DocServices.h"
@@ -43,8 +38,6 @@
 #include "editing/Formatting.h"
 #include "model/TTableRow.h"
 #include "shell/UiRefresh.h"
-#include "packages/epub/EpubExport.h"
-#include "packages/html/WebPage.h"
 #include "platform/Services.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/RunningInstances.h"
@@ -62,13 +55,11 @@
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/statusbar/TStatusBar.h"
-#include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/help/THelpManager.h"
 #include "shell/hotkeys/FastNavigationSlots.h"
 #include "shell/hotkeys/THotKeyManager.h"
 #include "shell/sound/SoundManager.h"
-#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -480,56 +471,6 @@ public:
     }
 };
 
-/// The web page and the e-book (SaveAsWebPage, SaveAsEbook): the file the save dialog gives, then their own
-/// dialogs.
-class TPackageWebExport final : public shell::TWebExportTools {
-public:
-    bool SaveAsWebPage(model::TDoc& doc) override { return packages::SaveAsWebPageCommand(doc); }
-    bool ExportEbook(model::TDoc& doc) override { return packages::SaveDocumentAsEbook(doc); }
-};
-
-/// The language tools: the document's spelling check through its dialog; the rest as the shell
-/// has them until built.
-class TDialogLanguageTools final : public shell::TLanguageTools {
-public:
-    bool CheckSpelling(model::TDoc& doc) override { return dialogs::CheckDocumentSpelling(doc); }
-    bool ShowAutocorrectOptions(uint16_t language, std::u16string_view word) override
-    {
-        return dialogs::ShowAutocorrectOptions(language, word);
-    }
-    bool AutocorrectDocument(model::TDoc& doc) override { return dialogs::AutocorrectDocument(doc); }
-    bool ShowTypingAssistant(uint16_t language, const std::function<bool()>& switchOnChecking) override
-    {
-        return dialogs::ShowTypingAssistantList(language, switchOnChecking);
-    }
-    bool HasSpellChecker(uint16_t language) override
-    {
-        // Text of no language has no checker.
-        return model::LanguageIdOf(language) != model::NoLanguage &&
-               language::GetSpellcheckManager().GetChecker(language, true) != nullptr;
-    }
-    void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) override
-    {
-        (void)language::AddCompletionWords(language, texts);
-    }
-    bool ChooseDefaultLanguage(model::TDoc& doc) override { return Unbuilt().ChooseDefaultLanguage(doc); }
-    bool HasIgnoredWords() override { return language::HasIgnoredWords(); }
-
-private:
-    static shell::TLanguageTools& Unbuilt() { return shell::UnbuiltLanguageTools(); }
-};
-
-/// What the commands ask of the control board's pages; the pages not built yet answer as before.
-class TBoardPanelTools final : public shell::TPanelTools {
-public:
-    std::u16string SelectedInsert() override { return panels::SelectedInsert(); }
-    void SelectInsert(std::u16string_view path) override { panels::SelectInsert(path); }
-    void InsertsChanged() override { panels::InsertsChanged(); }
-    bool DocumentMapShown() override { return panels::DocumentMapShown(); }
-    bool MapSelectionCanMove(int32_t direction) override { return panels::MapSelectionCanMove(direction); }
-    int32_t SelectedSection() override { return panels::SelectedSection(); }
-};
-
 /// What the model tells the control board of its documents.
 class TBoardDocuments final : public model::TControlBoardServices {
 public:
@@ -638,12 +579,6 @@ panels::TPalettePainter& PalettePainterOfShell()
     return *service;
 }
 
-shell::TPanelTools& BoardPanelTools()
-{
-    static auto* service = new TBoardPanelTools;
-    return *service;
-}
-
 model::TControlBoardServices& BoardDocuments()
 {
     static auto* service = new TBoardDocuments;
@@ -689,18 +624,6 @@ docwindow::TDocWindowShell& DocWindowsShell()
 docwindow::TDragDropShell& DocWindowsDragDrop()
 {
     static auto* service = new TDocWindowsDragDrop;
-    return *service;
-}
-
-shell::TWebExportTools& PackageWebExport()
-{
-    static auto* service = new TPackageWebExport;
-    return *service;
-}
-
-shell::TLanguageTools& DialogLanguageTools()
-{
-    static auto* service = new TDialogLanguageTools;
     return *service;
 }
 

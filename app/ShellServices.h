@@ -30,12 +30,6 @@ namespace platform {
 class TShellHooks;
 }
 
-namespace shell {
-class TWebExportTools;
-class TLanguageTools;
-class TPanelTools;
-} // namespace shell
-
 namespace app {
 
 /// The model's questions about open documents and the application.
@@ -51,11 +45,6 @@ editing::TSoundEvents& EditingSounds();
 /// What the document windows ask of the shell, and their drags and drops.
 docwindow::TDocWindowShell& DocWindowsShell();
 docwindow::TDragDropShell& DocWindowsDragDrop();
-/// Saving as a web page or an e-book through the packages.
-shell::TWebExportTools& PackageWebExport();
-shell::TLanguageTools& DialogLanguageTools();
-/// The control board's answers to the commands, and its part in the documents' lives.
-shell::TPanelTools& BoardPanelTools();
 /// The format palette's way to the active document and the format painter.
 panels::TPalettePainter& PalettePainterOfShell();
 /// The find window's preference for the board's find page and its format bars' command host.
@@ -63,6 +52,7 @@ panels::TFindWindowShell& FindWindowShell();
 /// The dialogs' way to the clipboard, and to the command bars' pictures.
 dialogs::TDialogClipboard& DialogClipboard();
 dialogs::TCommandPictures& DialogCommandPictures();
+/// The control board's part in the documents' lives.
 model::TControlBoardServices& BoardDocuments();
 
 } // namespace app

@@ -16,7 +16,6 @@
 #include "shell/mainwindow/ShellOptionsPeer.h"
 #include "app/ShellServices.h"
 #include "shell/mainwindow/TMainForm.h"
-#include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/FastNavigationSlots.h"
 
@@ -135,9 +134,6 @@ void InstallShellServices()
     docWindows.Install(&DocWindowsShell());
     docWindows.Install(&DocWindowsDragDrop());
     docWindows.Install(&shell::DocWindowMouse());
-    shell::CommandServices().Install(&PackageWebExport());
-    shell::CommandServices().Install(&DialogLanguageTools());
-    shell::CommandServices().Install(&BoardPanelTools());
     panels::InstallPalettePainter(&PalettePainterOfShell());
     model::Services().Install(&BoardDocuments());
     panels::Services().Install(&FindWindowShell());

@@ -24,9 +24,10 @@
 #include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
-#include "shell/commands/CommandServices.h"
+#include "shell/commands/ShellToolDialogHost.h"
 #include "shell/documents/Backups.h"
 #include "shell/documents/DocumentResources.h"
+#include "dialogs/format/PageSetupForm.h"
 #include "dialogs/tools/FileDialogs.h"
 #include "dialogs/tools/OpenDialogs.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -125,9 +126,9 @@ static void RunPageSetup(model::TDoc& doc)
                     UnsetDifferingFields(setup, section->PageParams);
         }
     }
-    int32_t scope = int32_t(model::TApplyTo::WholeDocument);
-    if (CommandServices().FormatDialogs().ShowPageSetupDialog(doc, setup, scope))
-        editing::ApplyPageSetup(doc, model::TApplyTo(scope), setup);
+    model::TApplyTo scope = model::TApplyTo::WholeDocument;
+    if (dialogs::ShowPageFormatDialog(doc, setup, scope, ShellPageSetupHost(), SectionPanelScope()))
+        editing::ApplyPageSetup(doc, scope, setup);
 }
 
 /// The page's orientation turned, in the scope that applies at the caret or the selection.

@@ -9,7 +9,6 @@
 #include "editing/Undo.h"
 #include "model/TDoc.h"
 #include "shell/clipboard/ClipboardManager.h"
-#include "shell/commands/CommandServices.h"
 #include "panels/FindWindow.h"
 
 #include <optional>

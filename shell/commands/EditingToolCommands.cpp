@@ -33,11 +33,11 @@
 #include "shell/mainwindow/ShellOptionsPeer.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/UiRefresh.h"
-#include "shell/commands/CommandServices.h"
 #include "dialogs/format/FieldForm.h"
 #include "dialogs/format/IndexEntryForm.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/PasteFormatChoice.h"
+#include "dialogs/format/StringEdit.h"
 #include "dialogs/format/TocIndexForms.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"
@@ -149,7 +149,7 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
     case TCommandId::InsertCollectionOptions:
         dialogs::ShowInsertCollectionOptionsDialog(doc);
         // Files changed in the folder meanwhile are read at the inserts page's next showing.
-        CommandServices().Panels().InsertsChanged();
+        panels::InsertsChanged();
         return true;
     case TCommandId::AddSelectionToInserts:
         dialogs::ShowAddSelectionToInsertsDialog(doc);
@@ -402,7 +402,7 @@ void NewBookmark(model::TDoc& doc)
     const auto valid = [&doc](const std::u16string& text) {
         return ValidateBookmarkName(doc, text);
     };
-    if (!CommandServices().FormatDialogs().EditString(name, u"Nouveau signet", 40, valid))
+    if (!dialogs::EditString(name, u"Nouveau signet", 40, valid))
         return;
     if (editing::BookmarkExists(doc, name))
         editing::actions::DeleteBookmark(doc, name);

@@ -4,7 +4,6 @@
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/CommandRows.h"
 #include "shell/commands/TCommandContext.h"
-#include "shell/commands/CommandServices.h"
 
 #include "editing/lists/Lists.h"
 #include "layout/SplitView.h"
@@ -14,6 +13,7 @@
 #include "model/TPar.h"
 #include "model/TShape.h"
 #include "panels/BoardPages.h"
+#include "panels/board/ControlBoards.h"
 #include "panels/FindWindow.h"
 #include "shell/update/UpdateCheck.h"
 
@@ -335,7 +335,7 @@ static_assert(std::size(Rules) == size_t(TEnableRule::UpdateSite) + 1 && InRuleO
 /// The section highlighted on the sections page, when it is one of the document's; else -1.
 static int32_t SelectedSectionOf(const model::TDoc& doc)
 {
-    const int32_t section = CommandServices().Panels().SelectedSection();
+    const int32_t section = panels::SelectedSection();
     return section >= 0 && section < doc.SectionCount() ? section : -1;
 }
 
@@ -495,13 +495,13 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
     case C::SplitOn:
         return c.Target && layout::IsSplitOn(*c.Target);
     case C::MapShown:
-        return CommandServices().Panels().DocumentMapShown();
+        return panels::DocumentMapShown();
     case C::MapListsHeadings:
         return c.Target && DocumentHasMapHeadings(*c.Target, c.DocMapLevels + 1);
     case C::MapShowsTwoLevels:
         return c.DocMapLevels >= 1;
     case C::MapSelectionCanMove:
-        return CommandServices().Panels().MapSelectionCanMove(id == TCommandId::OutlinePromote ? -1 : 1);
+        return panels::MapSelectionCanMove(id == TCommandId::OutlinePromote ? -1 : 1);
     case C::BulletLevel:
     case C::PictureBullet: {
         const model::TAutoList* list = c.Target ? CurrentListOf(*c.Target) : nullptr;

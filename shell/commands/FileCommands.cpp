@@ -6,6 +6,7 @@
 #include "editing/Envelopes.h"
 #include "files/SaveCommands.h"
 #include "files/Services.h"
+#include "language/spell/CompletionSource.h"
 #include "language/spell/DictionaryFiles.h"
 #include "language/spell/SpellcheckManager.h"
 #include "host/base/Utf.h"
@@ -14,6 +15,8 @@
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "packages/epub/EpubExport.h"
+#include "packages/html/WebPage.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
@@ -27,7 +30,8 @@
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/documents/ZipSaveDialog.h"
-#include "shell/commands/CommandServices.h"
+#include "dialogs/tools/AutocorrectOptions.h"
+#include "dialogs/tools/AutocorrectPopup.h"
 #include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/Envelopes.h"
@@ -36,6 +40,8 @@
 #include "dialogs/tools/ToolDialogs.h"
 #include "dialogs/tools/BackupDialogs.h"
 #include "dialogs/tools/SettingsDialogs.h"
+#include "dialogs/tools/SpellcheckDialog.h"
+#include "dialogs/tools/TypingAssistantList.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/SystemHelpers.h"
 #include "shell/commands/ShellToolDialogHost.h"
@@ -67,7 +73,9 @@ static bool TypingAssistantAvailable(uint16_t code, bool saysNoLanguage)
                                   "texte marqués du code de langue \"<aucune>\".");
         return false;
     }
-    if (CommandServices().Language().HasSpellChecker(code))
+    // Text of no language has no checker.
+    if (model::LanguageIdOf(code) != model::NoLanguage &&
+        language::GetSpellcheckManager().GetChecker(code, true))
         return true;
     const std::string name = host::Utf16ToUtf8(model::LanguageName(code));
     platform::ShowInformation(
@@ -84,14 +92,12 @@ static void ShowTypingAssistantList(model::TDoc& doc)
 {
     const uint16_t code = SelectionLanguage(doc);
     if (TypingAssistantAvailable(code, true))
-        (void)CommandServices().Language().ShowTypingAssistant(
-            code, [&doc] { return SwitchOnCheckingAsYouType(doc); });
+        (void)dialogs::ShowTypingAssistantList(code, [&doc] { return SwitchOnCheckingAsYouType(doc); });
 }
 
 /// AddToTypingAssistance: the selected texts go into the typing assistant's words of the language.
 static void AddSelectionToTypingAssistant(model::TDoc& doc)
 {
-    TLanguageTools& language = CommandServices().Language();
     const uint16_t code = SelectionLanguage(doc);
     if (!TypingAssistantAvailable(code, false))
         return;
@@ -118,7 +124,7 @@ static void AddSelectionToTypingAssistant(model::TDoc& doc)
             texts.push_back(std::move(text));
     }
     if (!texts.empty())
-        language.AddTypingAssistantWords(code, texts);
+        (void)language::AddCompletionWords(code, texts);
 }
 
 /// "Enveloppes": printed through the print dialog, or attached to the active document (a new one
@@ -155,8 +161,6 @@ static void ShowEnvelopesDialog()
 /// those that need no document); false for an id that is none of them.
 static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* doc)
 {
-    TToolDialogTools& tools = CommandServices().ToolDialogs();
-    TLanguageTools& language = CommandServices().Language();
     switch (TCommandId(id)) {
     case TCommandId::BackupOptions:
         dialogs::ShowBackupOptions(platform::LoadSaveOptions(),
@@ -221,7 +225,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
     }
     case TCommandId::SaveSelectedAsProject: {
         std::u16string path = platform::DefaultFolderFor(1) + u"Nouveau projet.cvdp";
-        if (tools.AskProjectFileName(path))
+        if (AskSaveProjectPath(path))
             SaveSelectionAsProject(manager, path);
         return true;
     }
@@ -232,19 +236,19 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         return false;
     switch (TCommandId(id)) {
     case TCommandId::SaveAsWebPage:
-        CommandServices().WebExport().SaveAsWebPage(*doc);
+        (void)packages::SaveAsWebPageCommand(*doc);
         return true;
     case TCommandId::SaveAsEbook:
-        CommandServices().WebExport().ExportEbook(*doc);
+        (void)packages::SaveDocumentAsEbook(*doc);
         return true;
     case TCommandId::SpellCheck:
-        language.CheckSpelling(*doc);
+        (void)dialogs::CheckDocumentSpelling(*doc);
         return true;
     case TCommandId::AutoCorrect:
-        language.AutocorrectDocument(*doc);
+        (void)dialogs::AutocorrectDocument(*doc);
         return true;
     case TCommandId::AutoCorrectOptions:
-        language.ShowAutocorrectOptions(SelectionLanguage(*doc), {});
+        (void)dialogs::ShowAutocorrectOptions(SelectionLanguage(*doc), {});
         return true;
     case TCommandId::TypingAssistance:
         ShowTypingAssistantList(*doc);

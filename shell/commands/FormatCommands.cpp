@@ -15,7 +15,6 @@
 #include "panels/FindWindow.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/UiRefresh.h"
-#include "shell/commands/CommandServices.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/ParFormatForm.h"

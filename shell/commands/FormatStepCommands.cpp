@@ -15,7 +15,6 @@
 #include "model/TPar.h"
 #include "model/TParFormat.h"
 #include "shell/UiRefresh.h"
-#include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandManager.h"
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/FormatDialogs.h"

@@ -13,7 +13,8 @@
 #include "platform/system/MessageBoxes.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/UiRefresh.h"
-#include "shell/commands/CommandServices.h"
+#include "dialogs/format/StringEdit.h"
+#include "panels/BoardPages.h"
 
 #include <filesystem>
 
@@ -102,7 +103,7 @@ static void DeleteInsert(TCommandManager& manager, const std::u16string& path)
     platform::DeleteToRecycleBin(path);
     if (platform::PathExists(path))
         platform::ShowWarningFmtW("Impossible de supprimer l'insert \"%s\".", InsertName(path));
-    CommandServices().Panels().InsertsChanged();
+    panels::InsertsChanged();
     RequestUIUpdate();
 }
 
@@ -130,7 +131,7 @@ static void RenameInsert(TCommandManager& manager, const std::u16string& path)
     const auto validate = [&path](const std::u16string& text) {
         return ValidateInsertName(text, path);
     };
-    if (!CommandServices().FormatDialogs().EditString(name, u"Nouveau nom pour l'insert", 0, validate))
+    if (!dialogs::EditString(name, u"Nouveau nom pour l'insert", 0, validate))
         return;
     TDocDispatcher* dispatcher = GetDocDispatcher();
     const bool wasOpen = dispatcher && dispatcher->FindOpenDocument(path, false);
@@ -143,8 +144,8 @@ static void RenameInsert(TCommandManager& manager, const std::u16string& path)
             platform::ShowWarningFmtW("Impossible de renommer l'insert \"%s\".", InsertName(path));
         return;
     }
-    CommandServices().Panels().SelectInsert(renamed);
-    CommandServices().Panels().InsertsChanged();
+    panels::SelectInsert(renamed);
+    panels::InsertsChanged();
     if (wasOpen && dispatcher)
         dispatcher->OpenPath(renamed);
     UpdateUINow();
@@ -152,7 +153,7 @@ static void RenameInsert(TCommandManager& manager, const std::u16string& path)
 
 void ExecuteInsertCommand(TCommandManager& manager, TCommandId id)
 {
-    const std::u16string path = CommandServices().Panels().SelectedInsert();
+    const std::u16string path = panels::SelectedInsert();
     if (path.empty())
         return;
     switch (TCommandId(id)) {

@@ -10,7 +10,7 @@
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/commands/CommandServices.h"
+#include "panels/BoardPages.h"
 
 #include <exception>
 
@@ -102,7 +102,7 @@ TScratchDocument::~TScratchDocument()
 
 void ExecuteInsertPlacement(TCommandManager& manager, TCommandId id)
 {
-    const std::u16string path = CommandServices().Panels().SelectedInsert();
+    const std::u16string path = panels::SelectedInsert();
     if (path.empty())
         return;
     if (id == TCommandId::CopyInsert) {

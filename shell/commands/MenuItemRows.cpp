@@ -12,6 +12,7 @@
 #include "editing/fields/FieldRegistry.h"
 #include "editing/tables/Tables.h"
 #include "host/base/Utf.h"
+#include "language/spell/Spelling.h"
 #include "model/FieldInstructions.h"
 #include "model/Languages.h"
 #include "model/TAutoList.h"
@@ -22,7 +23,6 @@
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
-#include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandContext.h"
 
 #include <algorithm>
@@ -280,7 +280,7 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
         return true;
     }
     case TMenuRule::IgnoredWords:
-        row.Visible = CommandServices().Language().HasIgnoredWords();
+        row.Visible = language::HasIgnoredWords();
         return true;
     case TMenuRule::FindHistory:
         row.Visible = !options.FindReplace.FindHistory.empty() || !options.FindReplace.ReplaceHistory.empty();
@@ -315,7 +315,8 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
         row.Visible = !model::GetLangManager().History().empty();
         return true;
     case TMenuRule::PictureDialogDefault:
-        row.Default = !mainMenu && enabled && !CommandServices().FormatDialogs().PictureDialogShown();
+        // The picture dialog is modal: no menu of the program is made while it shows.
+        row.Default = !mainMenu && enabled;
         return true;
     case TMenuRule::TableDeletionCaption:
         row.Caption = TableDeletionCaption();

@@ -19,7 +19,6 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/ProgramState.h"
 #include "shell/UiRefresh.h"
-#include "shell/commands/CommandServices.h"
 #include "dialogs/format/Columns.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/TableDialogs.h"

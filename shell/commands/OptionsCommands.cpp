@@ -27,7 +27,6 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/UiRefresh.h"
-#include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/TDocDispatcher.h"

@@ -8,7 +8,6 @@
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "platform/system/Links.h"
-#include "shell/commands/CommandServices.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/GoToDialog.h"

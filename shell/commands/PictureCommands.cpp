@@ -17,7 +17,6 @@
 #include "model/TPar.h"
 #include "model/TShape.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/commands/CommandServices.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/tools/ApplyTemplate.h"
 #include "model/DocumentList.h"

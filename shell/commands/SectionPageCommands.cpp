@@ -10,7 +10,7 @@
 #include "editing/sections/Sections.h"
 #include "model/TDoc.h"
 #include "model/TSection.h"
-#include "shell/commands/CommandServices.h"
+#include "panels/board/ControlBoards.h"
 #include "shell/sound/SoundManager.h"
 
 namespace shell {
@@ -63,7 +63,7 @@ bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id)
     if (id != TCommandId::MergeSectionWithPrevious && id != TCommandId::MergeSectionWithNext &&
         id != TCommandId::DeleteSection)
         return false;
-    model::TSection* section = SectionNumbered(doc, CommandServices().Panels().SelectedSection());
+    model::TSection* section = SectionNumbered(doc, panels::SelectedSection());
     if (!section)
         return true;
     if (editing::IsEditingHeaderFooter(doc))

@@ -1,5 +1,6 @@
 #include "shell/commands/ShellToolDialogHost.h"
 
+#include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/tools/OptionDialogs.h"
 #include "dialogs/tools/ToolDialogHost.h"
 #include "host/base/Utf.h"
@@ -10,6 +11,7 @@
 #include "shell/commands/CommandArgs.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
+#include "shell/documents/DocumentResources.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/statusbar/TStatusBar.h"
 
@@ -45,7 +47,33 @@ public:
     }
 };
 
+class TPageSetupHost final : public dialogs::TFormatDialogHost {
+public:
+    bool HasCopiedCharFormat() const override
+    {
+        return dialogs::LocalFormatDialogHost().HasCopiedCharFormat();
+    }
+    model::TCharFormat CopiedCharFormat() const override
+    {
+        return dialogs::LocalFormatDialogHost().CopiedCharFormat();
+    }
+    void CopyCharFormat(const model::TCharFormat& format) override
+    {
+        dialogs::LocalFormatDialogHost().CopyCharFormat(format);
+    }
+    bool ApplyToTemplate(std::string_view message, const std::function<void(model::TDoc&)>& apply) override
+    {
+        return ApplyToDefaultTemplate(message, apply, TemplatesFolder());
+    }
+};
+
 } // namespace
+
+dialogs::TFormatDialogHost& ShellPageSetupHost()
+{
+    static TPageSetupHost host;
+    return host;
+}
 
 dialogs::TToolDialogHost& ShellToolDialogHost()
 {

@@ -15,7 +15,7 @@
 #include "shell/documents/DocProject.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
-#include "shell/commands/CommandServices.h"
+#include "panels/BoardPages.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
 
@@ -93,7 +93,7 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
             ++context.SelectedDocuments;
             context.SelectedDeletable = context.SelectedDeletable || IsDeletableDocument(*selected);
         }
-    context.InsertSelected = !CommandServices().Panels().SelectedInsert().empty();
+    context.InsertSelected = !panels::SelectedInsert().empty();
     const TClipboardManager* clipboard = GetClipboardManager();
     const TClippyBank* collector = clipboard ? clipboard->ClippyBankIfMade() : nullptr;
     context.CollectorHasContent = collector && collector->HasContent();

@@ -19,7 +19,6 @@
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBarBand.h"
-#include "shell/commands/CommandServices.h"
 #include "dialogs/tools/ToolDialogs.h"
 #include "dialogs/tools/ZoomDialogs.h"
 #include "shell/commands/ShellToolDialogHost.h"

@@ -10,7 +10,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/UiRefresh.h"
-#include "shell/commands/CommandServices.h"
+#include "shell/commands/HintBoxMenu.h"
 #include "panels/BoardPages.h"
 
 namespace shell {

@@ -17,7 +17,6 @@
 #include "platform/system/Links.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
-#include "shell/commands/CommandServices.h"
 #include "shell/help/THelpManager.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/update/UpdateCheck.h"

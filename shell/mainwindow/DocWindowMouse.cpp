@@ -10,7 +10,6 @@
 #include "panels/FormatPalette.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandArgs.h"
-#include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/sound/SoundManager.h"
 

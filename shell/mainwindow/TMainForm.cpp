@@ -6,7 +6,6 @@
 #include "dialogs/format/SymbolsForm.h"
 
 #include "shell/mainwindow/PersonalizeHost.h"
-#include "shell/commands/CommandServices.h"
 #include "shell/update/UpdateCheck.h"
 #include "platform/system/SystemHelpers.h"
 
@@ -24,6 +23,7 @@
 #include "platform/dialogs/Menus.h"
 #include "platform/system/CommandLine.h"
 #include "platform/ui/TApp.h"
+#include "panels/BoardPages.h"
 #include "panels/FindWindow.h"
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/commands/Commands.h"
@@ -400,7 +400,7 @@ void TMainForm::ApplicationActivated()
     }
     GetCommandManager().SetStateBits(ShellState::RebuildFavorites, true);
     // Another program may have changed the files of the collections of inserts.
-    CommandServices().Panels().InsertsChanged();
+    panels::InsertsChanged();
     RequestUIUpdate();
 }
 

@@ -7,7 +7,6 @@
 #include "dialogs/DialogServices.h"
 #include "dialogs/Services.h"
 #include "dialogs/format/BorderWidth.h"
-#include "shell/commands/CommandServices.h"
 
 #include "docwindow/Services.h"
 #include "editing/EditingServices.h"
@@ -128,15 +127,6 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"dialogs::Services().Pictures()", nullptr},
     {"dialogs::Services().ListPreviews()", nullptr},
     {"panels::Services().FindWindow()", nullptr},
-    {"shell::CommandServices().WebExport()", nullptr},
-    {"shell::CommandServices().Language()", nullptr},
-    {"shell::CommandServices().Panels()", nullptr},
-    {"shell::CommandServices().FormatDialogs()",
-     "dialogs/ lies below the shell, which calls it directly: the slot's default runs the page setup and "
-     "one-line entry dialogs, and tests put fakes in its place"},
-    {"shell::CommandServices().ToolDialogs()",
-     "dialogs/ lies below the shell, which calls it directly: the slot's default runs the project save "
-     "dialog, and tests put a fake in its place"},
 };
 
 } // namespace
@@ -153,7 +143,6 @@ TEST(StartupTest, EverySlotHasAnInstallerInTheRunningProgramOrAReasonToStayEmpty
     language::Services();
     dialogs::Services();
     panels::Services();
-    shell::CommandServices();
     // What the program installs before it shows its first window, and once it shows windows.
     app::InstallServices();
     app::InstallShellServices();

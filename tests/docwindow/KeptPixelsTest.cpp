@@ -150,90 +150,106 @@ protected:
 const std::u16string Typed = u"une phrase de plus dans le jardin de la maison, puis encore une autre phrase "
                              u"qui passe la ligne suivante et la suivante encore ";
 
-TEST_F(KeptPixelsTest, TypingThroughWrapsAndBackShowsWhatAWholeRepaintShows)
+/// Where the typing happens and what the view shows around it.
+struct TTypingCase {
+    /// The case's name in the test's name.
+    const char* Name;
+    int32_t Paragraph;
+    /// Sets the view up once the caret is placed.
+    void (*Prepare)(KeptPixelsTest& test, model::TDoc& doc);
+    /// Every key typed, or every Backspace, compared, not only those that wrap or unwrap and the next.
+    bool EveryKeyTyped = false;
+    bool EveryBackspace = false;
+};
+
+void PrintTo(const TTypingCase& c, std::ostream* out)
 {
-    struct TCase {
-        const char* Name;
-        std::string Extra;
-        int32_t Paragraph;
-        /// Sets the view up once the caret is placed.
-        std::function<void(model::TDoc&)> Prepare;
-    };
-    const TCase cases[] = {
-        {"a paragraph in the middle of the view", {}, 3, nullptr},
-        {"a paragraph at the window's bottom edge",
-         {},
-         3,
-         [this](model::TDoc& doc) {
+    *out << c.Name;
+}
+
+class KeptPixelsTypingTest : public KeptPixelsTest, public testing::WithParamInterface<TTypingCase> {
+public:
+    static std::vector<TTypingCase> Cases();
+};
+
+std::vector<TTypingCase> KeptPixelsTypingTest::Cases()
+{
+    // Each case is its own test: every key of the paragraph is compared with a whole repaint, which
+    // takes a while on a loaded machine.
+    return {
+        {"EveryKeyTypedInTheMiddleOfTheView", 3, nullptr, true, false},
+        {"EveryBackspaceInTheMiddleOfTheView", 3, nullptr, false, true},
+        {"AtTheWindowsBottomEdge", 3,
+         [](KeptPixelsTest& test, model::TDoc& doc) {
              // The caret's last line a few rows above the bottom of the view.
+             auto& self = static_cast<KeptPixelsTypingTest&>(test);
              const model::TLine& last = *doc.Paragraph(3)->GetLine(doc.Paragraph(3)->GetLineCount() - 1);
              const layout::TBox* box = layout::TBox::From(last.Box);
              const int32_t y =
                  box->PixelPointToView({0, box->PixelPadding.Top}).Y + doc.View().TwipsToPixelsY(last.Top);
-             doc.View().ScrollToY(y - Form(doc).ViewHeight + 2 * last.PixelHeight());
-             Pump();
+             doc.View().ScrollToY(y - self.Form(doc).ViewHeight + 2 * last.PixelHeight());
+             self.Pump();
          }},
-        {"a page break in the view, lines pushed to the next page",
-         {},
-         9,
-         [this](model::TDoc& doc) {
+        {"APageBreakInTheViewLinesPushedToTheNextPage", 9,
+         [](KeptPixelsTest& test, model::TDoc& doc) {
+             auto& self = static_cast<KeptPixelsTypingTest&>(test);
              const host::TRect first = layout::DocLayout(doc).Page(0)->PixelBounds;
-             doc.View().ScrollToY(first.Bottom - Form(doc).ViewHeight / 2);
-             Pump();
+             doc.View().ScrollToY(first.Bottom - self.Form(doc).ViewHeight / 2);
+             self.Pump();
          }},
-        {"red waves under words of the lines below",
-         {},
-         3,
-         [this](model::TDoc& doc) {
+        {"RedWavesUnderWordsOfTheLinesBelow", 3,
+         [](KeptPixelsTest& test, model::TDoc& doc) {
+             auto& self = static_cast<KeptPixelsTypingTest&>(test);
              layout::PaintSettings().SpellingWaves = true;
              for (int32_t p = 4; p < 8; ++p)
                  doc.Paragraph(p)->AddSpellMark(7, 13, 0);
              layout::ProgramViewPainter().RepaintView(doc);
-             Pump();
+             self.Pump();
          }},
-        {"the middle of a paragraph, its own lines below the caret",
-         {},
-         3,
-         [this](model::TDoc& doc) {
+        {"TheMiddleOfAParagraphItsOwnLinesBelowTheCaret", 3,
+         [](KeptPixelsTest& test, model::TDoc& doc) {
+             auto& self = static_cast<KeptPixelsTypingTest&>(test);
              doc.Select().Caret = {3, 40, 0, 0};
-             Form(doc).UpdateCaret();
-             Pump();
+             self.Form(doc).UpdateCaret();
+             self.Pump();
          }},
-        {"red waves under words of the edited paragraph's own lines",
-         {},
-         3,
-         [this](model::TDoc& doc) {
+        {"RedWavesUnderWordsOfTheEditedParagraphsOwnLines", 3,
+         [](KeptPixelsTest& test, model::TDoc& doc) {
+             auto& self = static_cast<KeptPixelsTypingTest&>(test);
              layout::PaintSettings().SpellingWaves = true;
              const int32_t length = doc.ParagraphLength(3);
              for (int32_t at : {20, 100, length - 60, length - 20})
                  doc.Paragraph(3)->AddSpellMark(at, at + 6, 0);
              doc.Select().Caret = {3, 60, 0, 0};
-             Form(doc).UpdateCaret();
+             self.Form(doc).UpdateCaret();
              layout::ProgramViewPainter().RepaintView(doc);
-             Pump();
+             self.Pump();
          }},
-        {"a selection replaced by the typing",
-         {},
-         3,
-         [this](model::TDoc&) {
+        {"ASelectionReplacedByTheTyping", 3,
+         [](KeptPixelsTest& test, model::TDoc&) {
+             auto& self = static_cast<KeptPixelsTypingTest&>(test);
              for (int i = 0; i < 6; ++i)
-                 Key(host::vk::Left, host::MOD_SHIFT);
+                 self.Key(host::vk::Left, host::MOD_SHIFT);
          }},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        model::TDoc& doc = Open(Rtf(Paragraphs(24), c.Extra));
-        CaretAtEnd(doc, c.Paragraph);
-        if (c.Prepare)
-            c.Prepare(doc);
-        ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
-        // Every key in the first case; in the others the keys that wrap or unwrap and the next.
-        const bool everyKey = &c == &cases[0];
-        EXPECT_GE(TypeComparing(doc, Typed, c.Paragraph, everyKey), 2);
-        EXPECT_GE(BackspaceComparing(doc, int(Typed.size()), c.Paragraph, everyKey), 2);
-        layout::PaintSettings().SpellingWaves = false;
-    }
 }
+
+TEST_P(KeptPixelsTypingTest, TypingThroughWrapsAndBackShowsWhatAWholeRepaintShows)
+{
+    const TTypingCase& c = GetParam();
+    model::TDoc& doc = Open(Rtf(Paragraphs(24)));
+    CaretAtEnd(doc, c.Paragraph);
+    if (c.Prepare)
+        c.Prepare(*this, doc);
+    ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
+    EXPECT_GE(TypeComparing(doc, Typed, c.Paragraph, c.EveryKeyTyped), 2);
+    EXPECT_GE(BackspaceComparing(doc, int(Typed.size()), c.Paragraph, c.EveryBackspace), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, KeptPixelsTypingTest, testing::ValuesIn(KeptPixelsTypingTest::Cases()),
+                         [](const testing::TestParamInfo<TTypingCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST_F(KeptPixelsTest, TypingInsideAParagraphPaintsOnlyTheLinesItChanges)
 {

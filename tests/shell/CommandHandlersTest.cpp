@@ -7,6 +7,7 @@
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/ScaleFont.h"
 #include "dialogs/format/StylesForm.h"
+#include "dialogs/format/StringEdit.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/ApplyTemplate.h"
@@ -23,6 +24,7 @@
 #include "dialogs/tools/ThesaurusDialog.h"
 #include "language/Services.h"
 #include "dialogs/DialogServices.h"
+#include "language/spell/CompletionSource.h"
 #include "language/spell/DictionaryFiles.h"
 #include "language/spell/SpellcheckManager.h"
 #include "language/spell/SpellPass.h"
@@ -43,7 +45,8 @@
 #include "platform/dialogs/Menus.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/FindReplaceState.h"
-#include "shell/commands/CommandServices.h"
+#include "panels/board/TSectionPanel.h"
+#include "shell/commands/HintBoxMenu.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
 
@@ -102,6 +105,7 @@
 #include "shell/hotkeys/THotKeyManager.h"
 #include "shell/sound/SoundManager.h"
 
+#include "tests/shell/BoardPageStates.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include "tests/support/ScopedEnvironment.h"
@@ -130,39 +134,28 @@ using shell::TCommandManager;
 using shell::TLinkRecorder;
 using namespace std::string_literals;
 
-/// The inserts page: one selected insert; what the commands tell it is recorded.
-class TFakePanels final : public shell::TPanelTools {
-public:
-    TFakePanels() { shell::CommandServices().Install(this); }
-    ~TFakePanels() override { shell::CommandServices().Uninstall(this); }
-    std::u16string SelectedInsert() override { return Selected; }
-    void SelectInsert(std::u16string_view path) override { Selected = path; }
-    void InsertsChanged() override { ++Changes; }
-    bool DocumentMapShown() override { return false; }
-    bool MapSelectionCanMove(int32_t) override { return false; }
-    int32_t SelectedSection() override { return Section; }
-    std::u16string Selected;
-    int Changes = 0;
-    int32_t Section = -1;
-};
+using shell::TInsertsPage;
 
-/// The one-line entry dialog answers a scripted text, checked by the caller's test unless told not to.
-class TFakeFormatDialogs final : public shell::TFormatDialogTools {
+/// The one-line entry dialog answers a scripted text, which its OK checks unless told not to; it notes
+/// its caption and the length its box allows.
+class TStringEntry {
 public:
-    TFakeFormatDialogs() { shell::CommandServices().Install(this); }
-    ~TFakeFormatDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool ShowPageSetupDialog(model::TDoc&, model::TPageParams&, int32_t&) override { return false; }
-    bool EditString(std::u16string& text, std::u16string_view caption, int32_t maxLength,
-                    const std::function<bool(const std::u16string&)>& validate) override
+    TStringEntry()
     {
-        Caption = caption;
-        MaxLength = maxLength;
-        if (CheckAnswer && !validate(Answer))
-            return false;
-        text = Answer;
-        return true;
+        dialogruns::AcceptRun<dialogs::TStrEditForm>() = [this](dialogs::TStrEditForm& form) {
+            Caption = form.GetWideCaption();
+            auto* edit = dynamic_cast<platform::TEdit*>(form.FindComponent("TextEdit"));
+            EXPECT_NE(edit, nullptr);
+            if (!edit)
+                return false;
+            MaxLength = edit->MaxLength();
+            edit->SetWideCaption(Answer);
+            return !CheckAnswer || form.Accept();
+        };
     }
-    bool PictureDialogShown() override { return false; }
+    ~TStringEntry() { dialogruns::AcceptRun<dialogs::TStrEditForm>() = nullptr; }
+    TStringEntry(const TStringEntry&) = delete;
+    TStringEntry& operator=(const TStringEntry&) = delete;
     std::u16string Answer;
     std::u16string Caption;
     int32_t MaxLength = -1;
@@ -623,9 +616,9 @@ TEST_F(CommandHandlersTest, AnInsertNameIsCheckedBeforeTheRename)
 
 TEST_F(CommandHandlersTest, RenamingAnInsertNeverReplacesAFileOfTheNewName)
 {
-    TFakePanels panels;
-    TFakeFormatDialogs dialogs;
-    panels.Selected = Path16(Write("Inserts/a.rtf", "{\\rtf1 a}"));
+    TInsertsPage panels;
+    TStringEntry dialogs;
+    panels.Select(Path16(Write("Inserts/a.rtf", "{\\rtf1 a}")));
     Write("Inserts/b.rtf", "{\\rtf1 b}");
     // The file of the new name appears after the name was checked.
     dialogs.Answer = u"b";
@@ -637,35 +630,36 @@ TEST_F(CommandHandlersTest, RenamingAnInsertNeverReplacesAFileOfTheNewName)
     EXPECT_EQ(Read(m_folder / "Inserts/a.rtf"), "{\\rtf1 a}");
     ASSERT_FALSE(Boxes.Texts.empty());
     EXPECT_EQ(Boxes.Texts.back(), "Impossible de renommer l'insert \"a\".");
+    EXPECT_FALSE(panels.ToldOfChanges());
 
     dialogs.Answer = u"c";
     dialogs.CheckAnswer = true;
     Manager().Execute(TCommandId::RenameInsert);
     EXPECT_EQ(Read(m_folder / "Inserts/c.rtf"), "{\\rtf1 a}");
     EXPECT_FALSE(fs::exists(m_folder / "Inserts/a.rtf"));
-    EXPECT_EQ(panels.Selected, Path16(m_folder / "Inserts/c.rtf"));
-    EXPECT_EQ(panels.Changes, 1);
+    EXPECT_EQ(panels.Selected(), Path16(m_folder / "Inserts/c.rtf"));
+    EXPECT_TRUE(panels.ToldOfChanges());
 }
 
 TEST_F(CommandHandlersTest, EditingAnInsertOpensDocumentsHereAndNeverRunsAProgram)
 {
-    TFakePanels panels;
+    TInsertsPage panels;
     TLinkRecorder links;
     const fs::path script = Write("Inserts/macro.sh", "#!/bin/sh\ntouch \"$0.ran\"\n");
     fs::permissions(script, fs::perms::owner_all);
-    panels.Selected = Path16(script);
+    panels.Select(Path16(script));
     Manager().Execute(TCommandId::EditInsert);
     EXPECT_TRUE(links.Opened.empty()) << "a script is refused, never handed to the desktop";
     EXPECT_FALSE(fs::exists(m_folder / "Inserts/macro.sh.ran"));
 
-    panels.Selected = Path16(Write("Inserts/lettre.rtf", "{\\rtf1 lettre\\par}"));
+    panels.Select(Path16(Write("Inserts/lettre.rtf", "{\\rtf1 lettre\\par}")));
     Manager().Execute(TCommandId::EditInsert);
     ASSERT_NE(Dispatcher().ActiveDoc(), nullptr);
-    EXPECT_EQ(Dispatcher().ActiveDoc()->FileName, panels.Selected);
+    EXPECT_EQ(Dispatcher().ActiveDoc()->FileName, panels.Selected());
     EXPECT_TRUE(links.Opened.empty());
 
     // Any other file goes to the link opener, which opens it with its own application.
-    panels.Selected = Path16(Write("Inserts/plan.pdf", "%PDF-1.4\n"));
+    panels.Select(Path16(Write("Inserts/plan.pdf", "%PDF-1.4\n")));
     Boxes.Texts.clear();
     Manager().Execute(TCommandId::EditInsert);
     ASSERT_EQ(links.Opened.size(), 1u);
@@ -674,17 +668,22 @@ TEST_F(CommandHandlersTest, EditingAnInsertOpensDocumentsHereAndNeverRunsAProgra
         << "it is not opened as a document";
 }
 
-/// The project dialog answers a given file.
-class TFakeToolDialogs final : public shell::TToolDialogTools {
+/// The save dialog answers a given file; it notes the file it proposed.
+class TFileDialogAnswer {
 public:
-    TFakeToolDialogs() { shell::CommandServices().Install(this); }
-    ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool AskProjectFileName(std::u16string& path) override
+    TFileDialogAnswer()
     {
-        Proposed = path;
-        path = Answer;
-        return true;
+        host::SetFileDialogRunner([this](const host::TFileDialogRequest& request) {
+            Proposed = request.FileName;
+            host::TFileDialogResult result;
+            result.Accepted = true;
+            result.Files = {Answer};
+            return result;
+        });
     }
+    ~TFileDialogAnswer() { host::SetFileDialogRunner({}); }
+    TFileDialogAnswer(const TFileDialogAnswer&) = delete;
+    TFileDialogAnswer& operator=(const TFileDialogAnswer&) = delete;
     std::u16string Proposed;
     std::u16string Answer;
 };
@@ -747,7 +746,7 @@ TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnl
 
 TEST_F(CommandHandlersTest, AProjectOfTheSelectedDocumentsReplacesTheChosenFileWhole)
 {
-    TFakeToolDialogs dialogs;
+    TFileDialogAnswer dialogs;
     model::TDoc& first = Open("a.rtf");
     model::TDoc& second = Open("b.rtf");
     Open("c.rtf");
@@ -1040,28 +1039,46 @@ TEST_F(EditingCommandsTest, TheTableGapDeletionAlignsOnceAsItsOwnStepOnlyWhenThe
 
 namespace {
 
-/// A spell checker for every language; the words given to the typing assistant are kept.
-class TFakeLanguage final : public shell::TLanguageTools {
+/// Spell checkers for French and German, on a word list in `folder`; the typing assistant's words go
+/// into completion lists of the test's own, and its list notes its caption and is cancelled.
+class TTypingAssistantCheckers {
 public:
-    TFakeLanguage() { shell::CommandServices().Install(this); }
-    ~TFakeLanguage() override { shell::CommandServices().Uninstall(this); }
-    bool CheckSpelling(model::TDoc&) override { return false; }
-    bool ShowAutocorrectOptions(uint16_t, std::u16string_view) override { return false; }
-    bool AutocorrectDocument(model::TDoc&) override { return false; }
-    bool ShowTypingAssistant(uint16_t language, const std::function<bool()>&) override
+    explicit TTypingAssistantCheckers(const fs::path& folder)
+        : m_words((folder / "assistant.cache").string()),
+          m_runner(dialogruns::AcceptRun<dialogs::TStrLstEditForm>())
     {
-        TypingAssistantLanguages.push_back(language);
-        return false;
+        const fs::path checkers = folder / "orthographe-assistant";
+        fs::create_directories(checkers);
+        std::ofstream(checkers / "mots.txt") << "mot\r\ncourt\r\nWort";
+        for (const char* language : {"1036", "1031"})
+            std::ofstream(checkers / (std::string(language) + ".cvk"))
+                << "[General]\r\nLanguage=" << language
+                << "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=mots.txt\r\n";
+        auto manager =
+            std::make_unique<language::TSpellcheckManager>(host::Utf8ToUtf16(checkers.string()) + u"/");
+        manager->EnumerateCheckers();
+        language::SetSpellcheckManager(std::move(manager));
+        language::SetCompletionSourceFinder([this](uint32_t) { return &m_words; });
+        dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [this](dialogs::TStrLstEditForm& form) {
+            ListsShown.push_back(form.Caption());
+            return false;
+        };
     }
-    std::vector<uint16_t> TypingAssistantLanguages;
-    bool HasSpellChecker(uint16_t) override { return true; }
-    void AddTypingAssistantWords(uint16_t, const std::vector<std::u16string>& texts) override
+    ~TTypingAssistantCheckers()
     {
-        Words.insert(Words.end(), texts.begin(), texts.end());
+        dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = m_runner;
+        language::SetCompletionSourceFinder({});
+        language::SetSpellcheckManager(nullptr);
     }
-    bool ChooseDefaultLanguage(model::TDoc&) override { return false; }
-    bool HasIgnoredWords() override { return false; }
-    std::vector<std::u16string> Words;
+    TTypingAssistantCheckers(const TTypingAssistantCheckers&) = delete;
+    TTypingAssistantCheckers& operator=(const TTypingAssistantCheckers&) = delete;
+    /// The words and expressions given to the typing assistant.
+    std::vector<std::u16string> Words() { return language::CompletionWordTexts(m_words.Lists()); }
+    std::vector<std::string> ListsShown;
+
+private:
+    language::TCompletionSource m_words;
+    std::function<bool(dialogs::TStrLstEditForm&)> m_runner;
 };
 
 TEST_F(CommandHandlersTest, TheTypingAssistantTakesSelectionsOfAtMost63Characters)
@@ -1075,18 +1092,18 @@ TEST_F(CommandHandlersTest, TheTypingAssistantTakesSelectionsOfAtMost63Character
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_NE(Boxes.Texts[0].find("pas disponible pour la langue"), std::string::npos) << "no spell checker";
 
-    TFakeLanguage language;
+    TTypingAssistantCheckers language(m_folder);
     Boxes.Texts.clear();
     Manager().Execute(TCommandId::AddToTypingAssistance);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_EQ(Boxes.Texts[0],
               "La chaîne de caractères que vous voulez ajouter à l'assistance dactylographique est "
               "trop longue. Le maximum autorisé est de 63 caractères.");
-    EXPECT_TRUE(language.Words.empty());
+    EXPECT_TRUE(language.Words().empty());
 
     doc.Select().SetSelection(0, 73, 0, 80, 0);
     Manager().Execute(TCommandId::AddToTypingAssistance);
-    EXPECT_EQ(language.Words, std::vector<std::u16string>{u"court"}) << "leading blanks dropped";
+    EXPECT_EQ(language.Words(), std::vector<std::u16string>{u"court"}) << "leading blanks dropped";
 }
 
 TEST_F(CommandHandlersTest, TheTypingAssistantListOpensForALanguageWithAChecker)
@@ -1109,7 +1126,8 @@ TEST_F(CommandHandlersTest, TheTypingAssistantListOpensForALanguageWithAChecker)
         SCOPED_TRACE(c.Name);
         model::TDoc& doc = Open(std::string(c.Name) + ".rtf", c.Body);
         doc.Select().SetSelection(0, 1, 0, 1, 0);
-        std::unique_ptr<TFakeLanguage> language = c.Checkers ? std::make_unique<TFakeLanguage>() : nullptr;
+        std::unique_ptr<TTypingAssistantCheckers> language =
+            c.Checkers ? std::make_unique<TTypingAssistantCheckers>(m_folder) : nullptr;
         Boxes.Texts.clear();
         EXPECT_TRUE(Manager().Execute(TCommandId::TypingAssistance));
         if (*c.Said) {
@@ -1117,7 +1135,8 @@ TEST_F(CommandHandlersTest, TheTypingAssistantListOpensForALanguageWithAChecker)
             EXPECT_EQ(Boxes.Texts[0].rfind(c.Said, 0), 0u) << Boxes.Texts[0];
         } else {
             EXPECT_TRUE(Boxes.Texts.empty());
-            EXPECT_EQ(language->TypingAssistantLanguages, std::vector<uint16_t>{1036});
+            EXPECT_EQ(language->ListsShown,
+                      std::vector<std::string>{"Assistance dactylographique - Français (France)"});
         }
         EXPECT_FALSE(doc.IsModified());
         Dispatcher().CloseDocument(&doc, true);
@@ -1769,7 +1788,7 @@ TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo
 
 TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSections)
 {
-    TFakeFormatDialogs dialogs;
+    TStringEntry dialogs;
     model::TDoc& doc = Open("marks.rtf", "Un deux trois\\par quatre\\sect cinq");
     for (const auto& [name, made] :
          {std::pair{u"1faux", false}, std::pair{u"", false}, std::pair{u"premier", true}}) {
@@ -1812,8 +1831,8 @@ TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSecti
 
 TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
 {
-    TFakePanels panels;
-    TFakeFormatDialogs dialogs;
+    TInsertsPage panels;
+    TStringEntry dialogs;
     Open("a.rtf");
     // Built: importing styles with no source to import from, renaming a bookmark or linking the
     // selection to one with no bookmarks page made, do nothing and reach no stand-in.
@@ -2577,8 +2596,8 @@ TEST_F(EditingCommandsTest, CentringTheWindowScrollsToTheMiddleOfThePageAreaAndK
 
 TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThem)
 {
-    TFakePanels panels;
-    TFakeFormatDialogs dialogs;
+    TInsertsPage panels;
+    TStringEntry dialogs;
     Open("a.rtf");
     host::ClearUninstalledCalls();
     // The map is a panel: its commands go to it as they are (they act only while it shows, and it
@@ -2618,23 +2637,20 @@ static std::string SmallPng()
 }
 
 /// The page setup dialog: notes the setup it is shown and answers OK with a wider left margin.
-class TPageSetupDialogs final : public shell::TFormatDialogTools {
+class TPageSetupDialogs {
 public:
-    TPageSetupDialogs() { shell::CommandServices().Install(this); }
-    ~TPageSetupDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool ShowPageSetupDialog(model::TDoc&, model::TPageParams& setup, int32_t& scope) override
+    TPageSetupDialogs()
     {
-        Shown.push_back(setup);
-        setup.LeftMargin = 2880;
-        scope = int32_t(model::TApplyTo::WholeDocument);
-        return true;
+        dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [this](dialogs::TPageFormatForm& form) {
+            Shown.push_back(form.Params());
+            form.Editor().Params().LeftMargin = 2880;
+            EXPECT_EQ(form.Scope(), model::TApplyTo::WholeDocument);
+            return true;
+        };
     }
-    bool EditString(std::u16string&, std::u16string_view, int32_t,
-                    const std::function<bool(const std::u16string&)>&) override
-    {
-        return false;
-    }
-    bool PictureDialogShown() override { return false; }
+    ~TPageSetupDialogs() { dialogruns::AcceptRun<dialogs::TPageFormatForm>() = nullptr; }
+    TPageSetupDialogs(const TPageSetupDialogs&) = delete;
+    TPageSetupDialogs& operator=(const TPageSetupDialogs&) = delete;
     std::vector<model::TPageParams> Shown;
 };
 
@@ -3400,13 +3416,13 @@ TEST_F(CommandHandlersTest, InsertingPicturesPastesEachChosenFile)
 
 TEST_F(EditingCommandsTest, TheSelectedInsertIsPlacedAtTheCaretOrCopiedThroughADocumentOfItsOwn)
 {
-    TFakePanels panels;
+    TInsertsPage panels;
     model::TDoc& doc = Open("a.rtf", "Bonjour");
     PlaceCaret(doc, 0, 0);
     doc.Select().SelectionChanged();
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::PlaceInsert));
     EXPECT_EQ(Manager().GetDisabledReason(), 72);
-    panels.Selected = Path16(Write("inserts/salut.rtf", "{\\rtf1\\ansi Salut }"));
+    panels.Select(Path16(Write("inserts/salut.rtf", "{\\rtf1\\ansi Salut }")));
 
     EXPECT_TRUE(Manager().Execute(TCommandId::PlaceInsert));
     EXPECT_EQ(Text(doc, 0).substr(0, 5), u"Salut") << host::Utf16ToUtf8(Text(doc, 0));
@@ -3613,7 +3629,7 @@ TEST_F(EditingCommandsTest, AShapeMovesWithTheTextOrStaysOnThePage)
 
 TEST_F(EditingCommandsTest, ThePainterCommandFormatsTheSelectionAndTheTemplateGoesToItsDialog)
 {
-    TFakeFormatDialogs dialogs;
+    TStringEntry dialogs;
     model::TDoc& doc = Open("painter.rtf", "Une phrase.");
     Manager().Painter().CharFormat[model::CharAttr::Bold] = 1;
     doc.Select().SetSelection(0, 0, 0, 3, 0);
@@ -3786,9 +3802,10 @@ TEST_F(SectionCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
 
 TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOneUndoBringsItBack)
 {
-    TFakePanels panels;
+    shell::TBoardOfDocument board;
     model::TDoc& doc = OpenTwoSections("sections-page.rtf", "Un deux trois", 2);
     ASSERT_EQ(doc.SectionCount(), 2);
+    board.Doc = &doc;
     const std::u16string second = Second;
     struct TCase {
         int32_t Id;
@@ -3805,7 +3822,7 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Id) + " on section " + std::to_string(c.Section));
-        panels.Section = c.Section;
+        panels::board::HighlightSection(doc, c.Section);
         EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
         doc.UpdateSectionRanges();
         ASSERT_EQ(doc.SectionCount(), 1);
@@ -3818,7 +3835,7 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
         ExpectTwoSectionsBack(doc);
     }
     // Without a highlighted section nothing happens.
-    panels.Section = -1;
+    board.Doc = nullptr;
     Manager().Execute(TCommandId::DeleteSection);
     doc.UpdateSectionRanges();
     EXPECT_EQ(doc.SectionCount(), 2);

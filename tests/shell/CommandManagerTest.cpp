@@ -1,6 +1,5 @@
 #include "shell/commands/CommandCategories.h"
 #include "shell/commands/CommandRows.h"
-#include "shell/commands/CommandServices.h"
 #include "shell/commands/CommandTables.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandContext.h"
@@ -12,6 +11,8 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
+#include "panels/board/TSectionPanel.h"
+#include "panels/lists/DocMapItems.h"
 #include "platform/settings/OptionRecords.h"
 #include "app/ShellServices.h"
 #include "shell/ShellState.h"
@@ -21,6 +22,7 @@
 #include "shell/help/THelpManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
 
+#include "tests/shell/BoardPageStates.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "platform/CommandIds.h"
 
@@ -248,35 +250,22 @@ TEST_F(CommandManagerTest, EnabledStatesAndReasonsFollowTheDocumentAndTheModes)
     Manager().SetCustomizing(false);
 }
 
-/// The side panels as the enabled tests ask them: a document map and a sections page.
-class TPanelState final : public shell::TPanelTools {
-public:
-    TPanelState() { shell::CommandServices().Install(this); }
-    ~TPanelState() override { shell::CommandServices().Uninstall(this); }
-    std::u16string SelectedInsert() override { return {}; }
-    void SelectInsert(std::u16string_view) override {}
-    void InsertsChanged() override {}
-    bool DocumentMapShown() override { return MapShown; }
-    bool MapSelectionCanMove(int32_t direction) override { return direction < 0 ? CanGoUp : CanGoDown; }
-    int32_t SelectedSection() override { return Section; }
-    bool MapShown = false;
-    bool CanGoUp = true;
-    bool CanGoDown = true;
-    int32_t Section = -1;
-};
-
 TEST_F(CommandManagerTest, DocumentMapAndSectionsPageCommandsFollowThePanelsAndTheHeadings)
 {
-    TPanelState panels;
+    // No board at first: no map, no section.
+    shell::TBoardOfDocument board;
     platform::TViewOptions& view = platform::ViewOptions();
     const int32_t levels = view.DocMapLvls;
-    Open("plain.rtf", "Un\\par Deux\\sect Trois");
+    model::TDoc& plain = Open("plain.rtf", "Un\\par Deux\\sect Trois");
     ExpectEnabled(Manager(),
                   {{"map not shown", Id(TCommandId::OutlineDeleteHeadings), false, shell::NoDisabledReason},
                    {"map not shown", Id(TCommandId::OutlineExpandAll), false, shell::NoDisabledReason},
                    {"no section selected", Id(TCommandId::GoToSection), false, 62},
                    {"no section selected", Id(TCommandId::DeleteSection), false, 62}});
-    panels.MapShown = true;
+    // A board shows the document's map; its sections page then highlights the first section, then the
+    // second.
+    board.Doc = &plain;
+    board.ShowMap();
     for (const auto& [setting, reason, number] : {std::tuple{0, 55, u"1"}, std::tuple{1, 56, u"2"},
                                                   std::tuple{2, 57, u"3"}, std::tuple{7, 57, u"8"}}) {
         view.DocMapLvls = setting;
@@ -289,18 +278,25 @@ TEST_F(CommandManagerTest, DocumentMapAndSectionsPageCommandsFollowThePanelsAndT
                 << host::Utf16ToUtf8(Manager().GetDisabledReasonText());
         }
     }
-    panels.Section = 0;
+    panels::board::HighlightSection(plain, 0);
     ExpectEnabled(Manager(), {{"first section", Id(TCommandId::GoToSection), true, 0},
                               {"first section", Id(TCommandId::MergeSectionWithPrevious), false, 63},
                               {"first section", Id(TCommandId::MergeSectionWithNext), true, 0},
                               {"first section", Id(TCommandId::DeleteSection), true, 0}});
-    panels.Section = 1;
+    panels::board::HighlightSection(plain, 1);
     ExpectEnabled(Manager(), {{"last section", Id(TCommandId::MergeSectionWithPrevious), true, 0},
                               {"last section", Id(TCommandId::MergeSectionWithNext), false, 64}});
 
     view.DocMapLvls = 2;
+    // The board stays on another document: its second section highlighted, its first-level heading
+    // selected on the map (it can go down a level, not up).
+    model::TDoc& outline = Open("outline.rtf", "{\\outlinelevel0 Chapitre\\par} Texte\\sect Suite");
+    board.Doc = &outline;
+    panels::board::HighlightSection(outline, 1);
+    panels::lists::TDocMapItems& map = panels::lists::HeadingListOf(outline);
+    ASSERT_FALSE(map.Items.empty());
+    map.SetSelected(0, true);
     Open("headings.rtf", "{\\outlinelevel1 Titre\\par} Corps");
-    panels.CanGoUp = false;
     ExpectEnabled(Manager(), {{"headings", Id(TCommandId::OutlineDeleteHeadings), true, 0},
                               {"headings", Id(TCommandId::OutlineExpandAll), true, 0},
                               {"headings", Id(TCommandId::OutlinePromote), false, 58},
@@ -312,6 +308,7 @@ TEST_F(CommandManagerTest, DocumentMapAndSectionsPageCommandsFollowThePanelsAndT
                   {{"level 1 only", Id(TCommandId::OutlineExpandAll), false, shell::NoDisabledReason},
                    {"level 2 not shown", Id(TCommandId::OutlineDeleteHeadings), false, 55}});
     view.DocMapLvls = levels;
+    panels::lists::ForgetHeadingList(outline);
 }
 
 TEST_F(CommandManagerTest, ASelectionOfRowEndsOnlyRefusesCopyAndBold)

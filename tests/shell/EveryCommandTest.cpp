@@ -6,7 +6,6 @@
 #include "panels/search/FindReplaceForm.h"
 #include "shell/bars/TToolbarSettings.h"
 #include "shell/clipboard/ClipboardManager.h"
-#include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandContext.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/menus/MenuResources.h"
