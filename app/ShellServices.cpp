@@ -506,7 +506,7 @@ public:
     {
         // Text of no language has no checker.
         return model::LanguageIdOf(language) != model::NoLanguage &&
-               language::GetSpellcheckManager().GetChecker(language, true) != nullptr;
+               language::GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), true) != nullptr;
     }
     void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) override
     {

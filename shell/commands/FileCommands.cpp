@@ -68,7 +68,7 @@ static bool TypingAssistantAvailable(uint16_t code, bool saysNoLanguage)
     }
     if (CommandServices().Language().HasSpellChecker(code))
         return true;
-    const std::string name = host::Utf16ToUtf8(model::LanguageName(code));
+    const std::string name = host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(code)));
     platform::ShowInformation(
         "L'assistance dactylographique n'est pas disponible pour la langue \"" + name +
         "\" parce qu'aucun vérificateur orthographique n'est installé pour cette langue. "
