@@ -261,7 +261,7 @@ bool SeedFrenchChecker()
         manager->PinOptions(0x1F0 | 0x20);
         manager->EnumerateCheckers();
         language::SetSpellcheckManager(std::move(manager));
-        return language::GetSpellcheckManager().GetChecker(1036, true) != nullptr;
+        return language::GetSpellcheckManager().GetChecker(model::LanguageIdOf(1036), true) != nullptr;
     }();
     return seeded;
 }

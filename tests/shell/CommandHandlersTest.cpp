@@ -332,7 +332,7 @@ TEST_F(CommandHandlersTest, TheFindWindowsFormatBarsEditTheirSidesPartialFormats
     dialogruns::AcceptRun<dialogs::TChooseLangForm>() = [](dialogs::TChooseLangForm& form) {
         auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("LangLstBx"));
         for (size_t i = 0; list && i < form.Listed().size(); ++i)
-            if (form.Listed()[i].second == 0x0407)
+            if (form.Listed()[i].second == model::LanguageIdOf(0x0407))
                 list->SetItemIndex(int32_t(i));
         form.SetModalResult(platform::ModalResult::Ok);
         form.DlgButtonClick(&form);
@@ -2920,7 +2920,7 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
         auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("LangLstBx"));
         EXPECT_NE(list, nullptr);
         for (size_t i = 0; list && i < form.Listed().size(); ++i)
-            if (form.Listed()[i].second == 0x0407)
+            if (form.Listed()[i].second == model::LanguageIdOf(0x0407))
                 list->SetItemIndex(int32_t(i));
         form.SetModalResult(platform::ModalResult::Ok);
         form.DlgButtonClick(&form);
@@ -3066,7 +3066,7 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
     doc.SetSelection(0, 1, 0, 1, 0);
     model::TDocRange word;
     model::MakeRangeInParagraph(0, 0, 3, word);
-    docwindow::SetTextLanguage(doc, 0x0410, &word);
+    docwindow::SetTextLanguage(doc, model::LanguageIdOf(0x0410), &word);
     EXPECT_EQ(languageAt(1), 0x0410);
     EXPECT_EQ(languageAt(5), 0x040C);
     EXPECT_EQ(languages.History().front(), model::LanguageIdOf(0x0410u));
