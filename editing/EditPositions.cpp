@@ -198,11 +198,11 @@ void GoToPreviousEditPosition(TDoc& doc)
     PlaceCaret(to);
 }
 
-void SetDefaultLanguage(TDoc& doc, uint32_t language)
+void SetDefaultLanguage(TDoc& doc, TLanguageId language)
 {
-    if (language == doc.DefaultLanguage || State(doc).OpenStack.empty() || !State(doc).OpenStack.back())
+    if (Raw(language) == doc.DefaultLanguage || State(doc).OpenStack.empty() || !State(doc).OpenStack.back())
         return;
-    RecordSubOperation(std::make_unique<TChangeDefLangOperation>(doc, language));
+    RecordSubOperation(std::make_unique<TChangeDefLangOperation>(doc, Raw(language)));
     TPostActions& post = doc.CurrentPostActions();
     post.Caret = doc.Select().Caret;
     post.Selection->Assign(doc.Select().Ranges());

@@ -261,7 +261,7 @@ bool SeedFrenchChecker()
         manager->PinOptions(0x1F0 | 0x20);
         manager->EnumerateCheckers();
         language::SetSpellcheckManager(std::move(manager));
-        return language::GetSpellcheckManager().GetChecker(1036, true) != nullptr;
+        return language::GetSpellcheckManager().GetChecker(model::LanguageIdOf(1036), true) != nullptr;
     }();
     return seeded;
 }
@@ -289,7 +289,8 @@ void BM_TypeCharactersWhileChecking(benchmark::State& state)
         const uint32_t key = c == u' ' ? ' ' : uint32_t(c - u'a' + 'A');
         Timed(state, ms, [&] { RunKeystroke(b, key, std::u16string(1, c)); });
     }
-    state.counters["pass_running"] = language::SpellStateForStatus(*b.Doc) == 5 ? 1 : 0;
+    state.counters["pass_running"] =
+        language::SpellStateForStatus(*b.Doc) == language::TSpellProgress::Running ? 1 : 0;
     Report(state, ms);
 }
 BENCHMARK(BM_TypeCharactersWhileChecking)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -336,8 +337,11 @@ public:
                          [&] { return m_inner.AutocorrectTyped(doc, typed); });
     }
     std::vector<std::u16string> UserDictionaries() override { return m_inner.UserDictionaries(); }
-    std::vector<uint32_t> LanguageHistory() override { return m_inner.LanguageHistory(); }
-    std::u16string LanguageName(uint32_t language) override { return m_inner.LanguageName(language); }
+    std::vector<model::TLanguageId> LanguageHistory() override { return m_inner.LanguageHistory(); }
+    std::u16string LanguageName(model::TLanguageId language) override
+    {
+        return m_inner.LanguageName(language);
+    }
     void ReplaceWord(model::TDoc& doc, const docwindow::TCheckedWord& word, std::u16string_view with) override
     {
         m_inner.ReplaceWord(doc, word, with);
@@ -354,7 +358,7 @@ public:
     {
         m_inner.AddAutocorrectEntry(word, with);
     }
-    void SetWordLanguage(model::TDoc& doc, uint32_t language) override
+    void SetWordLanguage(model::TDoc& doc, model::TLanguageId language) override
     {
         m_inner.SetWordLanguage(doc, language);
     }

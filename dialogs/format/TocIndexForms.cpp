@@ -462,7 +462,7 @@ TIndexForm::TIndexForm(TComponent* owner, TIndexChoice choice, model::TDoc* doc)
             combo->Items().AddW(item);
         combo->OnChange = changed;
     }
-    model::GetLangManager().FillLanguageList(m_languages, false, m_choice.Language);
+    model::GetLangManager().FillLanguageList(m_languages, false, model::LanguageIdOf(m_choice.Language));
     if (auto* combo = Find<TComboBox>("LangCmbBx")) {
         for (const auto& [name, id] : m_languages)
             combo->Items().AddW(name);
@@ -533,7 +533,7 @@ void TIndexForm::UpdateControls()
         box->SetChecked(m_choice.Headings);
     if (auto* combo = Find<TComboBox>("LangCmbBx"))
         for (size_t i = 0; i < m_languages.size(); ++i)
-            if (m_languages[i].second == m_choice.Language)
+            if (m_languages[i].second == model::LanguageIdOf(m_choice.Language))
                 combo->SetItemIndex(int32_t(i));
     m_updating = false;
     if (m_columnsValid)
@@ -557,7 +557,7 @@ void TIndexForm::ControlChange(TComponent* sender)
     else if (sender == Find<TComboBox>("LangCmbBx")) {
         const int32_t index = Find<TComboBox>("LangCmbBx")->ItemIndex();
         if (index >= 0 && index < int32_t(m_languages.size()))
-            m_choice.Language = uint16_t(m_languages[size_t(index)].second);
+            m_choice.Language = uint16_t(model::Raw(m_languages[size_t(index)].second));
     } else if (sender == Find<TComboBox>("IDCmbBx"))
         m_choice.Identifier = Find<TComboBox>("IDCmbBx")->GetWideCaption();
     else if (sender == Find<TComboBox>("BookmarkCmbBx"))

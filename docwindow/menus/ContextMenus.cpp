@@ -107,9 +107,8 @@ static void BuildBase(TMenuItem* root, const TCheckedWord& word)
     }
     if (!word.HasChecker) {
         char caption[256];
-        std::snprintf(
-            caption, sizeof(caption), "< pas de vérificateur pour %s >",
-            host::Utf16ToUtf8(Services().Language().LanguageName(model::Raw(word.Language))).c_str());
+        std::snprintf(caption, sizeof(caption), "< pas de vérificateur pour %s >",
+                      host::Utf16ToUtf8(Services().Language().LanguageName(word.Language)).c_str());
         AddItem(root, caption, Id(TCommandId::SpellingLanguage));
         AddItem(root, "-");
         AddLanguageMenu(root);
@@ -206,13 +205,14 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
     }
     if (TMenuItem* before = FindById(root, Id(TCommandId::TextLanguageList))) {
         // Six recent languages, then the word's own when the history does not hold it at all.
-        std::vector<uint32_t> history = language.LanguageHistory();
-        std::vector<uint32_t> listed(history.begin(), history.begin() + std::min<size_t>(history.size(), 6));
-        const uint32_t wordLanguage = model::Raw(word.Language);
+        std::vector<model::TLanguageId> history = language.LanguageHistory();
+        std::vector<model::TLanguageId> listed(history.begin(),
+                                               history.begin() + std::min<size_t>(history.size(), 6));
+        const model::TLanguageId wordLanguage = word.Language;
         if (std::find(history.begin(), history.end(), wordLanguage) == history.end())
             listed.push_back(wordLanguage);
         TMenuItem* parent = before->Parent();
-        for (uint32_t id : listed) {
+        for (model::TLanguageId id : listed) {
             auto* item = new TMenuItem(parent);
             item->SetCaptionW(EscapeCaption(language.LanguageName(id)));
             item->SetChecked(id == wordLanguage);

@@ -72,7 +72,12 @@ static void SendAppActivation(bool active)
             SendMessage(t, WM_ACTIVATEAPP, active ? 1 : 0, 0);
 }
 
-THwnd SetActiveWindow(THwnd hwnd)
+/// Makes `hwnd` the active window. `askDesktop` false: the desktop has activated it already and
+/// says so; it is not asked for it again. Asking back would reorder what the desktop does: with two
+/// activations still on their way (a dialog ends and gives the activation back to its owner, then a
+/// window shows and takes it), each report would ask for its window again after the other, and the
+/// two windows would trade the activation for ever.
+static THwnd Activate(THwnd hwnd, bool askDesktop)
 {
     TWindowing& state = Windowing();
     if (hwnd != NullHwnd) {
@@ -113,7 +118,8 @@ THwnd SetActiveWindow(THwnd hwnd)
     }
     if (window->Widget) {
         BackendApplyZOrder(*window);
-        BackendActivate(*window);
+        if (askDesktop)
+            BackendActivate(*window);
     }
     SendMessage(hwnd, WM_NCACTIVATE, 1, 0);
     if (TWindowRecord* w = LiveWindowRecord(hwnd)) {
@@ -121,6 +127,11 @@ THwnd SetActiveWindow(THwnd hwnd)
         SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE | (minimized << 16), HwndToParam(old));
     }
     return old;
+}
+
+THwnd SetActiveWindow(THwnd hwnd)
+{
+    return Activate(hwnd, true);
 }
 
 bool SetForegroundWindow(THwnd hwnd)
@@ -213,7 +224,7 @@ void OnDesktopActivated(THwnd hwnd)
             BackendActivate(*current);
         return;
     }
-    SetActiveWindow(hwnd);
+    Activate(hwnd, false);
 }
 
 void OnDesktopDeactivatedApp()

@@ -60,8 +60,9 @@ public:
     uint32_t Switches() override { return uint32_t(platform::GetOptionsHolder().Autocorrect.Flags); }
     bool IsSpelledCorrectly(std::u16string_view word, uint32_t language) override
     {
-        TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
-        return checker && checker->CheckWord(word, true, nullptr, language) == 0;
+        const model::TLanguageId id = model::LanguageIdOf(language);
+        TSpellchecker* checker = GetSpellcheckManager().GetChecker(id, true);
+        return checker && checker->CheckWord(word, true, nullptr, id) == CheckResult::Correct;
     }
     bool CapsLockOn() override
     {
@@ -187,7 +188,7 @@ public:
             return false;
         const uint32_t switches = m_env.Switches();
         for (int32_t n = 0; n < AutocorrectRuleCount; ++n) {
-            if (!(rules & (1u << n)) || RuleDecisions()[size_t(n)] == 2)
+            if (!(rules & (1u << n)) || RuleDecisions()[size_t(n)] == TRunDecision::Never)
                 continue;
             if (!Enabled(TAutocorrectRule(n), switches))
                 continue;
@@ -532,7 +533,7 @@ private:
         if (raiseStart < 0 && (plainTo == matched || pair.From == pair.To))
             return;
         const auto decided = RunDecisions().find({m_options.LangId, pair.From});
-        if (decided != RunDecisions().end() && decided->second != 1)
+        if (decided != RunDecisions().end() && decided->second != TRunDecision::Apply)
             return;
         if (IsSymbolFontAt(matchStart))
             return;
@@ -1339,15 +1340,15 @@ TAutocorrectReport& AutocorrectReport()
     return report;
 }
 
-std::map<std::pair<int32_t, std::u16string>, uint8_t>& RunDecisions()
+std::map<std::pair<int32_t, std::u16string>, TRunDecision>& RunDecisions()
 {
-    static std::map<std::pair<int32_t, std::u16string>, uint8_t> decisions;
+    static std::map<std::pair<int32_t, std::u16string>, TRunDecision> decisions;
     return decisions;
 }
 
-std::array<uint8_t, AutocorrectRuleCount>& RuleDecisions()
+std::array<TRunDecision, AutocorrectRuleCount>& RuleDecisions()
 {
-    static std::array<uint8_t, AutocorrectRuleCount> decisions{};
+    static std::array<TRunDecision, AutocorrectRuleCount> decisions{};
     return decisions;
 }
 

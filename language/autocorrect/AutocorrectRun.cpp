@@ -48,7 +48,7 @@ public:
     TRunScope(TAutocorrectQuestions& questions, int32_t paragraphs)
         : m_questions(questions), m_longOperation(platform::ProgramState::LongOperation)
     {
-        RuleDecisions().fill(0);
+        RuleDecisions().fill(TRunDecision::Ask);
         RunDecisions().clear();
         m_questions.Begin();
         editing::Services().MainWindow().BeginProgress(
@@ -59,7 +59,7 @@ public:
     ~TRunScope()
     {
         editing::Services().MainWindow().EndProgress(Finished);
-        RuleDecisions().fill(0);
+        RuleDecisions().fill(TRunDecision::Ask);
         RunDecisions().clear();
         m_questions.End();
     }
@@ -202,15 +202,17 @@ private:
         const auto decided = RunDecisions().find({options.LangId, report.From});
         TAutocorrectAnswer answer = TAutocorrectAnswer::None;
         if (m_automatic) {
-            const bool accept = replacement ? (decided == RunDecisions().end() || decided->second == 1)
-                                            : RuleDecisions()[index] == 1;
+            const bool accept =
+                replacement ? (decided == RunDecisions().end() || decided->second == TRunDecision::Apply)
+                            : RuleDecisions()[index] == TRunDecision::Apply;
             answer = accept ? TAutocorrectAnswer::Accept : TAutocorrectAnswer::Reject;
         } else {
-            const uint8_t decision = replacement ? (decided == RunDecisions().end() ? 0 : decided->second)
-                                                 : RuleDecisions()[index];
-            if (decision == 1)
+            const TRunDecision decision =
+                replacement ? (decided == RunDecisions().end() ? TRunDecision::Ask : decided->second)
+                            : RuleDecisions()[index];
+            if (decision == TRunDecision::Apply)
                 answer = TAutocorrectAnswer::Accept;
-            else if (decision == 2)
+            else if (decision == TRunDecision::Never)
                 answer = TAutocorrectAnswer::Reject;
             else {
                 m_asked = true;
@@ -218,7 +220,7 @@ private:
                                          report.ExceptionWord, language);
             }
         }
-        auto decide = [&](uint8_t value) {
+        auto decide = [&](TRunDecision value) {
             if (replacement)
                 RunDecisions()[{options.LangId, report.From}] = value;
             else
@@ -226,18 +228,18 @@ private:
         };
         switch (answer) {
         case TAutocorrectAnswer::AcceptAll:
-            decide(1);
+            decide(TRunDecision::Apply);
             return Accept();
         case TAutocorrectAnswer::Automatic:
-            for (uint8_t& decision : RuleDecisions())
-                if (decision == 0)
-                    decision = 1;
+            for (TRunDecision& decision : RuleDecisions())
+                if (decision == TRunDecision::Ask)
+                    decision = TRunDecision::Apply;
             m_automatic = true;
             return Accept();
         case TAutocorrectAnswer::Accept:
             return Accept();
         case TAutocorrectAnswer::RejectAll:
-            decide(2);
+            decide(TRunDecision::Never);
             return Reject(rule, report, b);
         case TAutocorrectAnswer::Reject:
             return Reject(rule, report, b);

@@ -142,7 +142,7 @@ TCompletionSource* CompletionSourceFor(uint32_t language)
         return Finder()(language);
     if (!HasSpellcheckManager())
         return nullptr;
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), true);
     return checker ? CompletionSourceOf(checker->DescriptionPath()) : nullptr;
 }
 
@@ -171,7 +171,7 @@ bool CollectsTypedWords(uint32_t language)
 {
     if (!HasSpellcheckManager())
         return true;
-    const TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, false);
+    const TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), false);
     return !checker || checker->CollectsWords();
 }
 
@@ -179,7 +179,7 @@ bool SetCollectsTypedWords(uint32_t language, bool collects)
 {
     if (!HasSpellcheckManager())
         return false;
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), true);
     if (!checker)
         return false;
     checker->SetCollectsWords(collects);
@@ -250,7 +250,7 @@ TDocCompletion FindDocCompletions(model::TDoc& doc, bool overtype)
         completion.RelatedForms = [language](std::u16string_view word) {
             return RelatedWordForms(word, language);
         };
-        if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true))
+        if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), true))
             completion.CaseForm = [checker](std::u16string_view word) {
                 return checker->GetCaseForm(word);
             };

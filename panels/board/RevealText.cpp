@@ -942,7 +942,7 @@ private:
         static std::map<int32_t, std::u16string> names;
         auto [at, added] = names.try_emplace(language);
         if (added) {
-            std::u16string name = Safe(model::LanguageName(uint32_t(language)));
+            std::u16string name = Safe(model::LanguageName(model::LanguageIdOf(uint32_t(language))));
             if (name.empty())
                 name = Number(language);
             for (char16_t& c : name)

@@ -115,11 +115,11 @@ void FillLanguageHistory(platform::TMenuItem& root)
     // The languages shown last time go first: they carry the only negative values of the menu.
     while (root.GetCount() > 0 && MenuItemCommand(*root.GetItem(0)) < 0)
         delete root.GetItem(0);
-    const std::vector<uint32_t> history = model::GetLangManager().History();
+    const std::vector<model::TLanguageId> history = model::GetLangManager().History();
     for (size_t i = 0; i < history.size(); ++i) {
-        const uint32_t language = history[i];
+        const model::TLanguageId language = history[i];
         platform::TMenuItem* item =
-            AddItem(root, Literal(model::LanguageName(language)), -int32_t(language), int32_t(i));
+            AddItem(root, Literal(model::LanguageName(language)), -model::AttributeOf(language), int32_t(i));
         // The dictionary mark for a language a spell checker serves.
         if (language::HasDictionaryFor(language))
             item->SetSharedGlyph(DictionaryGlyph);

@@ -74,17 +74,17 @@ std::u16string TCommandManager::GetCommandHint(TCommandId command, uint32_t flag
 
 std::u16string TCommandManager::GetDisabledReasonText() const
 {
-    const uint8_t reason = GetDisabledReason();
+    const TDisabledReason reason = GetDisabledReason();
     const platform::TTextTable reasons = platform::CommandUnavailableReasons();
     if (reason >= reasons.size())
         return {};
     std::string text = reasons[reason];
-    if (reason == 57 || reason == 59) {
+    if (reason == DisabledReason::NoHeading1ToN || reason == DisabledReason::HeadingAtDeepestLevel) {
         // The number of heading levels the document map shows.
         char buffer[256];
         std::snprintf(buffer, sizeof buffer, reasons[reason], int(platform::ViewOptions().DocMapLvls) + 1);
         text = buffer;
-    } else if (reason == 65 || reason == 66) {
+    } else if (reason == DisabledReason::NoParagraphOfStyle || reason == DisabledReason::DefaultStyle) {
         const size_t at = text.find("%s");
         if (at != std::string::npos)
             text.erase(at, 2);

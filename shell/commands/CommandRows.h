@@ -1,9 +1,9 @@
 #pragma once
 
-// The facts of every command in one row: what enables it, what its checked state reads, what the
-// refresh of its menu item changes and the function that carries it out. Adding a command adds its
-// row to CommandRows.cpp (with its function and its texts), and its place in the categories that
-// list it to CommandCategories.cpp.
+// The facts of every command in one row: the conditions that enable it, what its checked state reads, what
+// the refresh of its menu item changes and the function that carries it out. Adding a command adds its row to
+// CommandRows.cpp (with its function and its texts), and its place in the categories that list it to
+// CommandCategories.cpp.
 
 #include "platform/CommandIds.h"
 
@@ -14,103 +14,150 @@ namespace shell {
 
 using platform::TCommandId;
 
-/// The conditions a command needs to be enabled, each list named by its conditions in order (Doc: a
-/// target document); the first condition that fails gives the reason of the refusal. The lists are
-/// in EnabledRules.cpp, in this order.
-enum class TEnableRule : uint8_t {
-    Always,
-    AnyNeedsSaving,
-    CollectorHasContent,
-    ContinueList,
-    ControlBoardShownEnabled6500,
-    Deletable,
-    Doc,
-    DocCanRedo,
-    DocCanUndo,
-    DocClipCollectorOrProjectOrSaved,
-    DocHasSelectionSingleSelectionNoShapes,
-    DocHeaderFooter,
-    DocNeedsSaving,
-    DocStylePageR65,
-    DocListPageR67,
-    DocNoShapes,
-    DocNoShapesHasSelection,
-    DocNoShapesHasSelectionSelectionNotRowEnds,
-    DocNoShapesInTable,
-    DocNoShapesInsertSelected,
-    DocNoShapesMarkedWord,
-    DocNoShapesNotInTable,
-    DocNoShapesNotOnRowEnds,
-    DocNoShapesNotOnRowEndsBulletLevel,
-    DocNoShapesNotOnRowEndsBulletLevelPictureBullet,
-    /// A paragraph of the selection can go one list level up (towards 0) or down.
-    DocNoShapesNotOnRowEndsLevelAbove,
-    DocNoShapesNotOnRowEndsLevelBelow,
-    DocNoShapesNotOnRowEndsNotPainter,
-    DocNoShapesNotOnRowEndsNotPainterCharFormatCopied,
-    DocNoShapesNotOnRowEndsNotPainterParFormatCopied,
-    DocNoShapesNotOnRowEndsViewMode0,
-    DocNoShapesNotPreview,
-    DocNoShapesSearchCanBeSaved,
-    DocNoShapesSearchesSaved,
-    DocNotClipCollectorCollectorHasContentSelectionNotRowEndsNoShapes,
-    DocNotClipCollectorSelectionNotRowEndsSelectionOrShapes,
-    DocNotHeaderFooter,
-    DocNotHeaderFooterNoShapes,
-    DocNotHeaderFooterNotInNotesNoShapes,
-    DocNotPainterAnyFormatCopiedNoShapes,
-    DocNotPainterNoShapes,
-    DocNotPreview,
-    DocNotPreviewViewMode0,
-    DocNotViewMode2,
-    DocNotViewMode2ViewMode0,
-    DocPicturesSelected,
-    DocSectionSelected,
-    DocSelectionNotRowEndsSelectionOrShapes,
-    DocSelectionNotRowEndsSomethingToPaste,
-    DocSelectionOrShapes,
-    DocSeveralSectionsSectionSelected,
-    DocSeveralSectionsSectionSelectedNotFirstSection,
-    DocSeveralSectionsSectionSelectedNotLastSection,
-    DocShapesSelected,
-    DocShapesSelectedFloatingShapeSelected,
-    DocShapesSelectedMoreColorsThanCommandKeeps,
-    DocShapesSelectedShapeHasWrapPoints,
-    DocShapesSelectedSingleShape,
-    DocSingleSelectionNoShapes,
-    DocSomeWindowNotMinimised,
-    DocSplitOn,
-    DocSpotlightOn,
-    DocViewMode0,
-    DocWindowStateDiffers,
-    DocWindowsMinimisedByCommand,
-    DocumentOfNumber,
-    Enabled6071,
-    InsertSelected,
-    MainWindowEnabled,
-    MapDemote,
-    MapExpandCollapse,
-    MapPromote,
-    MapShownMapListsHeadings,
+/// A condition a command needs to be enabled. Each owns the reason a refusal on it gives
+/// (EnabledRules.cpp); a row lists its conditions in order and the first that fails gives the
+/// reason. A test that refuses with different reasons for different commands is one condition
+/// per reason; `Silent` conditions refuse without naming a reason.
+enum class TEnableCondition : uint8_t {
+    /// There is a target document.
+    HasDoc,
+    HasDocSilent,
     Never,
-    NeverR0,
-    NotFullScreenUnlessToolbars,
+    /// Never enabled, saying there is no active document.
+    NeverNoDocument,
+    /// No shape (picture, drawing) is selected.
+    NoShapes,
+    ShapesSelected,
+    /// Shapes are selected, or the text selection holds an inline picture.
+    PicturesSelected,
+    /// Exactly one shape is selected.
+    SingleShape,
+    /// A selected shape is not inline (it has a wrapping mode).
+    FloatingShapeSelected,
+    /// A selected shape has a wrap polygon of its own.
+    ShapeHasWrapPoints,
+    /// A selected picture has more colours than the colour command (ReduceTo2Colours to
+    /// ReduceTo256Colours) leaves.
+    MoreColorsThanCommandKeeps,
+    /// The format painter is not armed.
     NotPainter,
-    /// The palette is not the built-in one.
-    NotPainterPaletteCustomised,
-    /// The palette has templates and no shape is selected.
-    NotPainterPaletteNoShapes,
-    /// The palette has templates.
-    NotPainterPalette,
-    PaletteHasTemplates,
+    HasSelection,
+    /// With a selection, it is not row ends only.
+    SelectionNotRowEnds,
+    /// A selection or a selected shape.
+    SelectionOrShapes,
+    /// The caret or the selection is not on row ends only.
+    NotOnRowEnds,
+    SingleSelection,
+    NotPreview,
+    /// The target's view is the full page layout.
+    PageLayoutView,
+    /// The target's view is not the draft without layout.
+    NotDraftView,
+    NeedsSaving,
+    AnyNeedsSaving,
+    CanUndo,
+    CanRedo,
+    NotHeaderFooter,
+    HeaderFooter,
+    NotInNotes,
+    InTable,
+    NotInTable,
+    /// The clipboard holds something the command pastes.
+    SomethingToPaste,
+    ParFormatCopied,
+    CharFormatCopied,
+    AnyFormatCopied,
+    /// The spell check marked a misspelt or repeated word in the selection, else at the caret.
+    MarkedWord,
+    NotClipCollector,
+    /// The clip collector is loaded and holds content.
+    CollectorHasContent,
+    ClipCollectorOrProjectOrSaved,
     ProjectOpen,
-    SelectedDeletable,
-    SeveralSelected,
-    StartNewList,
+    /// At least two documents are open (TwoDocuments says so when it refuses).
     TwoDocuments,
-    TwoDocumentsR27,
+    TwoDocumentsSilent,
+    /// (id - Document1) is below the number of open documents.
+    DocumentOfNumber,
+    SomeWindowNotMinimised,
+    WindowsMinimisedByCommand,
+    /// The target's window is not in the state id - WindowStateNormal.
+    WindowStateDiffers,
+    MainWindowEnabled,
+    /// The document can be deleted; on the document bar, one of the selected ones can.
+    Deletable,
+    SelectedDeletable,
+    /// More than one document is selected on the document bar.
+    SeveralSelected,
+    NotFullScreen,
+    /// The command bars can be shown (ShowToolbars is enabled).
+    ShowToolbarsEnabled,
+    ControlBoardShown,
+    /// The control board can be shown (ControlBoard is enabled).
+    ControlBoardEnabled,
+    SpotlightOn,
+    /// The target document's window is split.
+    SplitOn,
+    /// The program's site is a valid update host (the update check and the program's web pages).
     UpdateSite,
+    /// The styles page shows and its selected style allows the command.
+    StylePage,
+    /// The list manager shows and its selected list allows the command.
+    ListPage,
+    /// The format palette has templates.
+    PaletteHasTemplates,
+    /// The format palette is not the built-in one.
+    PaletteCustomised,
+    /// An insert is selected on the inserts page.
+    InsertSelected,
+    /// The document map is shown (a side panel: not shown until it exists).
+    MapShown,
+    /// The map lists headings: main-text paragraphs of an outline level it shows.
+    MapListsHeadings,
+    MapListsHeadingsSilent,
+    /// The map shows at least two heading levels.
+    MapShowsTwoLevels,
+    /// The map's selected headings can all move one level up, or down.
+    MapCanPromote,
+    MapCanDemote,
+    /// The document has more than one section.
+    SeveralSections,
+    /// A section is highlighted on the sections page; it is not the first, not the last.
+    SectionSelected,
+    NotFirstSection,
+    NotLastSection,
+    /// The current paragraph has a list whose level there is numbered.
+    NumberedList,
+    BulletLevel,
+    PictureBullet,
+    /// The current list is not carried by a style.
+    ListNotStyled,
+    /// An earlier paragraph of the story has the current list.
+    ListUsedBefore,
+    /// An earlier list numbered with the same formats can be continued.
+    ListToContinue,
+    /// A paragraph of the selection has a list and a level above 0 (LevelAbove) or below 8; with a
+    /// style's list, a style stands for that level (StyleLevelAbove, StyleLevelBelow).
+    LevelAbove,
+    LevelBelow,
+    StyleLevelAbove,
+    StyleLevelBelow,
+    /// The find text of the find window and page compiles (or a format is searched without one).
+    SearchCanBeSaved,
+    /// At least one search is saved.
+    SearchesSaved,
 };
+
+/// The conditions of a command, in the order they are tested.
+using TEnableConditions = std::span<const TEnableCondition>;
+
+/// A row's conditions: `.Enabled = Needs<HasDoc, NoShapes>`.
+template <TEnableCondition... Conditions> inline constexpr TEnableCondition ConditionList[] = {Conditions...};
+template <TEnableCondition... Conditions>
+inline constexpr TEnableConditions Needs{ConditionList<Conditions...>};
+/// No condition: always enabled.
+inline constexpr TEnableConditions AlwaysEnabled{};
 
 /// What a command's checked state reads (CheckedRules.cpp); `CheckArg` is the flag's bit or the view
 /// mode.
@@ -230,7 +277,7 @@ using TCommandRun = void (*)(TCommandManager& manager, TCommandId id);
 
 struct TCommandRow {
     TCommandId Id{};
-    TEnableRule Enabled = TEnableRule::Always;
+    TEnableConditions Enabled = AlwaysEnabled;
     TCheckRule Checked = TCheckRule::None;
     uint8_t CheckArg = 0;
     TMenuRule Menu = TMenuRule::None;

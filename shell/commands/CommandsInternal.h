@@ -29,6 +29,7 @@ enum class TOptionsPage : int8_t;
 namespace shell {
 
 class TDocDispatcher;
+enum class TEnableCondition : uint8_t;
 
 /// The scope the columns and page setup dialogs are held to: the section at the caret while the
 /// sections page of the control board runs them, else none.
@@ -59,12 +60,12 @@ public:
     explicit TReasonLevel(TCommandManager& manager) : m_manager(manager)
     {
         ++m_manager.m_level;
-        Set(0);
+        Set(DisabledReason::NoActiveDocument);
     }
     ~TReasonLevel() { --m_manager.m_level; }
     TReasonLevel(const TReasonLevel&) = delete;
     TReasonLevel& operator=(const TReasonLevel&) = delete;
-    void Set(uint8_t reason)
+    void Set(TDisabledReason reason)
     {
         if (m_manager.m_level >= 0 && m_manager.m_level < ReasonLevels)
             m_manager.m_reasons[size_t(m_manager.m_level)] = reason;
@@ -74,6 +75,8 @@ private:
     TCommandManager& m_manager;
 };
 
+/// The reason a refusal on the condition gives.
+TDisabledReason ConditionReason(TEnableCondition condition);
 /// The enabled test of one id (the reason written through `level`).
 bool TestEnabled(TCommandManager& manager, const TCommandContext& context, int32_t id, TReasonLevel& level);
 /// The main text holds a paragraph of an outline level below `levels` (the document map lists it).

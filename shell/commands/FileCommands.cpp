@@ -75,9 +75,9 @@ static bool TypingAssistantAvailable(uint16_t code, bool saysNoLanguage)
     }
     // Text of no language has no checker.
     if (model::LanguageIdOf(code) != model::NoLanguage &&
-        language::GetSpellcheckManager().GetChecker(code, true))
+        language::GetSpellcheckManager().GetChecker(model::LanguageIdOf(code), true))
         return true;
-    const std::string name = host::Utf16ToUtf8(model::LanguageName(code));
+    const std::string name = host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(code)));
     platform::ShowInformation(
         "L'assistance dactylographique n'est pas disponible pour la langue \"" + name +
         "\" parce qu'aucun vérificateur orthographique n'est installé pour cette langue. "

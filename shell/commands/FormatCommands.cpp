@@ -269,15 +269,15 @@ void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute
 /// one "le changement de langue" step.
 static void ChooseTextLanguage(model::TDoc& doc)
 {
-    uint32_t language =
-        model::Raw(model::LanguageOfAttribute(doc.Select().CurrentCharFormat[model::CharAttr::Language]));
+    model::TLanguageId language =
+        model::LanguageOfAttribute(doc.Select().CurrentCharFormat[model::CharAttr::Language]);
     if (!dialogs::ShowChooseLanguageDialog(language, dialogs::chooselang::OfferNone, "Langue du texte",
                                            16000) ||
-        model::LanguageIdOf(language) == model::UnsetLanguage)
+        language == model::UnsetLanguage)
         return;
     editing::TCharFormatChange change;
     model::ClearCharFormat(change.Format);
-    change.Format[model::CharAttr::Language] = int32_t(language);
+    change.Format[model::CharAttr::Language] = model::AttributeOf(language);
     model::UnsetEqualCharAttrs(change.Format, doc.Select().CurrentCharFormat);
     if (model::IsCharFormatClear(change.Format))
         return;
@@ -289,7 +289,7 @@ static void ChooseTextLanguage(model::TDoc& doc)
 /// new documents.
 static void ChooseDefaultLanguage(model::TDoc& doc)
 {
-    (void)dialogs::ShowDefaultLanguageDialog(doc, [](uint32_t language) {
+    (void)dialogs::ShowDefaultLanguageDialog(doc, [](model::TLanguageId language) {
         (void)ApplyToDefaultTemplate(
             "Voulez-vous que la langue par défaut actuelle devienne celle du modèle de document par défaut ?",
             [language](model::TDoc& target) { editing::actions::SetDefaultLanguage(target, language); },

@@ -274,8 +274,8 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
     case TMenuRule::SpellingLanguage: {
         // The spelling menus are made as they pop up: the caption still holds its "%s".
         model::TDoc* doc = GetTargetDoc();
-        const uint32_t language =
-            doc ? model::Raw(docwindow::Services().Language().WordAtCaret(*doc).Language) : 0;
+        const model::TLanguageId language =
+            doc ? docwindow::Services().Language().WordAtCaret(*doc).Language : model::TLanguageId{};
         row.Caption = Substitute(row.Caption, LiteralCaption(model::LanguageName(language)));
         return true;
     }

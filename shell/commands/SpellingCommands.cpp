@@ -35,7 +35,7 @@ language::TSpellingWord WordAtIssue(model::TDoc& doc)
 
 /// Asks to make a personal dictionary for the language when it has none; false when the user
 /// would rather not.
-bool EnsurePersonalDictionary(uint32_t language)
+bool EnsurePersonalDictionary(model::TLanguageId language)
 {
     if (!language::PersonalDictionaries(language).empty())
         return true;
@@ -119,18 +119,18 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
         return true;
     }
     case TCommandId::ClearIgnoredWords:
-        language::ClearIgnoredWords(0);
+        language::ClearIgnoredWords();
         return true;
     case TCommandId::AddToDictionary: {
         const language::TSpellingWord word = WordAtIssue(doc);
-        if (word.Misspelt && word.HasChecker && EnsurePersonalDictionary(model::Raw(word.Language)))
+        if (word.Misspelt && word.HasChecker && EnsurePersonalDictionary(word.Language))
             (void)language::AddToDictionary(word, -1);
         return true;
     }
     case TCommandId::EditDictionary: {
         // The first personal dictionary's words, the word found in the entry box.
         const language::TSpellingWord word = WordAtIssue(doc);
-        if (word.HasChecker && EnsurePersonalDictionary(model::Raw(word.Language))) {
+        if (word.HasChecker && EnsurePersonalDictionary(word.Language)) {
             dialogs::StringListEditorPreset() = word.Misspelt ? word.Text : std::u16string();
             (void)language::EditDictionary(word, -1);
             dialogs::StringListEditorPreset().clear();

@@ -6,6 +6,7 @@
 
 #include "platform/CommandIds.h"
 #include "shell/commands/CommandArgs.h"
+#include "shell/commands/DisabledReasons.h"
 
 #include <array>
 #include <cstdint>
@@ -57,9 +58,6 @@ namespace HintFlag {
 constexpr uint32_t HotKey = 1, EmptyWhenUnknown = 2, Category = 4;
 }
 
-/// The reason of a refusal that names none: its hint shows no sentence.
-constexpr uint8_t NoDisabledReason = 255;
-
 /// Number of entries of the disabled-reason stack; tests nest at most two deep.
 constexpr int32_t ReasonLevels = 4;
 
@@ -83,10 +81,10 @@ public:
     bool IsEnabled(TCommandId command);
     /// 0 unchecked, 1 checked, 2 mixed.
     uint8_t GetChecked(TCommandId command);
-    /// The reason the last outermost IsEnabled left (0 to 109).
-    uint8_t GetDisabledReason() const { return m_reasons[1]; }
-    /// Its sentence part ("il n'y a pas de document actif"), with 57 and 59 formatted; empty for
-    /// a refusal that names no reason.
+    /// The reason the last outermost IsEnabled left.
+    TDisabledReason GetDisabledReason() const { return m_reasons[1]; }
+    /// Its sentence part ("il n'y a pas de document actif"), with the heading levels of the
+    /// document map filled in; empty for a refusal that names no reason.
     std::u16string GetDisabledReasonText() const;
 
     /// The name of a command (flags of HintFlag); "Commande inconnue" for an unknown id.
@@ -156,7 +154,7 @@ private:
     bool RouteCommand(int32_t id);
     bool RouteParam(int32_t id, const TCommandArg& argument);
 
-    std::array<uint8_t, ReasonLevels> m_reasons{};
+    std::array<TDisabledReason, ReasonLevels> m_reasons{};
     int32_t m_level = 0;
     uint32_t m_state = ShellState::Initial;
     bool m_customizing = false;

@@ -95,7 +95,8 @@ TEST_F(ContextMenusTest, TheLanguagesAreSixRecentOnesAndTheWordsOwnChecked)
         uint32_t WordLanguage;
         std::vector<std::string> Listed;
     };
-    Language.History = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (uint32_t id = 1; id <= 8; ++id)
+        Language.History.push_back(model::LanguageIdOf(id));
     const TCase cases[] = {
         {"a language not in the history joins, checked",
          1036,
@@ -119,8 +120,8 @@ TEST_F(ContextMenusTest, TheLanguagesAreSixRecentOnesAndTheWordsOwnChecked)
         EXPECT_EQ(listed, c.Listed);
         for (int32_t i = 0; i < languages->GetCount(); ++i) {
             const TMenuItem* item = languages->GetItem(i);
-            EXPECT_EQ(item->Checked(),
-                      item->Caption() == host::Utf16ToUtf8(Language.LanguageName(c.WordLanguage)));
+            EXPECT_EQ(item->Checked(), item->Caption() == host::Utf16ToUtf8(Language.LanguageName(
+                                                              model::LanguageIdOf(c.WordLanguage))));
         }
     }
 }

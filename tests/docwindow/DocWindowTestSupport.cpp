@@ -37,9 +37,9 @@ void TFakeDragDropShell::OpenDroppedFiles(const std::vector<std::u16string>& pat
         docwindow::InsertDroppedFiles(*Target, paths, mode);
 }
 
-std::u16string TFakeLanguage::LanguageName(uint32_t language)
+std::u16string TFakeLanguage::LanguageName(model::TLanguageId language)
 {
-    return u"Langue " + host::Utf8ToUtf16(std::to_string(language));
+    return u"Langue " + host::Utf8ToUtf16(std::to_string(model::Raw(language)));
 }
 
 namespace {

@@ -62,16 +62,28 @@ sleep 0.5
 e2e_keys l
 e2e_until window "Conversion par lots"
 sleep 1
+# Each key after a Tab waits until the box it is meant for holds the keyboard: keys sent at once
+# behind a Tab may reach the box it leaves on a busy machine.
+batch_focus() { e2e_dialog_focus "Conversion par lots" "$1"; }
+batch_focus RTFChkBx
 dialog_keys space
-dialog_keys Tab Tab Tab Tab Tab Tab ctrl+a
+dialog_keys Tab Tab Tab Tab Tab Tab
+batch_focus SrcPathEdt
+dialog_keys ctrl+a
 dialog_type "$E2E_FILES/sources"
-dialog_keys Tab Tab Tab Home Down Down Tab Tab space
+dialog_keys Tab Tab Tab
+batch_focus DestFmtCmbBx
+dialog_keys Home Down Down Tab Tab
+batch_focus DestBtn
+dialog_keys space
 choose_folder 'Choisissez un dossier o.* placer les documents convertis :' cible "$E2E_FILES/Converties ici"
 to_window "Conversion par lots"
 sleep 0.5
 e2e_shot "$E2E_SHOTS/conversion.png"
 # Back to the target's box (Entrée on "Parcourir..." would open the folder dialog again).
-dialog_keys shift+Tab Return
+dialog_keys shift+Tab
+batch_focus DestPathEdt
+dialog_keys Return
 converted() { [ -s "$E2E_FILES/Converties ici/un.docx" ]; }
 e2e_until converted
 # The summary, once the run has ended.

@@ -115,7 +115,7 @@ TEST_F(TEditPositionsTest, TheFirstStepAfterAJumpGoesBackToItsStart)
 TEST_F(TEditPositionsTest, TheDefaultLanguageChangesUndoably)
 {
     SetText({u"texte"});
-    uint32_t german = 0x0407;
+    const model::TLanguageId german = model::LanguageIdOf(0x0407);
     const int32_t undo = Doc->UndoIndex;
     actions::SetDefaultLanguage(*Doc, german);
     EXPECT_EQ(Doc->DefaultLanguage, 0x0407u);

@@ -90,17 +90,17 @@ public:
         return ContinueAnswer;
     }
     void Finished(const std::u16string& message) override { Closing.push_back(host::Utf16ToUtf8(message)); }
-    bool AskTextLanguage(const std::u16string& message, uint32_t& language) override
+    bool AskTextLanguage(const std::u16string& message, model::TLanguageId& language) override
     {
         LanguageQuestions.push_back(host::Utf16ToUtf8(message));
         if (ChosenLanguage == 0)
             return false;
-        language = ChosenLanguage;
+        language = model::LanguageIdOf(ChosenLanguage);
         return true;
     }
-    void LanguageWithoutChecker(uint32_t language, const std::u16string& warning) override
+    void LanguageWithoutChecker(model::TLanguageId language, const std::u16string& warning) override
     {
-        NoChecker.push_back(std::to_string(language) + ":" + host::Utf16ToUtf8(warning));
+        NoChecker.push_back(std::to_string(model::Raw(language)) + ":" + host::Utf16ToUtf8(warning));
     }
     std::vector<std::string> NoChecker;
     std::vector<std::string> LanguageQuestions;
@@ -299,11 +299,13 @@ TEST_F(TSpellRunTest, AddedWordsAskForTheirCapitalsOnlyWhenTheyHaveSome)
         Script.Reset({AddWord}, c.Choice);
         (void)Run();
         EXPECT_EQ(Script.CaseOptions, c.Asked);
-        TSpellchecker* checker = Manager.GetChecker(1036, true);
+        TSpellchecker* checker = Manager.GetChecker(model::LanguageIdOf(1036), true);
         ASSERT_NE(checker, nullptr);
-        EXPECT_NE(checker->CheckWord(c.NowCorrect, false, nullptr, 1036), CheckResult::Wrong);
+        EXPECT_NE(checker->CheckWord(c.NowCorrect, false, nullptr, model::LanguageIdOf(1036)),
+                  CheckResult::Wrong);
         if (c.StillWrong) {
-            EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, 1036), CheckResult::Wrong);
+            EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, model::LanguageIdOf(1036)),
+                      CheckResult::Wrong);
         }
     }
 }
@@ -329,7 +331,7 @@ TEST(SpellCaseSchemeTest, FormsOfAWordWithCapitals)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
-        const TCaseSchemeQuestion question = CaseSchemeFor(c.Word, c.Language);
+        const TCaseSchemeQuestion question = CaseSchemeFor(c.Word, model::LanguageIdOf(c.Language));
         EXPECT_EQ(question.Preselected, c.Preselected);
         EXPECT_EQ(question.Lower, c.Lower);
         EXPECT_EQ(question.Initial, c.Initial);
@@ -344,9 +346,10 @@ TEST_F(TSpellRunTest, AnAddedReplacementIsKnownAndPutInTheWordsPlace)
     EXPECT_EQ(Run().Replacements, 1);
     EXPECT_EQ(Text(), u"Un Zorglubia ici. ");
     EXPECT_EQ(Script.CaseOptions, std::vector<int32_t>{2});
-    TSpellchecker* checker = Manager.GetChecker(1036, true);
+    TSpellchecker* checker = Manager.GetChecker(model::LanguageIdOf(1036), true);
     ASSERT_NE(checker, nullptr);
-    EXPECT_NE(checker->CheckWord(u"Zorglubia", false, nullptr, 1036), CheckResult::Wrong);
+    EXPECT_NE(checker->CheckWord(u"Zorglubia", false, nullptr, model::LanguageIdOf(1036)),
+              CheckResult::Wrong);
 }
 
 // With a selection, its words come first; the rest of the document only when the user agrees,
@@ -655,13 +658,15 @@ TEST(SpellingMenuTest, AddingAWordAsksItsCapitals)
         word.Misspelt = true;
         EXPECT_EQ(AddToDictionary(word, -1), c.Added);
         EXPECT_EQ(asked, c.Asked);
-        TSpellchecker* checker = manager.GetChecker(1036, true);
+        TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1036), true);
         ASSERT_NE(checker, nullptr);
         if (c.NowCorrect) {
-            EXPECT_EQ(checker->CheckWord(c.NowCorrect, false, nullptr, 1036), CheckResult::Correct);
+            EXPECT_EQ(checker->CheckWord(c.NowCorrect, false, nullptr, model::LanguageIdOf(1036)),
+                      CheckResult::Correct);
         }
         if (c.StillWrong) {
-            EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, 1036), CheckResult::Wrong);
+            EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, model::LanguageIdOf(1036)),
+                      CheckResult::Wrong);
         }
     }
     language::Services().Uninstall(&dialogs);

@@ -325,7 +325,7 @@ TEST_F(CommandHandlersTest, TheFindWindowsFormatBarsEditTheirSidesPartialFormats
     dialogruns::AcceptRun<dialogs::TChooseLangForm>() = [](dialogs::TChooseLangForm& form) {
         auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("LangLstBx"));
         for (size_t i = 0; list && i < form.Listed().size(); ++i)
-            if (form.Listed()[i].second == 0x0407)
+            if (form.Listed()[i].second == model::LanguageIdOf(0x0407))
                 list->SetItemIndex(int32_t(i));
         form.SetModalResult(platform::ModalResult::Ok);
         form.DlgButtonClick(&form);
@@ -2937,13 +2937,13 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
         auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("LangLstBx"));
         EXPECT_NE(list, nullptr);
         for (size_t i = 0; list && i < form.Listed().size(); ++i)
-            if (form.Listed()[i].second == 0x0407)
+            if (form.Listed()[i].second == model::LanguageIdOf(0x0407))
                 list->SetItemIndex(int32_t(i));
         form.SetModalResult(platform::ModalResult::Ok);
         form.DlgButtonClick(&form);
         return form.ModalResult() == platform::ModalResult::Ok;
     };
-    const std::string french = host::Utf16ToUtf8(model::LanguageName(0x040C));
+    const std::string french = host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(0x040C)));
     struct TCase {
         TCommandId Command;
         std::string Caption;
@@ -3014,7 +3014,7 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
 {
     model::TLangManager& languages = model::GetLangManager();
     struct TRestore {
-        std::vector<uint32_t> Saved = model::GetLangManager().History();
+        std::vector<model::TLanguageId> Saved = model::GetLangManager().History();
         ~TRestore()
         {
             model::GetLangManager().ClearHistory();
@@ -3023,8 +3023,8 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
         }
     } restore;
     languages.ClearHistory();
-    languages.AddToHistory(0x0407);
-    languages.AddToHistory(0x040C);
+    languages.AddToHistory(model::LanguageIdOf(0x0407));
+    languages.AddToHistory(model::LanguageIdOf(0x040C));
     // French has a checker: its entry carries the dictionary mark.
     const fs::path folder = m_folder / "orthographe-langues";
     fs::create_directories(folder);
@@ -3058,8 +3058,8 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
     shell::BuildBarDropDown(menu, Id(TCommandId::TextLanguage));
     std::vector<std::u16string> captions = captions_of(menu);
     ASSERT_GT(captions.size(), 3u);
-    EXPECT_EQ(captions[0], model::LanguageName(0x040C));
-    EXPECT_EQ(captions[1], model::LanguageName(0x0407));
+    EXPECT_EQ(captions[0], model::LanguageName(model::LanguageIdOf(0x040C)));
+    EXPECT_EQ(captions[1], model::LanguageName(model::LanguageIdOf(0x0407)));
     EXPECT_EQ(menu.Items()->GetItem(0)->SharedGlyph(), 13);
     EXPECT_EQ(menu.Items()->GetItem(1)->SharedGlyph(), -1);
     EXPECT_EQ(commands_of(menu)[2], TCommandId::LanguageHistory1) << "then the stored items";
@@ -3067,25 +3067,26 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
     menu.Items()->GetItem(1)->OnClick(menu.Items()->GetItem(1));
     EXPECT_EQ(languageAt(5), 0x0407);
     EXPECT_EQ(languageAt(1), 0x040C) << "only the selection";
-    EXPECT_EQ(languages.History(), (std::vector<uint32_t>{0x0407, 0x040C}));
+    EXPECT_EQ(languages.History(),
+              (std::vector<model::TLanguageId>{model::LanguageIdOf(0x0407), model::LanguageIdOf(0x040C)}));
     Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(languageAt(5), 0x040C);
 
     // Shown again, the menu follows the new order and lists each language once.
     shell::FillLanguageHistory(*menu.Items());
     captions = captions_of(menu);
-    EXPECT_EQ(captions[0], model::LanguageName(0x0407));
-    EXPECT_EQ(captions[1], model::LanguageName(0x040C));
+    EXPECT_EQ(captions[0], model::LanguageName(model::LanguageIdOf(0x0407)));
+    EXPECT_EQ(captions[1], model::LanguageName(model::LanguageIdOf(0x040C)));
     EXPECT_EQ(commands_of(menu)[2], TCommandId::LanguageHistory1);
 
     // The spelling menu's choice, without a selection, goes to its word only.
     doc.Select().SetSelection(0, 1, 0, 1, 0);
     model::TDocRange word;
     model::MakeRangeInParagraph(0, 0, 3, word);
-    docwindow::SetTextLanguage(doc, 0x0410, &word);
+    docwindow::SetTextLanguage(doc, model::LanguageIdOf(0x0410), &word);
     EXPECT_EQ(languageAt(1), 0x0410);
     EXPECT_EQ(languageAt(5), 0x040C);
-    EXPECT_EQ(languages.History().front(), 0x0410u);
+    EXPECT_EQ(languages.History().front(), model::LanguageIdOf(0x0410u));
 
     ASSERT_TRUE(Manager().Execute(TCommandId::DeleteAllEntries));
     EXPECT_TRUE(languages.History().empty());
@@ -3297,7 +3298,7 @@ TEST_F(EditingCommandsTest, EditingTheDictionaryOpensItsWordsWithTheWordFound)
     EXPECT_EQ(Boxes.Texts[0].rfind("Aucun dictionnaire personnel", 0), 0u) << Boxes.Texts[0];
     EXPECT_EQ(captions, std::vector<std::string>{"Dictionnaire personnel \"Mon dictionnaire 1.tlx\""});
     EXPECT_EQ(presets, std::vector<std::u16string>{u"maisonn"});
-    language::TSpellchecker* checker = checkers.GetChecker(1036, true);
+    language::TSpellchecker* checker = checkers.GetChecker(model::LanguageIdOf(1036), true);
     ASSERT_NE(checker, nullptr);
     EXPECT_EQ(checker->LexiconWords(0), std::vector<std::u16string>{u"maisonn"});
     EXPECT_TRUE(dialogs::StringListEditorPreset().empty());
@@ -3366,7 +3367,7 @@ TEST_F(EditingCommandsTest, TheSpellingMenuCommandsActOnTheWordAtTheCaret)
         }
         Dispatcher().CloseDocument(&doc, true);
     }
-    language::ClearIgnoredWords(0);
+    language::ClearIgnoredWords();
     language::SetSpellcheckManager(nullptr);
 }
 

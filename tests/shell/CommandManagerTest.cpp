@@ -10,9 +10,11 @@
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TDocGraphic.h"
 #include "model/TShape.h"
 #include "panels/board/TSectionPanel.h"
 #include "panels/lists/DocMapItems.h"
+#include "platform/dialogs/UiTexts.h"
 #include "platform/settings/OptionRecords.h"
 #include "app/ShellServices.h"
 #include "shell/ShellState.h"
@@ -36,6 +38,7 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 #include <tuple>
 
 namespace {
@@ -166,7 +169,7 @@ TEST_F(CommandManagerTest, AnExceptionInsideAnEnabledTestLeavesTheReasonLevelWhe
     for (int i = 0; i < 6; ++i) {
         try {
             shell::TReasonLevel level(Manager());
-            level.Set(21);
+            level.Set(shell::DisabledReason::PainterArmed);
             throw host::Exception("test en panne");
         } catch (const host::Exception&) {
         }
@@ -248,6 +251,92 @@ TEST_F(CommandManagerTest, EnabledStatesAndReasonsFollowTheDocumentAndTheModes)
     EXPECT_EQ(customising.find(u"indisponible"), std::u16string::npos)
         << "no reason sentence while customising";
     Manager().SetCustomizing(false);
+}
+
+/// A refusal gives the reason its failing condition owns, and the sentence of that reason.
+TEST_F(CommandManagerTest, ARefusalGivesTheReasonOfTheConditionThatFailed)
+{
+    using enum shell::TEnableCondition;
+    namespace R = shell::DisabledReason;
+    enum class TState { NoDocument, ShapesSelected, PainterArmed };
+    const struct {
+        const char* Name;
+        TState State;
+        TCommandId Command;
+        shell::TEnableCondition Failing;
+        shell::TDisabledReason Reason;
+    } cases[] = {
+        {"closing without a document", TState::NoDocument, TCommandId::FileClose, HasDoc,
+         R::NoActiveDocument},
+        {"a format without a document", TState::NoDocument, TCommandId::Bold, HasDoc, R::NoActiveDocument},
+        {"a page never enabled", TState::NoDocument, TCommandId::SocialPage, NeverNoDocument,
+         R::NoActiveDocument},
+        {"the map without a document", TState::NoDocument, TCommandId::OutlineExpandAll, HasDocSilent,
+         R::None},
+        {"side by side, one document", TState::NoDocument, TCommandId::SideBySideWith, TwoDocuments,
+         R::FewerThanTwoDocuments},
+        {"the document bar, one document", TState::NoDocument, TCommandId::SelectAllDocuments,
+         TwoDocumentsSilent, R::None},
+        {"a window not open", TState::NoDocument, TCommandId::Document2, DocumentOfNumber,
+         R::NoDocumentOfNumber},
+        {"a format on shapes", TState::ShapesSelected, TCommandId::Bold, NoShapes, R::ShapesSelected},
+        {"copying all formats from shapes", TState::ShapesSelected, TCommandId::CopyAllFormat, NoShapes,
+         R::ShapesSelected},
+        {"too few colours to reduce", TState::ShapesSelected, TCommandId::ReduceTo2Colours,
+         MoreColorsThanCommandKeeps, R::TooFewColours},
+        {"copying a format with the painter armed", TState::PainterArmed, TCommandId::CopyFontFormat,
+         NotPainter, R::PainterArmed},
+        {"all formats with the painter armed", TState::PainterArmed, TCommandId::CopyAllFormat, NotPainter,
+         R::PainterArmed},
+        {"a palette template with the painter armed", TState::PainterArmed, TCommandId::NewFormatTemplate,
+         NotPainter, R::PainterArmed},
+    };
+    const platform::TTextTable sentences = platform::CommandUnavailableReasons();
+    for (const TState state : {TState::NoDocument, TState::ShapesSelected, TState::PainterArmed}) {
+        model::TDoc* doc = nullptr;
+        model::TShape* shape = nullptr;
+        if (state != TState::NoDocument) {
+            doc = &Open(state == TState::ShapesSelected ? "shapes.rtf" : "painter.rtf");
+            if (state == TState::ShapesSelected) {
+                shape = doc->NewShape();
+                shape->Picture().SetColorCount(2);
+                doc->Select().SelectedShapes() = {shape};
+            } else {
+                Manager().SetMouseTool(shell::TMouseTool::FormatPainter);
+            }
+        }
+        for (const auto& c : cases) {
+            if (c.State != state)
+                continue;
+            SCOPED_TRACE(c.Name);
+            const shell::TEnableConditions conditions = shell::CommandRowOf(Id(c.Command)).Enabled;
+            EXPECT_NE(std::find(conditions.begin(), conditions.end(), c.Failing), conditions.end())
+                << "the command's row lists the condition";
+            EXPECT_EQ(shell::ConditionReason(c.Failing), c.Reason);
+            EXPECT_FALSE(Manager().IsEnabled(c.Command));
+            EXPECT_EQ(Manager().GetDisabledReason(), c.Reason);
+            const std::u16string text = Manager().GetDisabledReasonText();
+            if (c.Reason == R::None)
+                EXPECT_TRUE(text.empty()) << host::Utf16ToUtf8(text);
+            else
+                EXPECT_EQ(host::Utf16ToUtf8(text), sentences[c.Reason]);
+        }
+        Manager().SetMouseTool(shell::TMouseTool::Normal);
+        if (doc)
+            doc->Select().SelectedShapes().clear();
+    }
+}
+
+/// Every condition names a sentence of the refusals, or refuses without one.
+TEST(EnableConditionsTest, EveryConditionOwnsASentenceOrNone)
+{
+    namespace R = shell::DisabledReason;
+    EXPECT_EQ(platform::CommandUnavailableReasons().size(), size_t(R::Count));
+    for (uint8_t i = 0; i <= uint8_t(shell::TEnableCondition::SearchesSaved); ++i) {
+        SCOPED_TRACE(int(i));
+        const shell::TDisabledReason reason = shell::ConditionReason(shell::TEnableCondition(i));
+        EXPECT_TRUE(reason < R::Count || reason == R::None);
+    }
 }
 
 TEST_F(CommandManagerTest, DocumentMapAndSectionsPageCommandsFollowThePanelsAndTheHeadings)
@@ -618,31 +707,31 @@ TEST(CommandRowsTest, ACommandListedByMoreThanOneCategoryIsInEachAndTakesTheFirs
 
 TEST(CommandRowsTest, AnIdWithoutARowTakesItsFamilysRowOrItsBlocksDefault)
 {
-    using shell::TEnableRule;
+    using enum shell::TEnableCondition;
     using shell::TMenuRule;
     const struct {
         int32_t Id;
-        TEnableRule Enabled;
+        std::vector<shell::TEnableCondition> Enabled;
         TMenuRule Menu;
     } cases[] = {
         // Document kinds without a name of their own are new-document commands like the named ones.
-        {Id(TCommandId::NewDocxDocument) + 1, TEnableRule::Always, TMenuRule::NewDocumentDefault},
-        {Id(TCommandId::NewTextDocument) + 40, TEnableRule::Always, TMenuRule::NewDocumentDefault},
+        {Id(TCommandId::NewDocxDocument) + 1, {}, TMenuRule::NewDocumentDefault},
+        {Id(TCommandId::NewTextDocument) + 40, {}, TMenuRule::NewDocumentDefault},
         // An id of the file block that is no command needs a document, as the block's commands do.
-        {Id(TCommandId::FileNew) + 1, TEnableRule::Doc, TMenuRule::None},
-        {Id(TCommandId::ToggleRightBoardPage11) + 5, TEnableRule::Doc, TMenuRule::None},
-        {Id(TCommandId::OpenLink) + 501, TEnableRule::DocNoShapes, TMenuRule::None},
+        {Id(TCommandId::FileNew) + 1, {HasDoc}, TMenuRule::None},
+        {Id(TCommandId::ToggleRightBoardPage11) + 5, {HasDoc}, TMenuRule::None},
+        {Id(TCommandId::OpenLink) + 501, {HasDoc, NoShapes}, TMenuRule::None},
         // Outside the blocks, before the first row and past the last one.
-        {99, TEnableRule::Always, TMenuRule::None},
-        {18000, TEnableRule::Always, TMenuRule::None},
-        {250000, TEnableRule::Always, TMenuRule::None},
+        {99, {}, TMenuRule::None},
+        {18000, {}, TMenuRule::None},
+        {250000, {}, TMenuRule::None},
         // Named commands keep their own row.
-        {Id(TCommandId::FileSave), TEnableRule::DocNeedsSaving, TMenuRule::None},
-        {Id(TCommandId::NewRtfDocument), TEnableRule::Always, TMenuRule::NewDocumentDefault},
+        {Id(TCommandId::FileSave), {HasDoc, NeedsSaving}, TMenuRule::None},
+        {Id(TCommandId::NewRtfDocument), {}, TMenuRule::NewDocumentDefault},
     };
     for (const auto& c : cases) {
         const shell::TCommandRow row = shell::CommandRowOf(c.Id);
-        EXPECT_EQ(row.Enabled, c.Enabled) << c.Id;
+        EXPECT_EQ(std::vector(row.Enabled.begin(), row.Enabled.end()), c.Enabled) << c.Id;
         EXPECT_EQ(row.Menu, c.Menu) << c.Id;
     }
     EXPECT_EQ(shell::CommandRowOf(Id(TCommandId::NewDocxDocument) + 1).Id, TCommandId::NewDocxDocument)

@@ -375,7 +375,7 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         {"no language history", Id(TCommandId::LanguageHistory1),
          [] { model::GetLangManager().ClearHistory(); }, false},
         {"a recent language", Id(TCommandId::LanguageHistory2),
-         [] { model::GetLangManager().AddToHistory(0x040C); }, true},
+         [] { model::GetLangManager().AddToHistory(model::LanguageIdOf(0x040C)); }, true},
         {"document bar below", Id(TCommandId::CustomizeToolbarsFromDocBar),
          [] { platform::ViewOptions().DocBar[1] = 2; }, false},
         {"document bar among the toolbars", Id(TCommandId::DocBarInToolbarsSeparator),
@@ -392,7 +392,7 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         {"a hidden placeholder", Id(TCommandId::HiddenWebPage2), [] {}, false},
         {"selected documents", Id(TCommandId::SelectedDocumentsMenu), [] {}, false},
     };
-    const std::vector<uint32_t> languages = model::GetLangManager().History();
+    const std::vector<model::TLanguageId> languages = model::GetLangManager().History();
     for (const TCase& c : cases) {
         TSavedOptions restore;
         general.FlagsDOff &= ~DropMissingFromHistories;
@@ -597,13 +597,16 @@ public:
     }
     bool AutocorrectTyped(model::TDoc&, char16_t) override { return false; }
     std::vector<std::u16string> UserDictionaries() override { return {}; }
-    std::vector<uint32_t> LanguageHistory() override { return {}; }
-    std::u16string LanguageName(uint32_t language) override { return model::LanguageName(language); }
+    std::vector<model::TLanguageId> LanguageHistory() override { return {}; }
+    std::u16string LanguageName(model::TLanguageId language) override
+    {
+        return model::LanguageName(language);
+    }
     void ReplaceWord(model::TDoc&, const docwindow::TCheckedWord&, std::u16string_view) override {}
     void AddToDictionary(const docwindow::TCheckedWord&, int32_t) override {}
     void EditDictionary(const docwindow::TCheckedWord&, int32_t) override {}
     void AddAutocorrectEntry(const docwindow::TCheckedWord&, std::u16string_view) override {}
-    void SetWordLanguage(model::TDoc&, uint32_t) override {}
+    void SetWordLanguage(model::TDoc&, model::TLanguageId) override {}
 };
 
 TEST_F(CommandMenuRowsTest, TheLanguageNameGoesIntoTheCaptionAsText)
@@ -623,7 +626,8 @@ TEST_F(CommandMenuRowsTest, TheLanguageNameGoesIntoTheCaptionAsText)
         tools.Language = language;
         shell::RefreshMenu(GetCommandManager(), *m_root, false);
         shown.push_back(item->CaptionW());
-        EXPECT_EQ(shown.back(), u"Langue : " + shell::LiteralCaption(model::LanguageName(language)));
+        EXPECT_EQ(shown.back(),
+                  u"Langue : " + shell::LiteralCaption(model::LanguageName(model::LanguageIdOf(language))));
     }
     EXPECT_NE(shown[0], shown[1]) << "the second refresh named the second language";
     item->SetCaptionW(u"Vérifier en %s");
