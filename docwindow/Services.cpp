@@ -77,8 +77,8 @@ public:
     }
     bool AutocorrectTyped(model::TDoc&, char16_t) override { return false; }
     std::vector<std::u16string> UserDictionaries() override { return {}; }
-    std::vector<uint32_t> LanguageHistory() override { return {}; }
-    std::u16string LanguageName(uint32_t) override { return {}; }
+    std::vector<model::TLanguageId> LanguageHistory() override { return {}; }
+    std::u16string LanguageName(model::TLanguageId) override { return {}; }
     void ReplaceWord(model::TDoc&, const TCheckedWord&, std::u16string_view) override
     {
         Missing("docwindow::TLanguageTools::ReplaceWord");
@@ -95,7 +95,7 @@ public:
     {
         Missing("docwindow::TLanguageTools::AddAutocorrectEntry");
     }
-    void SetWordLanguage(model::TDoc&, uint32_t) override
+    void SetWordLanguage(model::TDoc&, model::TLanguageId) override
     {
         Missing("docwindow::TLanguageTools::SetWordLanguage");
     }

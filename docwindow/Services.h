@@ -205,8 +205,8 @@ public:
     /// The user dictionaries of the current checker, by file name.
     virtual std::vector<std::u16string> UserDictionaries() = 0;
     /// The recent languages, most recent first (at most 8).
-    virtual std::vector<uint32_t> LanguageHistory() = 0;
-    virtual std::u16string LanguageName(uint32_t language) = 0;
+    virtual std::vector<model::TLanguageId> LanguageHistory() = 0;
+    virtual std::u16string LanguageName(model::TLanguageId language) = 0;
 
     // The spelling menu's choices, on the word WordAtCaret gave.
     virtual void ReplaceWord(model::TDoc& doc, const TCheckedWord& word, std::u16string_view replacement) = 0;
@@ -214,7 +214,7 @@ public:
     virtual void EditDictionary(const TCheckedWord& word, int32_t dictionary) = 0;
     virtual void AddAutocorrectEntry(const TCheckedWord& word, std::u16string_view replacement) = 0;
     /// The word takes a language (character attribute 22, one undo step) that joins the history.
-    virtual void SetWordLanguage(model::TDoc& doc, uint32_t language) = 0;
+    virtual void SetWordLanguage(model::TDoc& doc, model::TLanguageId language) = 0;
 };
 
 /// The record of a parameterised command: the zoom of ZoomStep (direction 1 in, -1 out; the point,

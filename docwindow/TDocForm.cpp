@@ -588,7 +588,7 @@ bool TDocForm::CanShowCaret() const
 {
     if (!m_doc || !HasWindow() || !m_window->HasFocus())
         return false;
-    if (m_doc->HasSelection() || !m_doc->SelectedShapes().empty())
+    if (m_doc->Select().HasSelection() || !m_doc->Select().SelectedShapes().empty())
         return false;
     if (m_doc->GetStateFlag(model::TStateFlag::DirectPainting))
         return false;
@@ -906,7 +906,7 @@ void TDocForm::CancelModeMessage(TMessage& message)
         if (handScroll)
             shell.PlaySound(TSoundId::HandRelease, true);
         if (ModeWord & mm::Selecting)
-            m_doc->FixSelectionAnchor();
+            m_doc->Select().FixSelectionAnchor();
         ModeWord &= mm::KeptOnCancel;
         if (HasWindow() && host::GetCapture() == Handle())
             host::ReleaseCapture();

@@ -89,10 +89,10 @@ static int32_t CaretColumn(model::TDoc& doc, const model::TSectionFormat& format
 {
     if (format.ColumnCount <= 1)
         return 0;
-    model::TPar* par = doc.Paragraph(std::clamp(doc.Caret.Paragraph, 0, doc.ParagraphCount() - 1));
+    model::TPar* par = doc.Paragraph(std::clamp(doc.Select().Caret.Paragraph, 0, doc.ParagraphCount() - 1));
     if (par->GetLineCount() == 0)
         return 0;
-    model::TLine* line = par->GetLine(std::clamp(doc.Caret.Line, 0, par->GetLineCount() - 1));
+    model::TLine* line = par->GetLine(std::clamp(doc.Select().Caret.Line, 0, par->GetLineCount() - 1));
     if (!line->Box)
         return 0;
     const layout::TBox* box = layout::TBox::From(line->Box);
@@ -118,13 +118,13 @@ bool TRuler::RefreshSnapshot()
     TRulerSnapshot s = m_shown;
     if (m_drag == TRulerDrag::None) {
         doc.CommonParagraphFormat(nullptr, nullptr, s.Common);
-        const int32_t caretPar = std::clamp(doc.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
+        const int32_t caretPar = std::clamp(doc.Select().Caret.Paragraph, 0, doc.ParagraphCount() - 1);
         s.CaretFormat = doc.Paragraph(caretPar)->Format();
         doc.GetPageParamsAtCaret(s.Page);
-        if (s.Page.MirrorMargins && (doc.Caret.Page & 1))
+        if (s.Page.MirrorMargins && (doc.Select().Caret.Page & 1))
             std::swap(s.Page.LeftMargin, s.Page.RightMargin);
-        s.Caret = doc.Caret;
-        doc.View().GetPageViewRect(doc.Caret.Page, s.PageRect);
+        s.Caret = doc.Select().Caret;
+        doc.View().GetPageViewRect(doc.Select().Caret.Page, s.PageRect);
         s.Zoom = doc.View().Zoom();
         s.ViewRect = Window->ViewRect;
         s.Unit = uint8_t(platform::GeneralOptions().Measurements);
@@ -150,8 +150,9 @@ bool TRuler::RefreshSnapshot()
         } else {
             s.Editing = RulerStory::Body;
         }
-        s.HideIndents = doc.IsRowEndMarker(caretPar) &&
-                        (!doc.HasSelection() || doc.Selection().GetRange(0).Start.Paragraph == caretPar);
+        s.HideIndents =
+            doc.IsRowEndMarker(caretPar) &&
+            (!doc.Select().HasSelection() || doc.Select().Ranges().GetRange(0).Start.Paragraph == caretPar);
         s.CellCount = 0;
         s.CellLeft = s.CellRight = 0;
         if (doc.IsInTable(caretPar)) {

@@ -936,11 +936,11 @@ void TRuler::CommitMargin()
     }
     CancelWindowMode(Window, m_committing, true);
     model::TDocRange range;
-    if (doc->HasSingleSelection() &&
-        model::PositionInRangeInclusive(doc->Caret, doc->Selection().GetRange(0)))
-        range = doc->Selection().GetRange(0);
+    if (doc->Select().HasSingleSelection() &&
+        model::PositionInRangeInclusive(doc->Select().Caret, doc->Select().Ranges().GetRange(0)))
+        range = doc->Select().Ranges().GetRange(0);
     else
-        doc->ParagraphRange(doc->Caret.Paragraph, range);
+        doc->ParagraphRange(doc->Select().Caret.Paragraph, range);
     model::TDocRange sections;
     doc->ExtendRangeToSections(range, sections);
     editing::actions::PageSetup(*doc, record, &sections);
@@ -967,11 +967,11 @@ void TRuler::CommitIndent()
         record.LeftIndent = d.Working.LeftIndent;
     }
     model::TStateFlagScope flags(*doc, model::TStateFlag::NoCaretScrolling);
-    if (doc->HasSelection())
+    if (doc->Select().HasSelection())
         editing::actions::FormatParagraphs(*doc, {}, record);
     else {
         model::TDocRange paragraph;
-        doc->ParagraphRange(doc->Caret.Paragraph, paragraph);
+        doc->ParagraphRange(doc->Select().Caret.Paragraph, paragraph);
         editing::actions::FormatParagraphs(*doc, {nullptr, &paragraph}, record);
     }
     RefreshSnapshot();
@@ -1021,13 +1021,14 @@ void TRuler::CommitColumns()
     // The sections of the selection when they share a column count and the caret lies in it, else
     // the caret's section.
     model::TDocRange range;
-    doc->ParagraphRange(doc->Caret.Paragraph, range);
-    if (doc->HasSelection() && model::PositionInRangeInclusive(doc->Caret, doc->Selection().GetRange(0)) &&
-        doc->StoryOfParagraph(doc->Selection().LastRange().End.Paragraph) == model::TStory::Main) {
+    doc->ParagraphRange(doc->Select().Caret.Paragraph, range);
+    if (doc->Select().HasSelection() &&
+        model::PositionInRangeInclusive(doc->Select().Caret, doc->Select().Ranges().GetRange(0)) &&
+        doc->StoryOfParagraph(doc->Select().Ranges().LastRange().End.Paragraph) == model::TStory::Main) {
         model::TSectionFormat common;
         doc->GetCommonSectionFormat(common);
         if (common.ColumnCount == format.ColumnCount)
-            doc->Selection().GetSpan(range);
+            doc->Select().Ranges().GetSpan(range);
     }
     editing::actions::FormatSections(*doc, format, &range);
     RefreshSnapshot();

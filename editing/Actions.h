@@ -13,6 +13,7 @@
 
 #include "editing/fields/FieldRegistry.h"
 #include "model/DocTypes.h"
+#include "model/LanguageId.h"
 #include "model/TDocPosition.h"
 
 #include <cstdint>
@@ -167,7 +168,7 @@ void MoveParagraphs(model::TDoc& doc, int32_t direction);
 /// Modes of CaseMode (editing/CaseChange.h); `range` replaces the selection.
 void ChangeCase(model::TDoc& doc, CaseMode mode, const TLayoutChoice& choice, bool keepSelection,
                 const model::TDocRange* range = nullptr);
-void SetDefaultLanguage(model::TDoc& doc, uint32_t language);
+void SetDefaultLanguage(model::TDoc& doc, model::TLanguageId language);
 
 // ---- fields, bookmarks and links (codes 28 to 42, 50)
 

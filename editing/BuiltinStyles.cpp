@@ -307,11 +307,11 @@ void ProtectSelection(TDoc& doc, const std::vector<TField*>* protections)
         return;
     }
     std::vector<TDocRange> ranges;
-    for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
-        if (!IsRangeEmpty(doc.Selection().GetRange(i)))
-            ranges.push_back(doc.Selection().GetRange(i));
-    const bool caretInSelection = doc.IsInSelection(doc.Caret);
-    const TDocPosition firstStart = ranges.empty() ? doc.Caret : ranges.front().Start;
+    for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i)
+        if (!IsRangeEmpty(doc.Select().Ranges().GetRange(i)))
+            ranges.push_back(doc.Select().Ranges().GetRange(i));
+    const bool caretInSelection = doc.Select().IsInSelection(doc.Select().Caret);
+    const TDocPosition firstStart = ranges.empty() ? doc.Select().Caret : ranges.front().Start;
     for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
         RefreshFieldPositions(doc);
         bool already = false;
@@ -322,8 +322,8 @@ void ProtectSelection(TDoc& doc, const std::vector<TField*>* protections)
         TField* protection = NewFieldOfKind(doc, ObjectKind::Protection);
         InsertFieldCodes(doc, *protection, it->Start, it->End);
     }
-    post.Caret = caretInSelection ? doc.Caret : firstStart;
-    doc.Caret = post.Caret;
+    post.Caret = caretInSelection ? doc.Select().Caret : firstStart;
+    doc.Select().Caret = post.Caret;
     post.Selection->Reset();
 }
 
@@ -337,10 +337,10 @@ void actions::SetOutlineLevel(TDoc& doc, int32_t level)
 {
     TEditActionScope action(doc, TEditAction::FormatParagraphs);
     TDocRange range;
-    if (doc.HasSelection())
-        doc.Selection().GetSpan(range);
+    if (doc.Select().HasSelection())
+        doc.Select().Ranges().GetSpan(range);
     else
-        doc.ParagraphRange(doc.Caret.Paragraph, range);
+        doc.ParagraphRange(doc.Select().Caret.Paragraph, range);
     editing::SetOutlineLevel(doc, range, level);
 }
 

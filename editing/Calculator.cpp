@@ -537,8 +537,8 @@ void ReportCalcError(const std::u16string& message, TCalcContext& context)
         TDoc& doc = *context.Doc;
         const int32_t start = context.StartOffset + context.ErrorOffset;
         const int32_t p = context.Paragraph;
-        doc.SetSelection(p, start, p, start + context.ErrorLength, 0);
-        MakePosition(p, std::clamp(start, 0, doc.ParagraphLength(p) - 1), doc.Caret);
+        doc.Select().SetSelection(p, start, p, start + context.ErrorLength, 0);
+        MakePosition(p, std::clamp(start, 0, doc.ParagraphLength(p) - 1), doc.Select().Caret);
         layout::ScrollCaretIntoView(doc, 0);
     }
     Services().Messages().ShowError(u"Erreur lors du calcul : " + message + u".");
@@ -563,7 +563,7 @@ std::string PieceText(TDoc& doc, int32_t paragraph, int32_t from, int32_t to)
 
 void CalculateExpression(TDoc& doc)
 {
-    if (!doc.HasSelection()) {
+    if (!doc.Select().HasSelection()) {
         if (Services().Messages().Confirm(
                 28, u"Aucune expression calculable n'est actuellement sélectionnée dans ce document.\r"
                     u"Voulez-vous que Corvalen essaie de détecter et de sélectionner une telle expression "
@@ -581,7 +581,7 @@ void CalculateExpression(TDoc& doc)
     long double sum = 0;
     bool ok = true;
     // Errors select their place, so the ranges are walked from a copy.
-    const TFragmentPtr ranges = CloneFragment(doc.Selection());
+    const TFragmentPtr ranges = CloneFragment(doc.Select().Ranges());
     for (int32_t r = 0; r < ranges->GetCount(); ++r) {
         const TDocRange range = ranges->GetRange(r);
         for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
@@ -624,8 +624,8 @@ void CalculateExpression(TDoc& doc)
 
 bool DetectCalculableExpression(TDoc& doc)
 {
-    const int32_t p = doc.Caret.Paragraph;
-    const int32_t caret = doc.Caret.Offset;
+    const int32_t p = doc.Select().Caret.Paragraph;
+    const int32_t caret = doc.Select().Caret.Offset;
     const int32_t last = doc.ParagraphLength(p) - 1;
     if (caret < 0 || caret > last)
         return false;
@@ -667,8 +667,8 @@ bool DetectCalculableExpression(TDoc& doc)
     if (bestEnd <= bestStart)
         return false;
     const int32_t base = caret - before;
-    doc.SetSelection(p, base + bestStart, p, base + bestEnd, 0);
-    MakePosition(p, base + bestEnd, doc.Caret);
+    doc.Select().SetSelection(p, base + bestStart, p, base + bestEnd, 0);
+    MakePosition(p, base + bestEnd, doc.Select().Caret);
     layout::ScrollCaretIntoView(doc, 0);
     return true;
 }

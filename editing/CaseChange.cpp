@@ -290,7 +290,7 @@ void ChangeCase(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* e
         if (choice.Kind == 2) {
             from = choice.Source;
         } else if (choice.Kind == 1) {
-            const int32_t language = doc.CurrentCharFormat[CharAttr::Language];
+            const int32_t language = doc.Select().CurrentCharFormat[CharAttr::Language];
             if (language != AttributeOf(UnsetLanguage))
                 from = layouts.IndexOfLanguage(uint32_t(language));
         }
@@ -308,20 +308,20 @@ void ChangeCase(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* e
     if (explicitRange) {
         ranges.push_back(*explicitRange);
     } else {
-        const TCompoundFragment& selection = fragment ? *fragment : doc.Selection();
+        const TCompoundFragment& selection = fragment ? *fragment : doc.Select().Ranges();
         if (!IsFragmentEmpty(&selection)) {
             for (int32_t i = 0; i < selection.GetCount(); ++i)
                 ranges.push_back(selection.GetRange(i));
         } else if (mode == CaseMode::Sentence) {
             TDocRange sentence;
-            doc.GetSentenceAt(doc.Caret, sentence);
+            doc.GetSentenceAt(doc.Select().Caret, sentence);
             ranges.push_back(sentence);
         } else {
-            ranges.push_back(WordRangeAt(doc, doc.Caret));
+            ranges.push_back(WordRangeAt(doc, doc.Select().Caret));
         }
     }
-    const TDocPosition caret = doc.Caret;
-    const TFragmentPtr before = CloneFragment(doc.Selection());
+    const TDocPosition caret = doc.Select().Caret;
+    const TFragmentPtr before = CloneFragment(doc.Select().Ranges());
 
     const bool formatWithoutSelection =
         (Services().Options().EditingBits() & EditingBit::FormatWithoutSelection) != 0;
@@ -350,7 +350,7 @@ void ChangeCase(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* e
         }
     }
 
-    doc.Caret = caret;
+    doc.Select().Caret = caret;
     TPostActions& post = doc.CurrentPostActions();
     post.Caret = caret;
     if (flags & CaseKeepsSelection)

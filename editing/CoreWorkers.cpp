@@ -67,7 +67,7 @@ void actions::MoveOrCopy(TDoc& doc, const TCompoundFragment& from, const TDocPos
     MoveFragment(doc, &from, none, flags, to, none);
 }
 
-void actions::SetDefaultLanguage(TDoc& doc, uint32_t language)
+void actions::SetDefaultLanguage(TDoc& doc, model::TLanguageId language)
 {
     TEditActionScope action(doc, TEditAction::SetDefaultLanguage);
     editing::SetDefaultLanguage(doc, language);

@@ -232,9 +232,9 @@ static void RemoveText(TDoc& doc, const TDocRange& range, uint32_t flags, TDelet
     following = doc.RemovedFollowingFormat;
     AddSubOperation(doc, std::move(op));
     if (s.Paragraph > doc.LastParagraphOfStory(story) && s.Paragraph > 0)
-        MakePosition(s.Paragraph - 1, doc.ParagraphLength(s.Paragraph - 1) - 1, doc.Caret);
+        MakePosition(s.Paragraph - 1, doc.ParagraphLength(s.Paragraph - 1) - 1, doc.Select().Caret);
     else
-        doc.Caret = s;
+        doc.Select().Caret = s;
     if (liftHere)
         RestoreFieldsAfterRemoval(doc, s, s);
     if (deletion.Tracking) {
@@ -242,13 +242,13 @@ static void RemoveText(TDoc& doc, const TDocRange& range, uint32_t flags, TDelet
         MakeRangeFromPositions(s, s, empty);
         deletion.Tracking->AdjustForReplace(range, empty);
     }
-    doc.CurrentPostActions().Caret = doc.Caret;
+    doc.CurrentPostActions().Caret = doc.Select().Caret;
 }
 
 /// The bodies of deleted note references go too, endnotes first, each run of paragraphs from the last.
 static void DeleteNoteBodies(TDoc& doc, const std::vector<TField*>& notes)
 {
-    const TDocPosition caret = doc.Caret;
+    const TDocPosition caret = doc.Select().Caret;
     TStateFlagScope clearFlag(doc);
     clearFlag.PushCleared(TStateFlag::CallerLiftsFieldCodes);
     for (TStory noteStory : {TStory::Endnotes, TStory::Footnotes}) {
@@ -275,7 +275,7 @@ static void DeleteNoteBodies(TDoc& doc, const std::vector<TField*>& notes)
             DeleteOneRange(doc, from, to, DeleteFlag::NoNoteCleanup, inner);
         }
     }
-    doc.Caret = caret;
+    doc.Select().Caret = caret;
 }
 
 static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t flags, TDeletion& deletion)
@@ -332,9 +332,9 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
     UpdateAddressLinks(doc, links);
     doc.RemovedFirstFormat = a;
     doc.RemovedFollowingFormat = b;
-    if (!(flags & DeleteFlag::KeepObjects) && doc.Caret.Paragraph < doc.ParagraphCount() &&
-        doc.Paragraph(doc.Caret.Paragraph)->HasFlag(ParFlag::DropCap))
-        ValidateDropCaps(doc, doc.Caret.Paragraph);
+    if (!(flags & DeleteFlag::KeepObjects) && doc.Select().Caret.Paragraph < doc.ParagraphCount() &&
+        doc.Paragraph(doc.Select().Caret.Paragraph)->HasFlag(ParFlag::DropCap))
+        ValidateDropCaps(doc, doc.Select().Caret.Paragraph);
     ++deletion.Deleted;
     if (tableChange && deletion.Tracking) {
         const int32_t p = doc.IsInTable(s.Paragraph) ? s.Paragraph : s.Paragraph - 1;
@@ -348,20 +348,20 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
     if ((flags & DeleteFlag::SmartSpacing) && !tableChange &&
         !doc.GetStateFlag(TStateFlag::AdjustingPunctuation)) {
         // The words on both sides of the seam keep one space between them, none before a comma.
-        TDocPosition seam = doc.Caret;
+        TDocPosition seam = doc.Select().Caret;
         const TSpacingAdjustment adjusted = Services().Language().AdjustPunctuationSpacing(doc, seam);
-        MakePosition(seam.Paragraph, seam.Offset - adjusted.RemovedBefore, doc.Caret);
-        doc.CurrentPostActions().Caret = doc.Caret;
+        MakePosition(seam.Paragraph, seam.Offset - adjusted.RemovedBefore, doc.Select().Caret);
+        doc.CurrentPostActions().Caret = doc.Select().Caret;
     }
 }
 
 void DeleteRange(TDoc& doc, const TCompoundFragment* fragment, const TDocPosition& start, uint32_t flags,
                  const TDocPosition& end)
 {
-    if ((flags & DeleteFlag::WithShapes) && !doc.SelectedShapes().empty()) {
-        RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
+    if ((flags & DeleteFlag::WithShapes) && !doc.Select().SelectedShapes().empty()) {
+        RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.Select().SelectedShapes()));
         if (!(flags & DeleteFlag::KeepObjects)) {
-            const std::vector<TShape*> shapes = doc.SelectedShapes();
+            const std::vector<TShape*> shapes = doc.Select().SelectedShapes();
             for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
                 if ((*it)->AnchorObject())
                     DeleteField(doc, *(*it)->AnchorObject());
@@ -378,8 +378,8 @@ void DeleteRange(TDoc& doc, const TCompoundFragment* fragment, const TDocPositio
             for (int32_t i = copy->GetCount() - 1; i >= 0; --i) {
                 TDocRange range = copy->GetRange(i);
                 if (deletion.Deleted > 0) {
-                    if (ComparePositions(range.End, doc.Caret) > 0)
-                        range.End = doc.Caret;
+                    if (ComparePositions(range.End, doc.Select().Caret) > 0)
+                        range.End = doc.Select().Caret;
                     if (ComparePositions(range.Start, range.End) > 0)
                         range.Start = range.End;
                 }
@@ -411,9 +411,9 @@ void DeleteRange(TDoc& doc, const TCompoundFragment* fragment, const TDocPositio
             if (doc.Styles().Count() > 0) {
                 doc.Styles().At(0).ResolveFormat(nullptr, &styleFormat, 0);
                 styleFormat.Style = 0;
-                GiveParagraphFormat(doc, doc.Caret.Paragraph, styleFormat);
+                GiveParagraphFormat(doc, doc.Select().Caret.Paragraph, styleFormat);
             }
-            const TStory story = doc.StoryOfParagraph(doc.Caret.Paragraph);
+            const TStory story = doc.StoryOfParagraph(doc.Select().Caret.Paragraph);
             const std::vector<TField*> fields = FieldList(doc);
             for (auto it = fields.rbegin(); it != fields.rend(); ++it)
                 if (doc.StoryOfParagraph((*it)->Start.Paragraph) == story &&

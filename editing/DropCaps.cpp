@@ -178,13 +178,13 @@ void RemoveDropCaps(TDoc& doc)
 {
     CollectSelectionObjects(doc);
     const std::vector<TField*> dropCaps = State(doc).FieldLists.DropCaps;
-    const TDocPosition caret = doc.Caret;
-    const int32_t caretX = doc.VerticalMoveX;
-    TFragmentPtr selection = CloneFragment(doc.Selection());
+    const TDocPosition caret = doc.Select().Caret;
+    const int32_t caretX = doc.Select().VerticalMoveX;
+    TFragmentPtr selection = CloneFragment(doc.Select().Ranges());
     for (auto it = dropCaps.rbegin(); it != dropCaps.rend(); ++it)
         RemoveDropCap(doc, **it);
-    doc.Caret = caret;
-    doc.VerticalMoveX = caretX;
+    doc.Select().Caret = caret;
+    doc.Select().VerticalMoveX = caretX;
     TPostActions& post = doc.CurrentPostActions();
     post.Caret = caret;
     post.Selection->Assign(*selection);
@@ -298,16 +298,16 @@ void SetDropCap(TDoc& doc, const std::vector<TField*>* dropCaps, const TDropCapS
     if (dropCaps && !dropCaps->empty()) {
         for (TField* field : *dropCaps)
             paragraphs.push_back(GetFieldStart(doc, *field).Paragraph);
-    } else if (doc.HasSelection()) {
-        for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
-            paragraphs.push_back(doc.Selection().GetRange(i).Start.Paragraph);
+    } else if (doc.Select().HasSelection()) {
+        for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i)
+            paragraphs.push_back(doc.Select().Ranges().GetRange(i).Start.Paragraph);
     } else
-        paragraphs.push_back(doc.Caret.Paragraph);
-    const TDocPosition caret = doc.Caret;
-    TFragmentPtr selection = CloneFragment(doc.Selection());
+        paragraphs.push_back(doc.Select().Caret.Paragraph);
+    const TDocPosition caret = doc.Select().Caret;
+    TFragmentPtr selection = CloneFragment(doc.Select().Ranges());
     for (auto it = paragraphs.rbegin(); it != paragraphs.rend(); ++it)
         CreateDropCap(doc, *it, *settings);
-    doc.Caret = caret;
+    doc.Select().Caret = caret;
     TPostActions& post = doc.CurrentPostActions();
     post.Caret = caret;
     post.Selection->Assign(*selection);

@@ -188,7 +188,7 @@ static void FollowUps(TDoc& doc, TEditAction code, const TCharFormat& keptFormat
         Services().Language().RestartSpellcheck(doc);
         break;
     case TEditAction::BuildTableOfContents: {
-        TDocPosition before = doc.Caret;
+        TDocPosition before = doc.Select().Caret;
         before.Offset = std::max(0, before.Offset - 1);
         TDocRange toc;
         if (FieldAtPosition(doc, before, &toc, nullptr, FieldCode::Toc, ObjectKind::Field)) {
@@ -220,9 +220,9 @@ static void FollowUps(TDoc& doc, TEditAction code, const TCharFormat& keptFormat
             TChainedAction chained(doc, K::InsertField);
             actions::UpdateFields(doc, {nullptr, &range}, only);
         }
-        doc.Caret = GetFieldStart(doc, *field);
+        doc.Select().Caret = GetFieldStart(doc, *field);
         if (TOperation* last = OperationAt(doc, doc.UndoIndex))
-            last->CaretAfter = doc.Caret;
+            last->CaretAfter = doc.Select().Caret;
         break;
     }
     case TEditAction::InsertCharacter: {
@@ -232,7 +232,7 @@ static void FollowUps(TDoc& doc, TEditAction code, const TCharFormat& keptFormat
         // The paste engine leaves the caret after the character: the range from
         // where it went in to the caret is the character.
         TDocRange inserted;
-        MakeRangeFromPositions(insertedAt, doc.Caret, inserted);
+        MakeRangeFromPositions(insertedAt, doc.Select().Caret, inserted);
         {
             TChainedAction chained(doc, K::InsertCharacter);
             actions::ApplyCharFormat(doc, {nullptr, &inserted}, {keptFormat});
@@ -241,9 +241,10 @@ static void FollowUps(TDoc& doc, TEditAction code, const TCharFormat& keptFormat
         break;
     }
     case TEditAction::InsertPageNumber: {
-        const TSection* first = doc.SectionOfParagraph(doc.SelectionStartOrCaret().Paragraph);
-        const TSection* last =
-            doc.HasSelection() ? doc.SectionOfParagraph(doc.Selection().LastRange().End.Paragraph) : first;
+        const TSection* first = doc.SectionOfParagraph(doc.Select().SelectionStartOrCaret().Paragraph);
+        const TSection* last = doc.Select().HasSelection()
+                                   ? doc.SectionOfParagraph(doc.Select().Ranges().LastRange().End.Paragraph)
+                                   : first;
         if (!first || !last)
             break;
         TDocRange range;
@@ -360,7 +361,7 @@ TEditActionScope::TEditActionScope(TDoc& doc, TEditAction code, uint8_t kindValu
     switch (code) {
     case TEditAction::TypeText:
     case TEditAction::InsertRunAtCaret:
-        doc.UpdateTypingFormat(doc.Caret, false);
+        doc.Select().UpdateTypingFormat(doc.Select().Caret, false);
         break;
     case TEditAction::Paste:
         doc.SetStateFlag(TStateFlag::InPasteAction, true);
@@ -370,7 +371,7 @@ TEditActionScope::TEditActionScope(TDoc& doc, TEditAction code, uint8_t kindValu
         ++m_state->Pushed;
         break;
     case TEditAction::Delete:
-        if (!doc.SelectedShapes().empty())
+        if (!doc.Select().SelectedShapes().empty())
             model::Services().View().PaginateToEnd(doc);
         doc.PushFlag(TStateFlag::DeleteCellByCell);
         ++m_state->Pushed;
@@ -380,8 +381,8 @@ TEditActionScope::TEditActionScope(TDoc& doc, TEditAction code, uint8_t kindValu
         RefreshFieldPositions(doc);
         break;
     case TEditAction::InsertCharacter:
-        m_state->KeptFormat = doc.CurrentCharFormat;
-        m_state->InsertedAt = doc.SelectionStartOrCaret();
+        m_state->KeptFormat = doc.Select().CurrentCharFormat;
+        m_state->InsertedAt = doc.Select().SelectionStartOrCaret();
         break;
     case TEditAction::DeleteTocFields:
         m_state->TocBookmarks = CollectTocBookmarks(doc);
@@ -544,9 +545,9 @@ void RunIndexAction(TDoc& doc, std::u16string_view instruction, TIndexBuilder bu
     PaintView(doc, TDocRange{});
     ++g_indexBuilds;
     if (outOfDate && g_indexBuilds < MaxIndexBuilds) {
-        if (doc.Caret.Paragraph > 0)
-            MakePosition(doc.Caret.Paragraph - 1, doc.ParagraphLength(doc.Caret.Paragraph - 1) - 1,
-                         doc.Caret);
+        if (doc.Select().Caret.Paragraph > 0)
+            MakePosition(doc.Select().Caret.Paragraph - 1,
+                         doc.ParagraphLength(doc.Select().Caret.Paragraph - 1) - 1, doc.Select().Caret);
         layout::ScrollCaretIntoView(doc, 4);
         TChainedAction chained(doc, K::Index);
         RunIndexAction(doc, instruction, build);

@@ -176,7 +176,8 @@ void GoToPreviousEditPosition(TDoc& doc)
         if (Empty(entry))
             continue;
         if (entry.Document > doc.ConstructionNumber() ||
-            (entry.Document == doc.ConstructionNumber() && ComparePositions(entry.Position, doc.Caret) > 0)) {
+            (entry.Document == doc.ConstructionNumber() &&
+             ComparePositions(entry.Position, doc.Select().Caret) > 0)) {
             target = &entry;
             break;
         }
@@ -188,23 +189,23 @@ void GoToPreviousEditPosition(TDoc& doc)
                 break;
             }
     TDoc& to = target ? *target->Doc : doc;
-    const TDocPosition position = target ? target->Position : doc.Caret;
+    const TDocPosition position = target ? target->Position : doc.Select().Caret;
     Services().MainWindow().ActivateLater(to);
-    to.Selection().Reset();
-    MakePosition(position.Paragraph, position.Offset, to.Caret);
-    to.SelectionChanged();
+    to.Select().Ranges().Reset();
+    MakePosition(position.Paragraph, position.Offset, to.Select().Caret);
+    to.Select().SelectionChanged();
     layout::ScrollCaretIntoView(to, 4);
     PlaceCaret(to);
 }
 
-void SetDefaultLanguage(TDoc& doc, uint32_t language)
+void SetDefaultLanguage(TDoc& doc, TLanguageId language)
 {
-    if (language == doc.DefaultLanguage || State(doc).OpenStack.empty() || !State(doc).OpenStack.back())
+    if (Raw(language) == doc.DefaultLanguage || State(doc).OpenStack.empty() || !State(doc).OpenStack.back())
         return;
-    RecordSubOperation(std::make_unique<TChangeDefLangOperation>(doc, language));
+    RecordSubOperation(std::make_unique<TChangeDefLangOperation>(doc, Raw(language)));
     TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
+    post.Caret = doc.Select().Caret;
+    post.Selection->Assign(doc.Select().Ranges());
 }
 
 } // namespace editing

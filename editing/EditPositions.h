@@ -3,6 +3,7 @@
 // The process-wide history of the five places where the user last worked,
 // over all open documents, and the command that browses them.
 
+#include "model/LanguageId.h"
 #include "model/TDocPosition.h"
 
 #include <array>
@@ -51,6 +52,6 @@ void ForgetEditPositionsOf(const TEditingState* owner);
 void ClearEditPositions();
 
 /// Sets the document's default language (the worker of action 24).
-void SetDefaultLanguage(model::TDoc& doc, uint32_t language);
+void SetDefaultLanguage(model::TDoc& doc, model::TLanguageId language);
 
 } // namespace editing

@@ -46,9 +46,9 @@ void SetPageNumberFormat(TDoc& doc, const TPageNumberSettings& settings)
 {
     doc.UpdateSectionRanges();
     std::vector<TSection*> sections;
-    if (doc.HasSelection())
-        sections = doc.GetSectionsOfFragment(doc.Selection());
-    else if (TSection* own = doc.SectionOfParagraph(doc.Caret.Paragraph))
+    if (doc.Select().HasSelection())
+        sections = doc.GetSectionsOfFragment(doc.Select().Ranges());
+    else if (TSection* own = doc.SectionOfParagraph(doc.Select().Caret.Paragraph))
         sections.push_back(own);
     if (sections.empty())
         return;
@@ -57,16 +57,16 @@ void SetPageNumberFormat(TDoc& doc, const TPageNumberSettings& settings)
     RecordSubOperation(std::make_unique<TFormatSectOperation>(doc, std::move(sections), true,
                                                               std::vector<TSectionFormat>{}, numbers));
     TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
+    post.Caret = doc.Select().Caret;
+    post.Selection->Assign(doc.Select().Ranges());
 }
 
 void SetHyphenationOptions(TDoc& doc, const THyphenationSettings& settings)
 {
     RecordSubOperation(std::make_unique<TChangeHyphOptionsOperation>(doc, settings));
     TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
+    post.Caret = doc.Select().Caret;
+    post.Selection->Assign(doc.Select().Ranges());
 }
 
 // ---- envelopes
@@ -94,7 +94,7 @@ std::u16string TrimEnvelopeText(std::u16string_view given, bool address)
 /// footer story, for the caret's section.
 static void AddEmptyHeadersFooters(TDoc& doc)
 {
-    const TDocPosition caret = doc.Caret;
+    const TDocPosition caret = doc.Select().Caret;
     std::array<TField*, HeaderFooterSlot::Count> containers{};
     TParFormat format;
     DefaultParFormat(format);
@@ -110,14 +110,14 @@ static void AddEmptyHeadersFooters(TDoc& doc)
         TDocPosition at;
         MakePosition(doc.FirstParagraphOfStory(TStory::HeadersFooters), 0, at);
         if (doc.StoryParagraphCount(TStory::HeadersFooters) > 0)
-            doc.UpdateTypingFormat(at, true);
+            doc.Select().UpdateTypingFormat(at, true);
         TStateFlagScope flag(doc, TStateFlag::InsertingAtStoryStart);
         InsertRun(doc, run, at, 0, TStory::HeadersFooters, 1);
     }
-    doc.Caret = caret;
+    doc.Select().Caret = caret;
     doc.SetStateFlag(TStateFlag::FormatPending, false);
     doc.UpdateSectionRanges();
-    if (TSection* section = doc.SectionOfParagraph(doc.Caret.Paragraph))
+    if (TSection* section = doc.SectionOfParagraph(doc.Select().Caret.Paragraph))
         RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *section, containers));
 }
 
@@ -126,9 +126,9 @@ static TDocRange CaretSectionRange(TDoc& doc)
 {
     doc.UpdateSectionRanges();
     TDocRange range;
-    const TSection* section = doc.SectionOfParagraph(doc.Caret.Paragraph);
-    const int32_t first = section ? section->FirstParagraph : doc.Caret.Paragraph;
-    const int32_t last = section ? section->LastParagraph : doc.Caret.Paragraph;
+    const TSection* section = doc.SectionOfParagraph(doc.Select().Caret.Paragraph);
+    const int32_t first = section ? section->FirstParagraph : doc.Select().Caret.Paragraph;
+    const int32_t last = section ? section->LastParagraph : doc.Select().Caret.Paragraph;
     MakeRange(first, 0, last, doc.ParagraphLength(last), range);
     return range;
 }
@@ -147,15 +147,15 @@ struct TEnvelopeBlock {
 static int32_t InsertEnvelopeBlock(TDoc& doc, TDoc& styleDoc, const TEnvelopeBlock& block)
 {
     const std::u16string text = TrimEnvelopeText(block.Text, block.Address);
-    const int32_t first = doc.Caret.Paragraph;
+    const int32_t first = doc.Select().Caret.Paragraph;
     {
         TStateFlagScope flag(doc, TStateFlag::KeepTypingLanguage);
-        doc.UpdateTypingFormat(doc.Caret, true);
-        InsertPlainText(doc, text, doc.Caret, 0);
+        doc.Select().UpdateTypingFormat(doc.Select().Caret, true);
+        InsertPlainText(doc, text, doc.Select().Caret, 0);
     }
     TDocRange range;
     TDocPosition end;
-    doc.EndOfParagraph(end, doc.Caret.Paragraph);
+    doc.EndOfParagraph(end, doc.Select().Caret.Paragraph);
     MakeRange(first, 0, end.Paragraph, end.Offset, range);
     const int32_t style = doc.Styles().IndexOfBuiltIn(block.BuiltIn);
     if (style >= 0)
@@ -198,16 +198,16 @@ void InsertEnvelope(TDoc& doc, std::u16string_view address, const std::u16string
                     uint8_t separate)
 {
     doc.UpdateSectionRanges();
-    const TSection* section = doc.SectionOfParagraph(doc.Caret.Paragraph);
-    const bool ownSection = (section && section->FirstParagraph != doc.Caret.Paragraph) ||
-                            doc.ParagraphLength(doc.Caret.Paragraph) > 1 ||
+    const TSection* section = doc.SectionOfParagraph(doc.Select().Caret.Paragraph);
+    const bool ownSection = (section && section->FirstParagraph != doc.Select().Caret.Paragraph) ||
+                            doc.ParagraphLength(doc.Select().Caret.Paragraph) > 1 ||
                             (separate == 0 && doc.SectionCount() == 1);
     if (ownSection) {
         const std::vector<TSectionBreak> breaks{{0, TBreakKind::NewPage}};
-        doc.UpdateTypingFormat(doc.Caret, true);
+        doc.Select().UpdateTypingFormat(doc.Select().Caret, true);
         {
             TStateFlagScope flag(doc, TStateFlag::KeepTypingLanguage);
-            InsertPlainText(doc, u"", doc.Caret, 0, &breaks);
+            InsertPlainText(doc, u"", doc.Select().Caret, 0, &breaks);
         }
         AddEmptyHeadersFooters(doc);
     }
@@ -242,7 +242,7 @@ void InsertEnvelope(TDoc& doc, std::u16string_view address, const std::u16string
     if (info.Styles->ImportStyles(import, &changed, false)) {
         info.Changed = changed;
         info.Flags |= StyleListFlag::StylesChanged;
-        ModifyStyles(doc, &doc.Selection(), nullptr, info);
+        ModifyStyles(doc, &doc.Select().Ranges(), nullptr, info);
     }
 
     int32_t returnHeight = 0;
@@ -363,8 +363,8 @@ static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_
         run.Active = true;
         doc.BeginCriticalChange();
         doc.RelayoutParagraph(paragraph);
-        doc.CurrentPostActions().Caret = doc.Caret;
-        doc.CurrentPostActions().Selection->Assign(doc.Selection());
+        doc.CurrentPostActions().Caret = doc.Select().Caret;
+        doc.CurrentPostActions().Selection->Assign(doc.Select().Ranges());
         doc.SetStateFlag(TStateFlag::KeepCurrentFormat, true);
         ApplyPostActions(doc);
         doc.EndCriticalChange();
@@ -379,15 +379,15 @@ static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_
             const int32_t k = run.WordLength;
             const std::vector<int32_t>& points = layout::LastHyphenationPoints();
             if (!points.empty() && lineEnd > w)
-                doc.SetSelection(paragraph, lineEnd - 1, paragraph, lineEnd, 0);
+                doc.Select().SetSelection(paragraph, lineEnd - 1, paragraph, lineEnd, 0);
             else
-                doc.SetSelection(paragraph, w, paragraph, w + k, 0);
+                doc.Select().SetSelection(paragraph, w, paragraph, w + k, 0);
             run.CharsBeforeLine = lineStart > w ? lineStart - w - CountOptionalHyphens(par, w, lineStart) : 0;
             std::vector<int32_t> hyphens;
             for (int32_t o = std::max(w, lineStart); o <= w + k - 1; ++o)
                 if (par.GetCharAt(o) == SpecialChar::OptionalHyphen)
                     hyphens.push_back(o);
-            MakePosition(paragraph, std::max(0, w), doc.Caret);
+            MakePosition(paragraph, std::max(0, w), doc.Select().Caret);
             layout::ScrollCaretIntoView(doc, 1);
             const int32_t answer = Services().Tools().ShowManualHyphenation(
                 run.WordText, run.WordLanguage, points, int32_t(run.WordText.size()) - run.ProposedBreak,
@@ -399,7 +399,7 @@ static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_
                 TDocPosition to;
                 MakePosition(paragraph, *it, from);
                 MakePosition(paragraph, *it + 1, to);
-                doc.Selection().Reset();
+                doc.Select().Ranges().Reset();
                 actions::DeleteRange(doc, TDocRange{from, to});
                 ChainToHyphenation(doc);
                 --e;
@@ -407,8 +407,9 @@ static TPassStep HyphenateParagraphManually(TDoc& doc, int32_t paragraph, int32_
             if (answer >= 0) {
                 int32_t c = answer;
                 c += CountOptionalHyphens(*doc.Paragraph(paragraph), w, w + answer + 1);
-                MakePosition(paragraph, std::min(w + c, doc.ParagraphLength(paragraph) - 1), doc.Caret);
-                doc.Selection().Reset();
+                MakePosition(paragraph, std::min(w + c, doc.ParagraphLength(paragraph) - 1),
+                             doc.Select().Caret);
+                doc.Select().Ranges().Reset();
                 actions::TypeText(doc, hyphen);
                 ChainToHyphenation(doc);
                 ++e;
@@ -433,7 +434,7 @@ void HyphenateManually(TDoc& doc, const THyphenationSettings& settings)
     tools.SetChecksSpellingWhileTyping(false);
     actions::SetHyphenationOptions(doc, settings);
     int32_t skipped = 0;
-    TFragmentPtr ranges = CloneFragment(doc.Selection());
+    TFragmentPtr ranges = CloneFragment(doc.Select().Ranges());
     if (IsFragmentEmpty(ranges.get())) {
         TDocRange story;
         doc.CurrentStoryRange(story);

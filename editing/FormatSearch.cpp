@@ -148,8 +148,9 @@ struct TAnalysisWalk {
     {
         if (start >= end)
             return;
-        model::TCharFormat format =
-            !Options.WholeDocument && !Doc.HasSelection() ? Doc.CurrentCharFormat : runFormat;
+        model::TCharFormat format = !Options.WholeDocument && !Doc.Select().HasSelection()
+                                        ? Doc.Select().CurrentCharFormat
+                                        : runFormat;
         if (Options.DirectOnly)
             model::UnsetEqualCharAttrs(format, StyleChar);
         for (int a = 0; a < model::CharAttr::Count; ++a) {
@@ -328,13 +329,14 @@ void TidyRanges(TDoc& doc, std::vector<TDocRange>& ranges)
 /// paragraph search alone).
 model::TFragmentPtr ComparedScope(TDoc& doc, bool character, bool paragraph)
 {
-    if (doc.HasSelection())
-        return model::CloneFragment(doc.Selection());
+    if (doc.Select().HasSelection())
+        return model::CloneFragment(doc.Select().Ranges());
     TDocRange caret;
     if (paragraph && !character)
-        model::MakeRangeInParagraph(doc.Caret.Paragraph, 0, doc.ParagraphLength(doc.Caret.Paragraph), caret);
+        model::MakeRangeInParagraph(doc.Select().Caret.Paragraph, 0,
+                                    doc.ParagraphLength(doc.Select().Caret.Paragraph), caret);
     else
-        model::MakeRangeFromPositions(doc.Caret, doc.Caret, caret);
+        model::MakeRangeFromPositions(doc.Select().Caret, doc.Select().Caret, caret);
     return model::AcquireFragmentOfRange(caret);
 }
 
@@ -430,10 +432,10 @@ std::vector<TDocRange> FindSimilarRanges(TDoc& doc, bool character, bool paragra
     bool none = false;
     if (character)
         for (int a = model::CharAttr::Count - 2; a >= 0 && !none; --a)
-            if (const int32_t value = doc.CurrentCharFormat[a]; value != model::Unset)
+            if (const int32_t value = doc.Select().CurrentCharFormat[a]; value != model::Unset)
                 none = !Narrow(occurrences.Character, a, value, std::nullopt, found);
     if (paragraph && !none) {
-        const model::TParFormat current = doc.CurrentParFormat;
+        const model::TParFormat current = doc.Select().CurrentParFormat;
         for (int slot = model::ParAttr::Count - 1; slot >= 0 && !none; --slot) {
             if (!IsRecordedParSlot(slot) || slot == model::ParAttr::Style ||
                 model::IsParAttrUnset(current, slot))
@@ -467,14 +469,14 @@ int32_t FindSimilarFormatting(TDoc& doc, bool character, bool paragraph)
     const std::vector<TDocRange> found = FindSimilarRanges(doc, character, paragraph);
     if (found.empty())
         return 0;
-    doc.SetSelection(found[0].Start.Paragraph, found[0].Start.Offset, found[0].End.Paragraph,
-                     found[0].End.Offset, 8);
+    doc.Select().SetSelection(found[0].Start.Paragraph, found[0].Start.Offset, found[0].End.Paragraph,
+                              found[0].End.Offset, 8);
     for (size_t i = 1; i < found.size(); ++i)
-        doc.Selection().InsertRangeAt(doc.Selection().GetCount(), found[i]);
-    doc.SelectionChanged();
+        doc.Select().Ranges().InsertRangeAt(doc.Select().Ranges().GetCount(), found[i]);
+    doc.Select().SelectionChanged();
     {
         model::TStateFlagScope flag(doc, model::TStateFlag::NoCaretScrolling);
-        doc.Caret = found[0].Start;
+        doc.Select().Caret = found[0].Start;
     }
     bool visible = false;
     for (const TDocRange& range : found)

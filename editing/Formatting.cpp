@@ -35,14 +35,14 @@ std::vector<TDocRange> FormattingTargets(TDoc& doc, const TCompoundFragment* fra
         ranges.push_back(r);
         return ranges;
     }
-    TFragmentPtr copy = CloneFragment(fragment ? *fragment : doc.Selection());
+    TFragmentPtr copy = CloneFragment(fragment ? *fragment : doc.Select().Ranges());
     doc.NormaliseFragment(*copy);
     for (int32_t i = 0; i < copy->GetCount(); ++i)
         if (!IsRangeEmpty(copy->GetRange(i)))
             ranges.push_back(copy->GetRange(i));
     if (ranges.empty()) {
         TDocRange caret;
-        MakeRangeFromPositions(doc.Caret, doc.Caret, caret);
+        MakeRangeFromPositions(doc.Select().Caret, doc.Select().Caret, caret);
         ranges.push_back(caret);
     }
     return ranges;
@@ -51,8 +51,8 @@ std::vector<TDocRange> FormattingTargets(TDoc& doc, const TCompoundFragment* fra
 void KeepSelectionAndCaret(TDoc& doc)
 {
     TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
+    post.Caret = doc.Select().Caret;
+    post.Selection->Assign(doc.Select().Ranges());
 }
 
 // ---- page setup
@@ -139,7 +139,7 @@ void ChangePageSetup(TDoc& doc, const TDocRange& scope, const TPageParams& recor
     }
     RecordSubOperation(
         std::make_unique<TChangePageParamsOperation>(doc, std::move(sections), std::move(merged)));
-    doc.CurrentPostActions().Caret = doc.Caret;
+    doc.CurrentPostActions().Caret = doc.Select().Caret;
 }
 
 // ---- paragraphs
@@ -262,7 +262,7 @@ void FormatCharactersCommand(TDoc& doc, const TCompoundFragment* fragment, const
             targets.push_back(r);
     if (targets.empty() && ((Services().Options().EditingBits() & EditingBit::FormatWithoutSelection) ||
                             doc.GetStateFlag(TStateFlag::FormatWordAtCaret))) {
-        const TDocPosition caret = doc.Caret;
+        const TDocPosition caret = doc.Select().Caret;
         const TDocSpan word = doc.GetWordAt(caret);
         const int32_t start = word.Position.Offset;
         const int32_t end = start + word.Length;
@@ -282,22 +282,22 @@ void FormatCharactersCommand(TDoc& doc, const TCompoundFragment* fragment, const
     }
     if (targets.empty()) {
         // Nothing to format: the next typed text takes the format.
-        OverlayCharFormat(doc.CurrentCharFormat, record);
+        OverlayCharFormat(doc.Select().CurrentCharFormat, record);
         if (doc.GetStateFlag(TStateFlag::CaretFollows))
             doc.SetStateFlag(TStateFlag::FormatPending, true);
         // FIXME: the control board's reveal-formatting fragment is not reset yet.
         return;
     }
     if (doc.GetStateFlag(TStateFlag::FormatPending))
-        FillUnsetCharAttrs(record, doc.CurrentCharFormat);
+        FillUnsetCharAttrs(record, doc.Select().CurrentCharFormat);
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
         RecordSubOperation(std::make_unique<TFormatFontOperation>(doc, *it, record));
     TPostActions& post = doc.CurrentPostActions();
     if (mode & 1)
         post.Selection->Reset();
     else
-        post.Selection->Assign(doc.Selection());
-    post.Caret = doc.Caret;
+        post.Selection->Assign(doc.Select().Ranges());
+    post.Caret = doc.Select().Caret;
 }
 
 // ---- stepping
@@ -378,7 +378,7 @@ void StepCharAttribute(TDoc& doc, const TCompoundFragment* fragment, const TDocR
     if (targets.empty()) {
         TCharFormat record;
         ClearCharFormat(record);
-        const int32_t current = doc.CurrentCharFormat[attribute];
+        const int32_t current = doc.Select().CurrentCharFormat[attribute];
         record[attribute] = SteppedCharAttr(
             attribute, current == Unset ? DefaultCharFormatRef()[attribute] : current, step, presets);
         FormatCharactersCommand(doc, nullptr, nullptr, 0, record);
@@ -411,7 +411,7 @@ bool ShrinkOnePage(TDoc& doc)
     flags.Push(TStateFlag::NoSelectionRepaint);
     flags.Push(TStateFlag::NoArrangement);
     flags.PushCleared(TStateFlag::CaretFollows);
-    TFragmentPtr kept = CloneFragment(doc.Selection());
+    TFragmentPtr kept = CloneFragment(doc.Select().Ranges());
     TDocRange main;
     doc.MainTextRange(main);
     const std::vector<int32_t> presets;
@@ -427,7 +427,7 @@ bool ShrinkOnePage(TDoc& doc)
                 operation->DiscardSubOperations();
             }
             view.PaginateToEnd(doc);
-            doc.Selection().Assign(*kept);
+            doc.Select().Ranges().Assign(*kept);
             return false;
         }
         StepRuns(doc, main, -1, CharAttr::Size, presets);
@@ -435,9 +435,9 @@ bool ShrinkOnePage(TDoc& doc)
         if (view.LaidOutPageCount(doc) != pagesBefore)
             break;
     }
-    doc.Selection().Assign(*kept);
-    doc.SelectionChanged();
-    doc.CurrentPostActions().Selection->Assign(doc.Selection());
+    doc.Select().Ranges().Assign(*kept);
+    doc.Select().SelectionChanged();
+    doc.CurrentPostActions().Selection->Assign(doc.Select().Ranges());
     return true;
 }
 
@@ -472,9 +472,9 @@ void FormatTabs(TDoc& doc, int32_t defaultTabWidth, int32_t tabTable)
     if (tabTable != Unset) {
         // The caret alone stands for its paragraph.
         TDocRange caret;
-        MakeRangeFromPositions(doc.Caret, doc.Caret, caret);
-        FormatParagraphs(doc, doc.HasSelection() ? &doc.Selection() : nullptr,
-                         doc.HasSelection() ? nullptr : &caret, record);
+        MakeRangeFromPositions(doc.Select().Caret, doc.Select().Caret, caret);
+        FormatParagraphs(doc, doc.Select().HasSelection() ? &doc.Select().Ranges() : nullptr,
+                         doc.Select().HasSelection() ? nullptr : &caret, record);
     }
     KeepSelectionAndCaret(doc);
 }

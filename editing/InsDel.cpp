@@ -490,7 +490,7 @@ void TInsDelOperation::InsertAcross()
         last.ClearFlag(ParFlag::Normalised);
     }
     if (!m_doc.GetStateFlag(TStateFlag::UndoingOrRedoing) && End.Offset == 0) {
-        m_doc.CurrentCharFormat = m_doc.TypingFormat;
+        m_doc.Select().CurrentCharFormat = m_doc.Select().TypingFormat;
         m_doc.SetStateFlag(TStateFlag::FormatPending, true);
         m_doc.SetStateFlag(TStateFlag::KeepCurrentFormat, true);
     }

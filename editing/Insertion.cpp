@@ -109,7 +109,7 @@ static TDocPosition AdjustInsertedSeams(TDoc& doc, const TDocPosition& start, co
         endOffset += atStart.Inserted - atStart.RemovedBefore - atStart.RemovedAfter;
     TDocPosition adjusted;
     MakePosition(end.Paragraph, std::max(0, endOffset), adjusted);
-    doc.Caret = adjusted;
+    doc.Select().Caret = adjusted;
     doc.CurrentPostActions().Caret = adjusted;
     return adjusted;
 }
@@ -137,7 +137,7 @@ TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& 
     auto op = std::make_unique<TInsDelOperation>(doc);
     op->Run.Assign(run);
     if (!(flags & InsertFlag::RunEndsFormatted))
-        AppendCharFormatCodes(op->Run, doc.FormatAfterCaret, nullptr);
+        AppendCharFormatCodes(op->Run, doc.Select().FormatAfterCaret, nullptr);
     op->State = 0;
     op->Start = position;
     op->ParagraphCount = paragraphCount;
@@ -154,15 +154,15 @@ TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& 
     post.Selection->Reset();
     if (fixFields)
         RestoreFieldsAfterRemoval(doc, end, end);
-    doc.Caret = end;
+    doc.Select().Caret = end;
     if (flags & InsertFlag::SelectInserted)
         post.Selection->SetSingleRange(position.Paragraph, position.Offset, end.Paragraph, end.Offset);
-    post.Caret = doc.Caret;
+    post.Caret = doc.Select().Caret;
     post.Caret.Line = 0;
     UpdateAddressLinks(doc, links);
     CheckDropCap(doc, position.Paragraph);
-    if (doc.Caret.Paragraph != position.Paragraph)
-        CheckDropCap(doc, doc.Caret.Paragraph);
+    if (doc.Select().Caret.Paragraph != position.Paragraph)
+        CheckDropCap(doc, doc.Select().Caret.Paragraph);
     if (HasNotes(doc))
         ReorderNoteParagraphs(doc);
     if ((flags & InsertFlag::SmartSpacing) && !doc.GetStateFlag(TStateFlag::AdjustingPunctuation))
@@ -272,11 +272,11 @@ bool FindFontForChar(TDoc& doc, char16_t& character, TFontHandle current, std::u
 void InsertPlainText(TDoc& doc, std::u16string_view text, const TDocPosition& position, uint32_t flags,
                      const std::vector<TSectionBreak>* breaks)
 {
-    TCharFormat running = doc.TypingFormat;
+    TCharFormat running = doc.Select().TypingFormat;
     host::TMemory run;
     AppendCharFormatCodes(run, running, nullptr);
     const bool inTable = doc.IsInTable(position.Paragraph) && !(flags & InsertFlag::BreaksInTables);
-    const TFontHandle typingFont = TFontHandle(uint32_t(doc.TypingFormat[CharAttr::Font]));
+    const TFontHandle typingFont = TFontHandle(uint32_t(doc.Select().TypingFormat[CharAttr::Font]));
     const bool keepFont = flags & InsertFlag::KeepFont;
     TRunObjects objects;
     TSection* startSection = doc.StoryOfParagraph(position.Paragraph) == TStory::Main
@@ -354,9 +354,9 @@ void InsertPlainText(TDoc& doc, std::u16string_view text, const TDocPosition& po
     }
     while (breaks && nextBreak < breaks->size())
         sectionBreak((*breaks)[nextBreak++].Kind);
-    AppendCharFormatCodes(run, doc.FormatAfterCaret, &running);
+    AppendCharFormatCodes(run, doc.Select().FormatAfterCaret, &running);
     if (positions == 0) {
-        doc.CurrentPostActions().Caret = doc.Caret;
+        doc.CurrentPostActions().Caret = doc.Select().Caret;
         return;
     }
     InsertRun(doc, run, position, flags | InsertFlag::RunEndsFormatted,
@@ -416,16 +416,16 @@ void ReplaceRange(TDoc& doc, const TDocPosition& start, const TDocPosition& give
     if (liftHere)
         LiftFieldsBeforeRemoval(doc, range, false);
     DeleteRange(doc, nullptr, start, flags & ~DeleteFlag::SmartSpacing, end);
-    doc.FormatAfterCaret = doc.RemovedFollowingFormat;
+    doc.Select().FormatAfterCaret = doc.RemovedFollowingFormat;
     if (start.Offset == 0)
-        doc.FormatBeforeCaret = doc.RemovedFollowingFormat;
+        doc.Select().FormatBeforeCaret = doc.RemovedFollowingFormat;
     {
         TStateFlagScope fixes(doc, TStateFlag::CallerFixesFields);
         InsertRun(doc, run, start, flags, doc.StoryOfParagraph(start.Paragraph), paragraphCount);
     }
     doc.SetStateFlag(TStateFlag::CallerLiftsFieldCodes, false);
     if (liftHere)
-        RestoreFieldsAfterRemoval(doc, start, doc.Caret);
+        RestoreFieldsAfterRemoval(doc, start, doc.Select().Caret);
     if (!(flags & InsertFlag::SelectInserted))
         doc.CurrentPostActions().Selection->Reset();
 }
@@ -455,19 +455,19 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
         (end.Paragraph > start.Paragraph || end.Offset >= doc.ParagraphLength(end.Paragraph) - 1))
         for (int32_t p = start.Paragraph; p <= end.Paragraph; ++p)
             keptFormats.push_back(doc.Paragraph(p)->Format());
-    doc.UpdateTypingFormat(start, true);
+    doc.Select().UpdateTypingFormat(start, true);
     TStateFlagScope replacing(doc, TStateFlag::CallerLiftsFieldCodes);
     const bool liftHere = !doc.GetStateFlag(TStateFlag::NoFieldCodeLifting);
     if (liftHere)
         LiftFieldsBeforeRemoval(doc, range, false);
     DeleteRange(doc, nullptr, start, flags & ~DeleteFlag::SmartSpacing, end);
-    doc.FormatAfterCaret = doc.RemovedFollowingFormat;
+    doc.Select().FormatAfterCaret = doc.RemovedFollowingFormat;
     if (start.Offset == 0)
-        doc.FormatBeforeCaret = doc.RemovedFollowingFormat;
+        doc.Select().FormatBeforeCaret = doc.RemovedFollowingFormat;
     if (!doc.GetStateFlag(TStateFlag::KeepTypingFormatOnReplace)) {
-        const int32_t highlight = doc.TypingFormat[CharAttr::Highlight];
-        doc.TypingFormat = doc.RemovedFirstFormat;
-        doc.TypingFormat[CharAttr::Highlight] = highlight;
+        const int32_t highlight = doc.Select().TypingFormat[CharAttr::Highlight];
+        doc.Select().TypingFormat = doc.RemovedFirstFormat;
+        doc.Select().TypingFormat[CharAttr::Highlight] = highlight;
     }
     {
         TStateFlagScope fixes(doc, TStateFlag::CallerFixesFields);
@@ -475,11 +475,11 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
     }
     doc.SetStateFlag(TStateFlag::CallerLiftsFieldCodes, false);
     if (liftHere)
-        RestoreFieldsAfterRemoval(doc, start, doc.Caret);
+        RestoreFieldsAfterRemoval(doc, start, doc.Select().Caret);
     if (!keptFormats.empty()) {
         // FIXME: the character formats of the replaced paragraph ends go with them once the
         // formatting actions give the paragraph mark its own format.
-        const int32_t last = doc.Caret.Paragraph;
+        const int32_t last = doc.Select().Caret.Paragraph;
         for (int32_t p = start.Paragraph; p <= last; ++p) {
             const size_t i = size_t(p - start.Paragraph);
             const size_t count = keptFormats.size();
@@ -495,9 +495,9 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
         }
     }
     if (dropCap) {
-        const TDocPosition caret = doc.Caret;
+        const TDocPosition caret = doc.Select().Caret;
         RestoreDropCapAfterReplace(doc);
-        doc.Caret = caret;
+        doc.Select().Caret = caret;
         doc.CurrentPostActions().Caret = caret;
     }
     if (!(flags & InsertFlag::SelectInserted))

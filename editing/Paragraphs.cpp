@@ -51,7 +51,7 @@ void RecordEndReplacement(TDoc& doc, int32_t paragraph, int32_t offset, int32_t 
 
 void RecordShapeSelection(TDoc& doc)
 {
-    AddSubOperation(doc, std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
+    AddSubOperation(doc, std::make_unique<TSelShapesOperation>(doc, doc.Select().SelectedShapes()));
 }
 
 /// Every character but the end is a space.
@@ -84,7 +84,7 @@ void JoinParagraphs(TDoc& doc, int32_t first, int32_t last)
         if (ParagraphsIsBlank(doc, p - 1) || ParagraphsIsBlank(doc, p))
             ++kept;
     if (kept < boundaries) {
-        doc.ClearSelection(1 | 8);
+        doc.Select().ClearSelection(1 | 8);
         int32_t step = boundaries / 10;
         for (int32_t i = first; i < last;) {
             if (!ParagraphsIsBlank(doc, i) && !ParagraphsIsBlank(doc, i + 1)) {
@@ -107,8 +107,8 @@ void JoinParagraphs(TDoc& doc, int32_t first, int32_t last)
     model::TPostActions& post = doc.CurrentPostActions();
     const int32_t end = std::min(first + kept, doc.ParagraphCount() - 1);
     post.Selection->SetSingleRange(first, 0, end, doc.ParagraphLength(end));
-    model::MakePosition(first, 0, doc.Caret);
-    post.Caret = doc.Caret;
+    model::MakePosition(first, 0, doc.Select().Caret);
+    post.Caret = doc.Select().Caret;
     if (progress)
         window.EndProgress(true);
 }
@@ -120,8 +120,8 @@ void SplitAtLineEnds(TDoc& doc, int32_t first, int32_t last)
         return;
     if (first == last && doc.Paragraph(first)->GetLineCount() == 0)
         return;
-    const TDocRange remembered = doc.Selection().GetRange(0);
-    doc.ClearSelection(1 | 8);
+    const TDocRange remembered = doc.Select().Ranges().GetRange(0);
+    doc.Select().ClearSelection(1 | 8);
     const uint32_t flags = (Services().Options().EditingBits() & EditingBit::SmartSpacing)
                                ? uint32_t(InsertFlag::SmartSpacing)
                                : 0u;
@@ -138,7 +138,7 @@ void SplitAtLineEnds(TDoc& doc, int32_t first, int32_t last)
         for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
             TDocPosition at;
             model::MakePosition(p, *it, at);
-            doc.UpdateTypingFormat(at, true);
+            doc.Select().UpdateTypingFormat(at, true);
             InsertPlainText(doc, u"\r", at, flags);
             ++added;
         }
@@ -147,12 +147,12 @@ void SplitAtLineEnds(TDoc& doc, int32_t first, int32_t last)
     if (added == 0) {
         post.Selection->SetSingleRange(remembered.Start.Paragraph, remembered.Start.Offset,
                                        remembered.End.Paragraph, remembered.End.Offset);
-        post.Caret = doc.Caret;
+        post.Caret = doc.Select().Caret;
         return;
     }
     const int32_t newLast = last + added;
-    model::MakePosition(newLast, std::max(0, doc.ParagraphLength(newLast) - 1), doc.Caret);
-    post.Caret = doc.Caret;
+    model::MakePosition(newLast, std::max(0, doc.ParagraphLength(newLast) - 1), doc.Select().Caret);
+    post.Caret = doc.Select().Caret;
     post.Selection->SetSingleRange(first, 0, newLast, doc.ParagraphLength(newLast));
 }
 
@@ -192,17 +192,17 @@ bool SortParagraphs(TDoc& doc, int32_t first, int32_t last, bool descending)
     }
     ReorderNoteParagraphs(doc);
     model::TPostActions& post = doc.CurrentPostActions();
-    model::MakePosition(doc.Caret.Paragraph, 0, post.Caret);
-    doc.Caret = post.Caret;
+    model::MakePosition(doc.Select().Caret.Paragraph, 0, post.Caret);
+    doc.Select().Caret = post.Caret;
     post.Selection->SetSingleRange(first, 0, last, doc.ParagraphLength(last));
     return sorted;
 }
 
 model::TFragmentPtr SelectionToRows(TDoc& doc)
 {
-    model::TFragmentPtr rows = model::CloneFragment(doc.Selection());
-    if (!doc.HasSelection()) {
-        const int32_t p = doc.Caret.Paragraph;
+    model::TFragmentPtr rows = model::CloneFragment(doc.Select().Ranges());
+    if (!doc.Select().HasSelection()) {
+        const int32_t p = doc.Select().Caret.Paragraph;
         TDocRange range;
         if (doc.IsInTable(p))
             doc.RowRange(p, range);
@@ -299,9 +299,9 @@ void MoveParagraphs(TDoc& doc, int32_t direction)
             destination = row.End.Paragraph + 1;
         }
     }
-    const bool keepSelection = doc.HasSelection() || doc.IsInTable(first);
-    const int32_t caretOffset = doc.Caret.Offset;
-    const int32_t caretShift = doc.Caret.Paragraph - first;
+    const bool keepSelection = doc.Select().HasSelection() || doc.IsInTable(first);
+    const int32_t caretOffset = doc.Select().Caret.Offset;
+    const int32_t caretShift = doc.Select().Caret.Paragraph - first;
     RecordParagraphMove(doc, first, last, destination);
     const int32_t newFirst = destination < first ? destination : destination - count;
     const int32_t newLast = newFirst + count - 1;
@@ -309,17 +309,17 @@ void MoveParagraphs(TDoc& doc, int32_t direction)
     if (keepSelection) {
         post.Selection->SetSingleRange(newFirst, 0, newLast, doc.ParagraphLength(newLast));
         if (direction < 0)
-            model::MakePosition(newFirst, 0, doc.Caret);
+            model::MakePosition(newFirst, 0, doc.Select().Caret);
         else
-            model::MakePosition(newLast, doc.ParagraphLength(newLast), doc.Caret);
+            model::MakePosition(newLast, doc.ParagraphLength(newLast), doc.Select().Caret);
     } else {
         post.Selection->Reset();
         model::MakePosition(
             newFirst + std::clamp(caretShift, 0, count - 1),
             std::min(caretOffset, doc.ParagraphLength(newFirst + std::clamp(caretShift, 0, count - 1))),
-            doc.Caret);
+            doc.Select().Caret);
     }
-    post.Caret = doc.Caret;
+    post.Caret = doc.Select().Caret;
     for (int32_t p : {std::min(destination, doc.ParagraphCount() - 1), newLast, newFirst})
         if (doc.IsInTable(p))
             NormaliseTables(doc, p);
@@ -335,11 +335,11 @@ static void ParagraphsOfSpan(TDoc& doc, const TParagraphSpan& span, int32_t& fir
         last = std::max(span.First, span.Last);
         return;
     }
-    const TDocPosition start = doc.SelectionStartOrCaret();
+    const TDocPosition start = doc.Select().SelectionStartOrCaret();
     first = start.Paragraph;
     last = first;
-    if (doc.HasSelection()) {
-        const TDocRange& end = doc.Selection().LastRange();
+    if (doc.Select().HasSelection()) {
+        const TDocRange& end = doc.Select().Ranges().LastRange();
         last = end.End.Offset == 0 && end.End.Paragraph > first ? end.End.Paragraph - 1 : end.End.Paragraph;
     }
 }
@@ -364,8 +364,8 @@ static void OfferSortDuplicates(TDoc& doc, int32_t first, int32_t last)
             36, u"La sélection actuelle contient plusieurs paragraphes au contenu identique. "
                 u"Voulez-vous que Corvalen sélectionne les éléments en double ?") != model::ModalResult::Yes)
         return;
-    model::MakePosition(duplicates.front(), 0, doc.Caret);
-    model::TCompoundFragment& selection = doc.Selection();
+    model::MakePosition(duplicates.front(), 0, doc.Select().Caret);
+    model::TCompoundFragment& selection = doc.Select().Ranges();
     selection.SetCount(0);
     for (int32_t p : duplicates) {
         TDocRange range;
@@ -373,7 +373,7 @@ static void OfferSortDuplicates(TDoc& doc, int32_t first, int32_t last)
         selection.InsertRangeAt(selection.GetCount(), range);
     }
     doc.NormaliseFragment(selection);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     model::Services().Shell().RequestUIUpdate();
     PaintView(doc, TDocRange{});
 }

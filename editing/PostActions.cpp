@@ -31,13 +31,13 @@ using namespace model;
 /// A caret that may not stay in the header/footer story goes back to its paragraph's text.
 static void ClampPostActionCaret(TDoc& doc)
 {
-    const int32_t p = std::clamp(doc.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
+    const int32_t p = std::clamp(doc.Select().Caret.Paragraph, 0, doc.ParagraphCount() - 1);
     if (doc.StoryOfParagraph(p) == TStory::HeadersFooters && doc.StoryParagraphCount(TStory::Main) > 0) {
-        MakePosition(0, 0, doc.Caret);
+        MakePosition(0, 0, doc.Select().Caret);
         return;
     }
-    doc.Caret.Paragraph = p;
-    doc.Caret.Offset = std::min(doc.Caret.Offset, std::max(0, doc.ParagraphLength(p) - 1));
+    doc.Select().Caret.Paragraph = p;
+    doc.Select().Caret.Offset = std::min(doc.Select().Caret.Offset, std::max(0, doc.ParagraphLength(p) - 1));
 }
 
 /// The one paragraph whose text the action changed, and where, when that is all it changed.
@@ -88,13 +88,13 @@ void ApplyPostActions(TDoc& doc)
             shown = layout::ShownLines(doc);
         paginated = pa.FirstPage != TPostActions::NoPage;
         if (paginated) {
-            const TDocPosition caret = doc.Caret;
-            doc.Caret.Paragraph = std::clamp(pa.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
-            doc.Caret.Offset = pa.Caret.Offset;
+            const TDocPosition caret = doc.Select().Caret;
+            doc.Select().Caret.Paragraph = std::clamp(pa.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
+            doc.Select().Caret.Offset = pa.Caret.Offset;
             doc.SetStateFlag(TStateFlag::PaginatingForEdit, true);
             layout::Paginate(doc, pa.FirstPage, LastPageToPaginate(doc, pa.FirstPage));
             doc.SetStateFlag(TStateFlag::PaginatingForEdit, false);
-            doc.Caret = caret;
+            doc.Select().Caret = caret;
         }
 
         const int32_t caretParagraph = std::clamp(pa.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
@@ -106,34 +106,35 @@ void ApplyPostActions(TDoc& doc)
             const bool inside =
                 container && PositionInRangeInclusive(pa.Caret, GetFieldRange(doc, *container));
             if (inside) {
-                doc.Caret.Paragraph = caretParagraph;
-                doc.Caret.Offset = pa.Caret.Offset;
+                doc.Select().Caret.Paragraph = caretParagraph;
+                doc.Select().Caret.Offset = pa.Caret.Offset;
             } else {
                 if (caretInHeaderFooter)
                     ClampPostActionCaret(doc);
                 else {
-                    doc.Caret.Paragraph = caretParagraph;
-                    doc.Caret.Offset = pa.Caret.Offset;
+                    doc.Select().Caret.Paragraph = caretParagraph;
+                    doc.Select().Caret.Offset = pa.Caret.Offset;
                 }
                 pa.Selection->Reset();
-                doc.SelectedShapes().clear();
+                doc.Select().SelectedShapes().clear();
                 LeaveHeaderFooterEditing(doc);
                 Services().Language().RestartSpellcheck(doc);
                 ClearRange(pa.RepaintRange);
             }
         } else if (caretInHeaderFooter) {
-            doc.Caret = pa.Caret;
+            doc.Select().Caret = pa.Caret;
             ClampPostActionCaret(doc);
             pa.Selection->Reset();
-            doc.SelectedShapes().clear();
+            doc.Select().SelectedShapes().clear();
         } else {
-            doc.Caret.Paragraph = caretParagraph;
-            doc.Caret.Offset = pa.Caret.Offset;
-            doc.Caret.Line = pa.Caret.Line;
+            doc.Select().Caret.Paragraph = caretParagraph;
+            doc.Select().Caret.Offset = pa.Caret.Offset;
+            doc.Select().Caret.Line = pa.Caret.Line;
         }
-        doc.Caret.Offset = std::clamp(doc.Caret.Offset, 0, doc.ParagraphLength(doc.Caret.Paragraph));
+        doc.Select().Caret.Offset =
+            std::clamp(doc.Select().Caret.Offset, 0, doc.ParagraphLength(doc.Select().Caret.Paragraph));
 
-        if (!doc.Selection().SameRanges(*pa.Selection))
+        if (!doc.Select().Ranges().SameRanges(*pa.Selection))
             ClearRange(pa.RepaintRange);
 
         bool scroll = !doc.GetStateFlag(TStateFlag::NoCaretScrolling);
@@ -143,29 +144,29 @@ void ApplyPostActions(TDoc& doc)
             if (IsRangeVisible(doc, span))
                 scroll = false;
             else if (!doc.GetStateFlag(TStateFlag::PostActionsKeepCaret)) {
-                doc.Caret = pa.Selection->GetRange(0).Start;
-                doc.Caret.Line = INT_MAX;
+                doc.Select().Caret = pa.Selection->GetRange(0).Start;
+                doc.Select().Caret.Line = INT_MAX;
             }
         }
 
-        if (doc.IsHiddenCellParagraph(doc.Caret.Paragraph))
-            MakePosition(doc.VisibleCellParagraph(doc.Caret.Paragraph), 0, doc.Caret);
+        if (doc.IsHiddenCellParagraph(doc.Select().Caret.Paragraph))
+            MakePosition(doc.VisibleCellParagraph(doc.Select().Caret.Paragraph), 0, doc.Select().Caret);
 
-        doc.Selection().Assign(*pa.Selection);
-        if (!IsFragmentEmpty(&doc.Selection())) {
-            doc.AdjustSelectionToTables();
-            doc.SelectionAnchor = doc.Selection().GetRange(0).Start;
+        doc.Select().Ranges().Assign(*pa.Selection);
+        if (!IsFragmentEmpty(&doc.Select().Ranges())) {
+            doc.Select().AdjustSelectionToTables();
+            doc.Select().SelectionAnchor = doc.Select().Ranges().GetRange(0).Start;
         }
 
-        doc.SelectionChanged();
+        doc.Select().SelectionChanged();
         if (pa.VerticalMoveX != TPostActions::NoPoint)
-            doc.VerticalMoveX = pa.VerticalMoveX;
-        EnsureLayoutAtPosition(doc, doc.Caret);
+            doc.Select().VerticalMoveX = pa.VerticalMoveX;
+        EnsureLayoutAtPosition(doc, doc.Select().Caret);
         if (doc.Window() && Services().Window().HasFocus(doc))
             doc.Window()->HideCaret();
         PlaceCaret(doc);
 
-        if (doc.HasSelection() || doc.SelectedShapes().empty()) {
+        if (doc.Select().HasSelection() || doc.Select().SelectedShapes().empty()) {
             if (doc.GetStateFlag(TStateFlag::ScrollWithPlacement4)) {
                 doc.SetStateFlag(TStateFlag::ScrollWithPlacement4, false);
                 layout::ScrollCaretIntoView(doc, 4);

@@ -53,7 +53,7 @@ void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape)
 
 static void RecordShapeSelection(model::TDoc& doc)
 {
-    RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
+    RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.Select().SelectedShapes()));
 }
 
 static int32_t AnchorParagraphIndex(model::TDoc& doc, const TShape& shape)
@@ -111,9 +111,9 @@ static bool ShapeFormattingMakeFloating(model::TDoc& doc, TShape& shape, model::
     anchor->Shape = &shape;
     InsertFieldCodes(doc, *anchor, at, at);
     shape.SetAnchor(doc.Paragraph(at.Paragraph), at.Offset, anchor);
-    doc.Selection().Reset();
-    doc.SelectionChanged();
-    doc.SelectedShapes().push_back(&shape);
+    doc.Select().Ranges().Reset();
+    doc.Select().SelectionChanged();
+    doc.Select().SelectedShapes().push_back(&shape);
     return true;
 }
 
@@ -132,18 +132,18 @@ static bool ShapeFormattingMakeInline(model::TDoc& doc, TShape& shape)
     // The field goes without marking its shape removed: the shape lives on inline.
     const model::TDocRange moved = GetFieldRange(doc, *anchor);
     RemoveFieldCodes(doc, *anchor, moved);
-    if (doc.HasSelection()) {
-        model::TDocRange selected = doc.Selection().GetRange(0);
+    if (doc.Select().HasSelection()) {
+        model::TDocRange selected = doc.Select().Ranges().GetRange(0);
         if (model::ComparePositions(range.Start, selected.Start) < 0)
             ++selected.Start.Offset, ++selected.End.Offset;
         else if (model::ComparePositions(range.Start, selected.End) <= 0)
             ++selected.End.Offset;
         if (selected.Start.Paragraph == range.Start.Paragraph ||
             selected.End.Paragraph == range.Start.Paragraph)
-            doc.Selection().SetSingleRange(selected.Start.Paragraph, selected.Start.Offset,
-                                           selected.End.Paragraph, selected.End.Offset);
+            doc.Select().Ranges().SetSingleRange(selected.Start.Paragraph, selected.Start.Offset,
+                                                 selected.End.Paragraph, selected.End.Offset);
     }
-    std::vector<TShape*>& selected = doc.SelectedShapes();
+    std::vector<TShape*>& selected = doc.Select().SelectedShapes();
     selected.erase(std::remove(selected.begin(), selected.end(), &shape), selected.end());
     shape.SetAnchor(doc.Paragraph(range.Start.Paragraph), range.Start.Offset, nullptr);
     return true;

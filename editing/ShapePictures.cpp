@@ -225,8 +225,8 @@ void actions::ProcessPictures(model::TDoc& doc, int colourLevel)
 {
     TEditActionScope action(doc, TEditAction::ProcessPictures);
     const int level = std::clamp(colourLevel, 0, 7);
-    RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
-    const std::vector<TShape*> shapes = doc.SelectedShapes();
+    RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.Select().SelectedShapes()));
+    const std::vector<TShape*> shapes = doc.Select().SelectedShapes();
     TMainWindowServices& window = Services().MainWindow();
     for (size_t i = 0; i < shapes.size(); ++i) {
         if (shapes[i]->Picture().ColorCount() <= (1 << (level + 1)))
@@ -239,7 +239,7 @@ void actions::ProcessPictures(model::TDoc& doc, int colourLevel)
         ReducePictureColors(*shapes[i], level);
         window.EndProgress(true);
     }
-    RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.SelectedShapes()));
+    RecordSubOperation(std::make_unique<TSelShapesOperation>(doc, doc.Select().SelectedShapes()));
 }
 
 TShape* CopyShape(model::TDoc& doc, const TShape& shape)

@@ -182,16 +182,16 @@ void TCounter::CountParagraph(int32_t i, int32_t from, int32_t to)
 
 TDocStatistics StatisticsOf(TDoc& doc, const TDocRange* range)
 {
-    TFragmentPtr kept = CloneFragment(doc.Selection());
+    TFragmentPtr kept = CloneFragment(doc.Select().Ranges());
     // The range replaces the selection: an empty range left beside it would count a paragraph twice.
     if (range)
-        doc.Selection().SetSingleRange(range->Start.Paragraph, range->Start.Offset, range->End.Paragraph,
-                                       range->End.Offset);
+        doc.Select().Ranges().SetSingleRange(range->Start.Paragraph, range->Start.Offset,
+                                             range->End.Paragraph, range->End.Offset);
     else
-        doc.Selection().Reset();
+        doc.Select().Ranges().Reset();
     TDocStatistics statistics;
     ComputeStatistics(doc, false, statistics);
-    doc.Selection().Assign(*kept);
+    doc.Select().Ranges().Assign(*kept);
     return statistics;
 }
 
@@ -203,8 +203,8 @@ void ComputeStatistics(TDoc& doc, bool showProgress, TDocStatistics& out)
         model::Services().View().PaginateToEnd(doc);
     out = TDocStatistics{};
     TFragmentPtr ranges;
-    if (doc.HasSelection())
-        ranges = CloneFragment(doc.Selection());
+    if (doc.Select().HasSelection())
+        ranges = CloneFragment(doc.Select().Ranges());
     else {
         TDocRange all;
         doc.DocumentRange(all);
@@ -304,8 +304,8 @@ std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
             Number(s.Footnotes) + u"\rNotes de fin : " + Number(s.Endnotes) + u"\rTableaux : " +
             Number(s.Tables) + u"\rImages : " + Number(s.Images) + u"\r\r\rTaille du fichier : " + size +
             u"\rFormat du fichier : " + format;
-    if (doc.HasSelection())
-        text = u"Fragments sélectionnés : " + Number(doc.Selection().GetCount()) + u"\r" + text;
+    if (doc.Select().HasSelection())
+        text = u"Fragments sélectionnés : " + Number(doc.Select().Ranges().GetCount()) + u"\r" + text;
     return text;
 }
 
@@ -313,7 +313,7 @@ void ShowStatistics(TDoc& doc)
 {
     TDocStatistics statistics;
     ComputeStatistics(doc, true, statistics);
-    const std::u16string caption = doc.HasSelection()           ? u"Statistiques sur la sélection"
+    const std::u16string caption = doc.Select().HasSelection()  ? u"Statistiques sur la sélection"
                                    : IsEditingHeaderFooter(doc) ? u"Statistiques sur l'en-tête/pied de page"
                                                                 : u"Statistiques sur le document";
     Services().Sounds().PlaySoundEvent(TSoundId::ShowStatistics);

@@ -571,7 +571,7 @@ void ModifyStyles(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
 static std::unique_ptr<TAutoList> StyleListLevelIndents(TDoc& doc, int32_t styleIndex,
                                                         const TParFormat& basePar, TParFormat& parFormat)
 {
-    const TParFormat& current = doc.CurrentParFormat;
+    const TParFormat& current = doc.Select().CurrentParFormat;
     const TListHandle handle = ListOf(current);
     if (handle == TListHandle::None || !doc.OwnsList(handle))
         return nullptr;
@@ -610,7 +610,7 @@ static std::unique_ptr<TAutoList> StyleListLevelIndents(TDoc& doc, int32_t style
 void RedefineStyleFromSelection(TDoc& doc, int32_t styleIndex, uint8_t numbering)
 {
     if (styleIndex < 0)
-        styleIndex = doc.CurrentParFormat.Style;
+        styleIndex = doc.Select().CurrentParFormat.Style;
     const TStyle* style = doc.Styles().Find(styleIndex);
     if (!style)
         return;
@@ -622,8 +622,8 @@ void RedefineStyleFromSelection(TDoc& doc, int32_t styleIndex, uint8_t numbering
         DefaultCharFormat(baseChar);
         DefaultParFormat(basePar);
     }
-    TCharFormat charFormat = doc.CurrentCharFormat;
-    TParFormat parFormat = doc.CurrentParFormat;
+    TCharFormat charFormat = doc.Select().CurrentCharFormat;
+    TParFormat parFormat = doc.Select().CurrentParFormat;
     UnsetEqualCharAttrs(charFormat, baseChar);
     UnsetEqualParAttrs(parFormat, basePar);
     if (style->IsHeading())
@@ -641,7 +641,7 @@ void RedefineStyleFromSelection(TDoc& doc, int32_t styleIndex, uint8_t numbering
     target.ParFormat = parFormat;
     info.MarkStyleChanged(styleIndex);
     info.Flags |= numbering ? StyleListFlag::NumberingSet : StyleListFlag::StylesChanged;
-    ModifyStyles(doc, &doc.Selection(), nullptr, info);
+    ModifyStyles(doc, &doc.Select().Ranges(), nullptr, info);
 }
 
 // ---- the format painter
@@ -652,10 +652,10 @@ TFormatPainterState::~TFormatPainterState() = default;
 /// The caret, or every range of the selection, stands on row-end markers only.
 static bool OnRowEndsOnly(TDoc& doc)
 {
-    if (!doc.HasSelection())
-        return doc.IsRowEndMarker(doc.Caret.Paragraph);
-    for (int32_t i = 0; i < doc.Selection().GetCount(); ++i) {
-        const TDocRange& range = doc.Selection().GetRange(i);
+    if (!doc.Select().HasSelection())
+        return doc.IsRowEndMarker(doc.Select().Caret.Paragraph);
+    for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i) {
+        const TDocRange& range = doc.Select().Ranges().GetRange(i);
         for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph; ++p)
             if (!doc.IsRowEndMarker(p) &&
                 !(p == range.End.Paragraph && range.End.Offset == 0 && p > range.Start.Paragraph))
@@ -667,8 +667,8 @@ static bool OnRowEndsOnly(TDoc& doc)
 /// The painter's rows and cells laid over the rows of the target.
 static void PaintTableRows(TDoc& doc, const TFormatPainterState& painter, const TDocRange& target)
 {
-    TFragmentPtr cells = CloneFragment(doc.Selection());
-    if (!doc.HasSelection()) {
+    TFragmentPtr cells = CloneFragment(doc.Select().Ranges());
+    if (!doc.Select().HasSelection()) {
         cells->SetCount(0);
         cells->InsertRangeAt(0, target);
     }
@@ -723,30 +723,30 @@ static void PaintTableRows(TDoc& doc, const TFormatPainterState& painter, const 
         return;
     TDocRange table;
     doc.TableRange(target.Start.Paragraph, table);
-    RecordSubOperation(std::make_unique<TFormatRowsOperation>(doc, rows, records, table.Start.Paragraph,
-                                                              host::TPoint{}, host::TPoint{}, doc.Caret));
+    RecordSubOperation(std::make_unique<TFormatRowsOperation>(
+        doc, rows, records, table.Start.Paragraph, host::TPoint{}, host::TPoint{}, doc.Select().Caret));
     doc.ClearTableCaches();
 }
 
 void ApplyFormatPainter(TDoc& doc, const TFormatPainterState& painter)
 {
     TDocRange target;
-    if (doc.HasSelection())
-        doc.Selection().GetSpan(target);
+    if (doc.Select().HasSelection())
+        doc.Select().Ranges().GetSpan(target);
     else
-        doc.ParagraphRange(doc.Caret.Paragraph, target);
+        doc.ParagraphRange(doc.Select().Caret.Paragraph, target);
     if (!painter.StyleName.empty()) {
         const int32_t style = doc.Styles().IndexOfDisplayName(painter.StyleName);
         if (style >= 0)
-            ApplyStyle(doc, doc.HasSelection() ? &doc.Selection() : nullptr,
-                       doc.HasSelection() ? nullptr : &target, nullptr, nullptr, true, style);
+            ApplyStyle(doc, doc.Select().HasSelection() ? &doc.Select().Ranges() : nullptr,
+                       doc.Select().HasSelection() ? nullptr : &target, nullptr, nullptr, true, style);
         return;
     }
-    FormatCharactersCommand(doc, &doc.Selection(), nullptr, 0, painter.CharFormat);
+    FormatCharactersCommand(doc, &doc.Select().Ranges(), nullptr, 0, painter.CharFormat);
     if (!IsParFormatClear(painter.ParFormat))
-        FormatParagraphs(doc, doc.HasSelection() ? &doc.Selection() : nullptr,
-                         doc.HasSelection() ? nullptr : &target, painter.ParFormat);
-    if (!painter.Rows.empty() && doc.IsSelectionInTable() &&
+        FormatParagraphs(doc, doc.Select().HasSelection() ? &doc.Select().Ranges() : nullptr,
+                         doc.Select().HasSelection() ? nullptr : &target, painter.ParFormat);
+    if (!painter.Rows.empty() && doc.Select().IsSelectionInTable() &&
         (painter.Mode == 2 || painter.Mode == 3 || !OnRowEndsOnly(doc)))
         PaintTableRows(doc, painter, target);
 }
@@ -758,7 +758,7 @@ void actions::PageSetup(TDoc& doc, const TPageParams& record, const TDocRange* s
     TEditActionScope action(doc, TEditAction::PageSetup);
     TDocRange caret;
     if (!scope)
-        MakeRangeFromPositions(doc.Caret, doc.Caret, caret);
+        MakeRangeFromPositions(doc.Select().Caret, doc.Select().Caret, caret);
     editing::ChangePageSetup(doc, scope ? *scope : caret, record);
 }
 

@@ -71,7 +71,7 @@ void TChangePageParamsOperation::Undo()
     }
     TPostActions& post = m_doc.CurrentPostActions();
     post.FirstPage = 0;
-    post.Selection->Assign(m_doc.Selection());
+    post.Selection->Assign(m_doc.Select().Ranges());
     post.EditedText.Add(-1, nullptr);
 }
 
@@ -421,7 +421,7 @@ void TMoveParsOperation::Undo()
 
 void TSelShapesOperation::Undo()
 {
-    std::swap(m_doc.SelectedShapes(), m_shapes);
+    std::swap(m_doc.Select().SelectedShapes(), m_shapes);
     m_doc.SetStateFlag(TStateFlag::KeepSelectedShapes, true);
 }
 

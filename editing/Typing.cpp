@@ -40,9 +40,9 @@ uint32_t LanguageForNewText(TDoc& doc, uint32_t language)
     if (clipboard != 0 || doc.GetStateFlag(TStateFlag::CommandLanguage))
         language = clipboard != 0 ? clipboard : doc.CommandLanguage;
     else {
-        language = uint32_t(doc.CurrentCharFormat[CharAttr::Language]);
+        language = uint32_t(doc.Select().CurrentCharFormat[CharAttr::Language]);
         const uint32_t keyboard = Services().Language().KeyboardLanguage();
-        const bool mixed = doc.CurrentCharFormat[CharAttr::Language] == Unset;
+        const bool mixed = doc.Select().CurrentCharFormat[CharAttr::Language] == Unset;
         if (keyboard != 0 && (mixed || doc.GetStateFlag(TStateFlag::FreshDocument) ||
                               host::AnsiCodePageOf(uint16_t(language)) != 1252 ||
                               host::AnsiCodePageOf(uint16_t(keyboard)) != 1252))
@@ -55,29 +55,30 @@ uint32_t LanguageForNewText(TDoc& doc, uint32_t language)
 
 uint32_t LanguageAtCaret(TDoc& doc)
 {
-    const int32_t language = doc.CurrentCharFormat[CharAttr::Language];
+    const int32_t language = doc.Select().CurrentCharFormat[CharAttr::Language];
     if (language != Unset)
         return uint32_t(language);
-    const TDocPosition first = doc.HasSelection() ? doc.Selection().GetRange(0).Start : doc.Caret;
+    const TDocPosition first =
+        doc.Select().HasSelection() ? doc.Select().Ranges().GetRange(0).Start : doc.Select().Caret;
     return doc.LanguageAt(first.Paragraph, first.Offset + 1);
 }
 
 /// The caret to the end of the selection's first range, nothing selected.
 static void CaretToFirstRangeEnd(TDoc& doc)
 {
-    doc.Caret = doc.Selection().GetRange(0).End;
-    doc.Selection().Reset();
-    doc.SelectionChanged();
+    doc.Select().Caret = doc.Select().Ranges().GetRange(0).End;
+    doc.Select().Ranges().Reset();
+    doc.Select().SelectionChanged();
 }
 
 void FixSelectionBeforeTyping(TDoc& doc)
 {
-    TCompoundFragment& selection = doc.Selection();
-    if (selection.GetCount() > 1 || (doc.HasSelection() && doc.SelectionCrossesNoteEnd())) {
+    TCompoundFragment& selection = doc.Select().Ranges();
+    if (selection.GetCount() > 1 || (doc.Select().HasSelection() && doc.Select().SelectionCrossesNoteEnd())) {
         CaretToFirstRangeEnd(doc);
         return;
     }
-    if (doc.GetStateFlag(TStateFlag::TableRepairDeletion) || !doc.HasSingleSelection())
+    if (doc.GetStateFlag(TStateFlag::TableRepairDeletion) || !doc.Select().HasSingleSelection())
         return;
     TDocRange range = selection.GetRange(0);
     if (!doc.RangeCutsTableRow(range))
@@ -90,11 +91,11 @@ void FixSelectionBeforeTyping(TDoc& doc)
         if (range.End.Offset == 0 && range.End.Paragraph > range.Start.Paragraph)
             MakePosition(range.End.Paragraph - 1, doc.ParagraphLength(range.End.Paragraph - 1), range.End);
         if (IsRangeEmpty(range)) {
-            doc.Caret = range.Start;
+            doc.Select().Caret = range.Start;
             selection.Reset();
         } else
             selection.GetRange(0) = range;
-        doc.SelectionChanged();
+        doc.Select().SelectionChanged();
         return;
     }
     CaretToFirstRangeEnd(doc);
@@ -104,12 +105,12 @@ void BeginMultiSelectionOvertype(TDoc& doc)
 {
     TFragmentPtr copy;
     TStateFlagScope cellByCell(doc);
-    if (doc.IsCellSelection(doc.Selection())) {
-        copy = doc.SplitFragmentByRows(doc.Selection());
+    if (doc.IsCellSelection(doc.Select().Ranges())) {
+        copy = doc.SplitFragmentByRows(doc.Select().Ranges());
         doc.SplitFragmentByCells(*copy);
         cellByCell.Push(TStateFlag::DeleteCellByCell);
     } else {
-        copy = CloneFragment(doc.Selection());
+        copy = CloneFragment(doc.Select().Ranges());
         cellByCell.PushCleared(TStateFlag::DeleteCellByCell);
     }
     if (IsFragmentEmpty(copy.get()))
@@ -162,42 +163,43 @@ void SetFastNavigationMark(TDoc& doc, int slot)
         InsertFieldCodes(doc, *field, start, end);
         marks.push_back(uint32_t(field->Handle()));
     };
-    if (doc.HasSelection())
-        for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
-            mark(doc.Selection().GetRange(i).Start, doc.Selection().GetRange(i).End);
+    if (doc.Select().HasSelection())
+        for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i)
+            mark(doc.Select().Ranges().GetRange(i).Start, doc.Select().Ranges().GetRange(i).End);
     else
-        mark(doc.Caret, doc.Caret);
+        mark(doc.Select().Caret, doc.Select().Caret);
     Services().FastNavigation().SetSlot(slot, doc, marks);
     TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
+    post.Caret = doc.Select().Caret;
+    post.Selection->Assign(doc.Select().Ranges());
 }
 
 void TypeText(TDoc& doc, const host::TMemory& run, int32_t paragraphCount, uint32_t flags)
 {
     FixSelectionBeforeTyping(doc);
-    if (doc.HasSelection()) {
-        const TDocRange range = doc.Selection().GetRange(0);
+    if (doc.Select().HasSelection()) {
+        const TDocRange range = doc.Select().Ranges().GetRange(0);
         ReplaceRange(doc, range.Start, range.End, flags, paragraphCount, run);
         return;
     }
-    doc.CaretOffRowEnd();
-    InsertRun(doc, run, doc.Caret, flags, doc.StoryOfParagraph(doc.Caret.Paragraph), paragraphCount);
+    doc.Select().CaretOffRowEnd();
+    InsertRun(doc, run, doc.Select().Caret, flags, doc.StoryOfParagraph(doc.Select().Caret.Paragraph),
+              paragraphCount);
 }
 
 void InsertRunAtCaret(TDoc& doc, std::u16string_view text, uint32_t flags)
 {
     FixSelectionBeforeTyping(doc);
-    if (doc.HasSelection()) {
-        const TDocRange range = doc.Selection().GetRange(0);
+    if (doc.Select().HasSelection()) {
+        const TDocRange range = doc.Select().Ranges().GetRange(0);
         ReplaceSelectionWithRun(doc, range.Start, range.End, flags, text);
         return;
     }
-    doc.CaretOffRowEnd();
-    doc.UpdateTypingFormat(doc.Caret, false);
-    doc.TypingFormat[CharAttr::Language] =
-        int32_t(LanguageForNewText(doc, uint32_t(doc.TypingFormat[CharAttr::Language])));
-    const TDocPosition at = doc.Caret;
+    doc.Select().CaretOffRowEnd();
+    doc.Select().UpdateTypingFormat(doc.Select().Caret, false);
+    doc.Select().TypingFormat[CharAttr::Language] =
+        int32_t(LanguageForNewText(doc, uint32_t(doc.Select().TypingFormat[CharAttr::Language])));
+    const TDocPosition at = doc.Select().Caret;
     // Character 12, a zero and the kind (0 to 3) stand for a section break of that kind.
     if (text.size() == 3 && text[0] == 0x0C && text[1] == 0 && text[2] <= 3) {
         const std::vector<TSectionBreak> breaks{{0, model::TBreakKind(text[2])}};
@@ -209,18 +211,18 @@ void InsertRunAtCaret(TDoc& doc, std::u16string_view text, uint32_t flags)
     // Overtype replaces the next character, never a paragraph end.
     if (Services().Window().IsOvertypeOn(doc) && text.size() == 1 && (text[0] == u'\t' || text[0] >= 0x20) &&
         !doc.GetStateFlag(TStateFlag::PastedText) &&
-        doc.Caret.Offset < doc.ParagraphLength(doc.Caret.Paragraph) - 1) {
-        TDocPosition next = doc.Caret;
+        doc.Select().Caret.Offset < doc.ParagraphLength(doc.Select().Caret.Paragraph) - 1) {
+        TDocPosition next = doc.Select().Caret;
         ++next.Offset;
-        const TDocPosition caret = doc.Caret;
+        const TDocPosition caret = doc.Select().Caret;
         DeleteRange(doc, nullptr, caret, flags, next);
-        doc.Caret = caret;
+        doc.Select().Caret = caret;
         doc.CurrentPostActions().Caret = caret;
     }
 
     // Enter at the end of a paragraph.
-    if (text == u"\r" && doc.ParagraphLength(doc.Caret.Paragraph) == 1) {
-        const int32_t p = doc.Caret.Paragraph;
+    if (text == u"\r" && doc.ParagraphLength(doc.Select().Caret.Paragraph) == 1) {
+        const int32_t p = doc.Select().Caret.Paragraph;
         const TParFormat& format = doc.Paragraph(p)->Format();
         if (format.Style >= 0 && format.Style < doc.Styles().Count()) {
             const int32_t next = doc.Styles().At(format.Style).Next;
@@ -240,7 +242,7 @@ void InsertRunAtCaret(TDoc& doc, std::u16string_view text, uint32_t flags)
         if (p > 0 && doc.ParagraphLength(p - 1) == 1 &&
             ListOf(doc.Paragraph(p - 1)->Format()) != TListHandle::None) {
             RemoveListFromParagraphs(doc, p - 1, p);
-            doc.Selection().Reset();
+            doc.Select().Ranges().Reset();
             doc.CurrentPostActions().Selection->Reset();
             doc.SetStateFlag(TStateFlag::KeepCurrentFormat, true);
         }
@@ -285,12 +287,12 @@ void MoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPositi
         }
         const std::vector<TField*>& fields = FieldList(doc);
         if (std::find(fields.begin(), fields.end(), mark) != fields.end()) {
-            doc.Caret = GetFieldStart(doc, *mark);
+            doc.Select().Caret = GetFieldStart(doc, *mark);
             DeleteField(doc, *mark);
         }
     } else
-        doc.Caret = target;
-    post.Caret = doc.Caret;
+        doc.Select().Caret = target;
+    post.Caret = doc.Select().Caret;
     SetWritingForTransfer(false);
     if (!written)
         return;

@@ -71,9 +71,9 @@ void RecordSubOperation(std::unique_ptr<TSubOperation> subOperation)
 TOperation::TOperation(TDoc& doc, TOperationKind kind) : Kind(kind), m_doc(doc)
 {
     Id = ++g_lastOperationId;
-    SelectionBefore = CloneFragment(doc.Selection());
+    SelectionBefore = CloneFragment(doc.Select().Ranges());
     SelectionAfter = AcquireFragment();
-    CaretBefore = doc.Caret;
+    CaretBefore = doc.Select().Caret;
 }
 
 TOperation::~TOperation()
@@ -177,9 +177,9 @@ static std::u16string ProgressText(const char* format, TOperationKind kind)
 
 void TOperation::Undo()
 {
-    const TDocPosition caret = m_doc.Caret;
+    const TDocPosition caret = m_doc.Select().Caret;
     ApplySnapshot(FieldTextsAtEnd, ContainerAtEnd);
-    m_doc.Caret = caret;
+    m_doc.Select().Caret = caret;
     TMainWindowServices& mainWindow = Services().MainWindow();
     const bool progress = NeedsProgress() && !mainWindow.IsProgressActive();
     if (progress)
@@ -213,9 +213,9 @@ void TOperation::Undo()
 
 void TOperation::Redo()
 {
-    const TDocPosition caret = m_doc.Caret;
+    const TDocPosition caret = m_doc.Select().Caret;
     ApplySnapshot(FieldTextsAtBegin, ContainerAtBegin);
-    m_doc.Caret = caret;
+    m_doc.Select().Caret = caret;
     TMainWindowServices& mainWindow = Services().MainWindow();
     const bool progress = NeedsProgress() && !mainWindow.IsProgressActive();
     if (progress)
@@ -317,8 +317,8 @@ void CommitOperation(TDoc& doc, std::unique_ptr<TOperation> operation)
         return;
     TEditingState& state = State(doc);
     doc.SetModified(true);
-    operation->SelectionAfter->Assign(doc.Selection());
-    operation->CaretAfter = doc.Caret;
+    operation->SelectionAfter->Assign(doc.Select().Ranges());
+    operation->CaretAfter = doc.Select().Caret;
     if (!doc.GetStateFlag(TStateFlag::NoCaretScrolling))
         operation->Flags |= OperationFlag::FollowedCaret;
     UnsetMarksInRedoTail(doc);

@@ -273,13 +273,13 @@ static void PlaceDocument(TLoadContext& context)
     }
     doc.View().SetZoom(zoom);
     if (doc.View().GetViewMode() == TViewMode::Draft)
-        MakePosition(0, 0, doc.Caret);
+        MakePosition(0, 0, doc.Select().Caret);
     else
-        MakePosition(doc.Settings.StoredCaretParagraph, doc.Settings.StoredCaretOffset, doc.Caret);
-    doc.SelectionAnchor = doc.Caret;
-    doc.Selection().Reset();
+        MakePosition(doc.Settings.StoredCaretParagraph, doc.Settings.StoredCaretOffset, doc.Select().Caret);
+    doc.Select().SelectionAnchor = doc.Select().Caret;
+    doc.Select().Ranges().Reset();
     // What is typed first takes the format found at the caret.
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
 }
 
 /// A format's template (Write and plain text files): the new document takes its

@@ -69,9 +69,9 @@ std::u16string InsertSubfolderOf(std::u16string_view insertsFolder, std::u16stri
 
 std::u16string SuggestInsertName(TDoc& doc)
 {
-    if (!doc.HasSelection() || doc.Selection().GetCount() == 0)
+    if (!doc.Select().HasSelection() || doc.Select().Ranges().GetCount() == 0)
         return u"";
-    std::u16string text = doc.GetRangeText(doc.Selection().GetRange(0), 1);
+    std::u16string text = doc.GetRangeText(doc.Select().Ranges().GetRange(0), 1);
     while (!text.empty() && IsWordDelimiter(text.back()))
         text.pop_back();
     if (text.size() > 50) {
@@ -150,8 +150,9 @@ static CommandResult SaveTextInsert(TDoc& doc, const std::u16string& inserts)
             ShowOutsideInsertsFolder(inserts);
             continue;
         }
-        const TDocRange* range =
-            doc.HasSelection() && doc.Selection().GetCount() > 0 ? &doc.Selection().GetRange(0) : nullptr;
+        const TDocRange* range = doc.Select().HasSelection() && doc.Select().Ranges().GetCount() > 0
+                                     ? &doc.Select().Ranges().GetRange(0)
+                                     : nullptr;
         if (CheckFormatLoss(doc, range, request.Format)) {
             request.Format = DocFormat::Rtf;
             memory.TextSubfolder = InsertSubfolderOf(inserts, request.FileName);

@@ -140,9 +140,9 @@ bool SaveSelectionToFile(TDoc& doc, const std::u16string& fileName, DocFormat fo
     }
     // A selection of several ranges, or of shapes, is copied into a clip bank
     // whose document is written whole.
-    const bool shapes = !doc.SelectedShapes().empty();
+    const bool shapes = !doc.Select().SelectedShapes().empty();
     TDoc* bank = nullptr;
-    if (shapes || (doc.HasSelection() && doc.Selection().GetCount() > 1)) {
+    if (shapes || (doc.Select().HasSelection() && doc.Select().Ranges().GetCount() > 1)) {
         bank = Services().ClipBanks().CopySelection(doc);
         if (!bank) {
             doc.PlainTextEncoding = oldEncoding;
@@ -160,8 +160,8 @@ bool SaveSelectionToFile(TDoc& doc, const std::u16string& fileName, DocFormat fo
         // The bank's last paragraph mark is the bank's own, not the selection's.
         if (!shapes && options.RangeEnd.Offset > 0)
             --options.RangeEnd.Offset;
-    } else if (doc.HasSelection() && doc.Selection().GetCount() > 0) {
-        const TDocRange& range = doc.Selection().GetRange(0);
+    } else if (doc.Select().HasSelection() && doc.Select().Ranges().GetCount() > 0) {
+        const TDocRange& range = doc.Select().Ranges().GetRange(0);
         options.RangeStart = range.Start;
         options.RangeEnd = range.End;
     }

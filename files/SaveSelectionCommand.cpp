@@ -22,9 +22,9 @@ TSelectionSaveMemory& SelectionSaveMemory()
 
 std::u16string SelectionTitle(TDoc& doc, const std::u16string& oldTitle)
 {
-    if (!doc.HasSelection() || doc.Selection().GetCount() == 0)
+    if (!doc.Select().HasSelection() || doc.Select().Ranges().GetCount() == 0)
         return oldTitle;
-    std::u16string title = doc.GetRangeText(doc.Selection().GetRange(0), 1);
+    std::u16string title = doc.GetRangeText(doc.Select().Ranges().GetRange(0), 1);
     while (!title.empty() && (title.back() == u'.' || title.back() == u'!' || title.back() == u'?'))
         title.pop_back();
     return title.empty() ? oldTitle : title;
@@ -57,8 +57,9 @@ CommandResult SaveSelectionCommand(TDoc& doc)
             break;
         if (RefusedAsOpenElsewhere(doc, request.FileName))
             continue;
-        const TDocRange* range =
-            doc.HasSelection() && doc.Selection().GetCount() > 0 ? &doc.Selection().GetRange(0) : nullptr;
+        const TDocRange* range = doc.Select().HasSelection() && doc.Select().Ranges().GetCount() > 0
+                                     ? &doc.Select().Ranges().GetRange(0)
+                                     : nullptr;
         if (CheckFormatLoss(doc, range, request.Format)) {
             memory.Format = DocFormatFromCode(platform::LiveOptions().DefDocTemplates.DefDocFmt);
             request.Format = memory.Format;
@@ -67,7 +68,7 @@ CommandResult SaveSelectionCommand(TDoc& doc)
         }
         if (request.Format == DocFormat::EncryptedRtf && !AskEncryptionKeyForSaving(doc))
             break;
-        doc.NormaliseFragment(doc.Selection());
+        doc.NormaliseFragment(doc.Select().Ranges());
         doc.Properties.Title = SelectionTitle(doc, oldProperties.Title);
         if (!Services().Dialogs().AskSelectionProperties(doc))
             break;

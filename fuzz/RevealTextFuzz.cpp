@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 CheckText(*doc, options);
             }
         const int32_t last = std::min(doc->ParagraphCount() - 1, 3);
-        doc->SetSelection(0, 0, last, doc->ParagraphLength(last), 0);
+        doc->Select().SetSelection(0, 0, last, doc->ParagraphLength(last), 0);
         panels::board::TRevealOptions options;
         CheckText(*doc, options);
         panels::board::ForgetRevealState(*doc);

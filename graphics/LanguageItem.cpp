@@ -7,7 +7,7 @@
 
 namespace graphics {
 
-void DrawLanguageItem(uint32_t id, TCanvas& canvas, bool separator, const host::TRect& rect,
+void DrawLanguageItem(model::TLanguageId id, TCanvas& canvas, bool separator, const host::TRect& rect,
                       bool hasDictionary)
 {
     canvas.FillRect(rect);

@@ -3,6 +3,7 @@
 // One entry of an owner-drawn list of languages.
 
 #include "host/base/Geometry.h"
+#include "model/LanguageId.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ class TCanvas;
 /// dictionary for it, then its name, vertically centred. With the separator
 /// (list boxes pass it for the last history entry) a line in the font colour
 /// runs along the row bottom - 3 and the row bottom - 1 is in the brush.
-void DrawLanguageItem(uint32_t id, TCanvas& canvas, bool separator, const host::TRect& rect,
+void DrawLanguageItem(model::TLanguageId id, TCanvas& canvas, bool separator, const host::TRect& rect,
                       bool hasDictionary);
 
 } // namespace graphics

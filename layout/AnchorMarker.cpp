@@ -27,7 +27,7 @@ static int32_t AnchorParagraphOnPage(TDoc& doc, const TPage& page)
         if (window->DraggedAnchor(paragraph, draggedPage))
             return draggedPage == page.PageIndex ? paragraph : -1;
     }
-    const std::vector<TShape*>& selected = doc.SelectedShapes();
+    const std::vector<TShape*>& selected = doc.Select().SelectedShapes();
     if (selected.empty() ||
         std::find(page.Shapes.begin(), page.Shapes.end(), selected.front()) == page.Shapes.end())
         return -1;
@@ -49,7 +49,7 @@ bool TPage::PlaceAnchorMarker()
         return false;
     TDoc& doc = *Doc;
     TDocLayout& layout = DocLayout(doc);
-    if (doc.SelectedShapes().empty())
+    if (doc.Select().SelectedShapes().empty())
         return false;
     TDocEditingServices& editing = model::Services().Editing();
     if (editing.IsEditingHeaderFooter(doc)) {

@@ -588,13 +588,13 @@ TSection* TBox::GetSection()
 
 bool TBox::CellInSelection()
 {
-    if (!Doc || IsFragmentEmpty(&Doc->Selection()))
+    if (!Doc || IsFragmentEmpty(&Doc->Select().Ranges()))
         return false;
     TBox* cell = EnclosingCell();
     if (!cell || cell->Kind != TBoxKind::Cell)
         return false;
     const TDocPosition& start = static_cast<TCellBox*>(cell)->CellRange.Start;
-    const TCompoundFragment& selection = Doc->Selection();
+    const TCompoundFragment& selection = Doc->Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i)
         if (PositionInRangeInclusive(start, selection.GetRange(i)))
             return true;

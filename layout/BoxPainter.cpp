@@ -242,7 +242,7 @@ void TBoxPainter::Lines(TBox& box, int32_t x, int32_t y, const std::vector<int32
 
 void TBoxPainter::CellHighlights(TBox& cell, const host::TRect& r)
 {
-    if (!Paint.Direct && Doc.HasSelection() && cell.CellInSelection())
+    if (!Paint.Direct && Doc.Select().HasSelection() && cell.CellInSelection())
         AddOverlayRect(Doc, r);
     const int32_t color = cell.CellBackgroundColor();
     if (color == AutoColor)
@@ -516,7 +516,7 @@ void TBoxPainter::PageShapes(TPage& page, int mode, int layer, int32_t x, int32_
             x + Doc.View().TwipsToPixelsX(twips.Left), y + Doc.View().TwipsToPixelsY(twips.Top),
             x + Doc.View().TwipsToPixelsX(twips.Right), y + Doc.View().TwipsToPixelsY(twips.Bottom)};
         if (mode == 2) {
-            const auto& selected = Doc.SelectedShapes();
+            const auto& selected = Doc.Select().SelectedShapes();
             if (!Paint.Bitmap || std::find(selected.begin(), selected.end(), shape) == selected.end())
                 continue;
             Paint.Bitmap->ThickFrameRect(r, PaletteColor(ColorEntry::Selection));
@@ -682,7 +682,7 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
             for (auto it = page->Shapes.rbegin(); it != page->Shapes.rend(); ++it) {
                 TShape* shape = *it;
                 const TPar* anchor = shape->AnchorParagraph();
-                const bool selected = anchor && Doc.IsParagraphSelected(anchor->GetIndex());
+                const bool selected = anchor && Doc.Select().IsParagraphSelected(anchor->GetIndex());
                 if (fragment && (selected || (shape->Flags & 0x2) ||
                                  shape->GetWrapType() == model::ShapeWrap::None || shape->IsBackLayer())) {
                     fragment = nullptr;

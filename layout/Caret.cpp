@@ -141,7 +141,7 @@ void MakeCaretShape(const TCaretOptions& options, const TSharedFont& font, bool 
 bool ComputeCaretPoint(TDoc& doc)
 {
     TDocPaint& paint = DocPaint(doc);
-    const TDocPosition& caret = doc.Caret;
+    const TDocPosition& caret = doc.Select().Caret;
     if (caret.Paragraph < 0 || caret.Paragraph >= doc.ParagraphCount())
         return false;
     TPar& par = *doc.Paragraph(caret.Paragraph);
@@ -159,7 +159,7 @@ bool ComputeCaretPoint(TDoc& doc)
     TFontManager* manager = TFontManager::Instance();
     if (!manager)
         return false;
-    TCharFormat format = doc.TypingFormat;
+    TCharFormat format = doc.Select().TypingFormat;
     const bool smallCaps = format[CharAttr::SmallCaps] == 1;
     int32_t size = format[CharAttr::Size] == Unset ? 24 : format[CharAttr::Size];
     if (smallCaps)
@@ -298,28 +298,28 @@ void ScrollCaretIntoView(TDoc& doc, int placement)
 void SelectSavedFragment(TDoc& doc, const TCompoundFragment& fragment, bool adjustToTables)
 {
     if (fragment.GetCount() == 0) {
-        doc.ClearSelection(1);
+        doc.Select().ClearSelection(1);
         return;
     }
     const TDocRange& first = fragment.GetRange(0);
-    doc.SetSelection(first.Start.Paragraph, first.Start.Offset, first.End.Paragraph, first.End.Offset,
-                     1 | 2 | 8);
-    TCompoundFragment& selection = doc.Selection();
+    doc.Select().SetSelection(first.Start.Paragraph, first.Start.Offset, first.End.Paragraph,
+                              first.End.Offset, 1 | 2 | 8);
+    TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 1; i < fragment.GetCount(); ++i)
         selection.InsertRangeAt(i, fragment.GetRange(i));
     if (adjustToTables)
-        doc.AdjustSelectionToTables();
-    doc.SelectionChanged();
+        doc.Select().AdjustSelectionToTables();
+    doc.Select().SelectionChanged();
 }
 
 void PlaceSavedCaret(TDoc& doc, const TDocPosition& position, bool firstLine)
 {
-    doc.Caret = position;
+    doc.Select().Caret = position;
     if (firstLine)
-        doc.Caret.Line = 0;
-    if (doc.Caret.Paragraph >= doc.ParagraphCount())
-        doc.Caret = {doc.ParagraphCount() - 1, 0, 0, 0};
-    ProgramViewPainter().EnsureLayoutAtPosition(doc, doc.Caret, false);
+        doc.Select().Caret.Line = 0;
+    if (doc.Select().Caret.Paragraph >= doc.ParagraphCount())
+        doc.Select().Caret = {doc.ParagraphCount() - 1, 0, 0, 0};
+    ProgramViewPainter().EnsureLayoutAtPosition(doc, doc.Select().Caret, false);
     ComputeCaretPoint(doc);
 }
 

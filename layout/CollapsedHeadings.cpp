@@ -44,7 +44,7 @@ void ToggleHeadingCollapsed(TDoc& doc, const TDocPosition& heading)
     TParFormat& format = doc.Paragraph(heading.Paragraph)->Format();
     format.Collapsed = format.Collapsed > 0 ? 0 : 1;
     doc.SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
-    doc.Caret = heading;
+    doc.Select().Caret = heading;
     Follow(doc, heading.Page);
 }
 
@@ -92,11 +92,11 @@ int32_t SetHeadingsCollapsed(TDoc& doc, const std::vector<int32_t>& paragraphs, 
     doc.SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
     int32_t hiddenFirst = -1, hiddenLast = -1;
     doc.CollapsedRanges();
-    doc.CollapsedRangeOf(doc.Caret.Paragraph, hiddenFirst, hiddenLast);
+    doc.CollapsedRangeOf(doc.Select().Caret.Paragraph, hiddenFirst, hiddenLast);
     if (hiddenFirst > 0) {
-        doc.ClearSelection(0);
-        doc.Caret = TDocPosition{first, 0};
-        doc.SelectionAnchor = doc.Caret;
+        doc.Select().ClearSelection(0);
+        doc.Select().Caret = TDocPosition{first, 0};
+        doc.Select().SelectionAnchor = doc.Select().Caret;
     }
     Follow(doc, 0);
     return changed;

@@ -129,7 +129,8 @@ bool ViewKeepsLines(TDoc& doc)
     const TViewPainter& painter = ProgramViewPainter();
     if (!doc.Window() || doc.View().GetViewMode() != TViewMode::PageLayout || doc.View().IsPrintPreview() ||
         doc.View().IsSpotlightActive() || painter.IsSplitViewOn(doc) || painter.DialogPreview ||
-        doc.HasSelection() || !doc.SelectedShapes().empty() || doc.GetStateFlag(TStateFlag::DirectPainting) ||
+        doc.Select().HasSelection() || !doc.Select().SelectedShapes().empty() ||
+        doc.GetStateFlag(TStateFlag::DirectPainting) ||
         doc.GetStateFlag(TStateFlag::TextHiddenForHeaderFooter) ||
         doc.GetStateFlag(TStateFlag::FirstVisiblePageOnly) || PaintSettings().ShowMarginLimits)
         return false;

@@ -88,8 +88,8 @@ void StartPanelPreview(TDoc& doc, const TCompoundFragment* fragment, const TDocR
     if (s.Stage == 0 || !s.Fragment || !SameFragment(*f, *s.Fragment)) {
         s.Fragment = CopyOf(*f);
         if (s.Stage == 0) {
-            s.SavedCaret = doc.Caret;
-            s.SavedSelection = CopyOf(doc.Selection());
+            s.SavedCaret = doc.Select().Caret;
+            s.SavedSelection = CopyOf(doc.Select().Ranges());
             s.SavedOrigin = doc.View().ScrollOrigin();
             s.MarksSaved = PaintSettings().ShowMarks;
         }
@@ -153,9 +153,9 @@ void CancelPanelPreview(TDoc& doc, bool leaveCaret)
     if (s.Stage > 1 || s.Changed) {
         TStateFlagScope flags(doc, TStateFlag::KeepSelectedShapes);
         RestoreMarks(s);
-        if (leaveCaret && doc.HasSelection()) {
-            PlaceSavedCaret(doc, doc.Selection().GetRange(0).Start, true);
-            doc.ClearSelection(0);
+        if (leaveCaret && doc.Select().HasSelection()) {
+            PlaceSavedCaret(doc, doc.Select().Ranges().GetRange(0).Start, true);
+            doc.Select().ClearSelection(0);
         }
         s.Stage = 0;
         ProgramViewPainter().Redraw(doc);

@@ -478,7 +478,7 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
     // The selection's overlay, then the highlights painted like it in their own colour, on screen
     // only; a highlighted range that is also selected keeps the selection's look alone.
     if (!Paint.Direct && !label && !Line.HoldsSelectedObject()) {
-        const TCompoundFragment* selection = Doc.HasSelection() ? &Doc.Selection() : nullptr;
+        const TCompoundFragment* selection = Doc.Select().HasSelection() ? &Doc.Select().Ranges() : nullptr;
         if (selection)
             AddRangeOverlays(*selection, nullptr, bottom);
         for (const int32_t k : {2, 3})

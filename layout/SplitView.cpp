@@ -146,8 +146,8 @@ bool PaintingOtherPane()
 TSplitPaneData CurrentPaneState(TDoc& doc)
 {
     TSplitPaneData pane;
-    pane.Selection = CloneFragment(doc.Selection());
-    pane.Caret = doc.Caret;
+    pane.Selection = CloneFragment(doc.Select().Ranges());
+    pane.Caret = doc.Select().Caret;
     pane.Origin = doc.View().ScrollOrigin();
     pane.Zoom = doc.View().Zoom();
     pane.ZoomMode = doc.View().GetZoomMode();
@@ -180,7 +180,7 @@ void TViewPainter::ToggleSplitView(TDoc& doc)
                 DiscardLayout(doc);
                 PaginateAll(doc);
             }
-            PlaceSavedCaret(doc, doc.Caret, false);
+            PlaceSavedCaret(doc, doc.Select().Caret, false);
         }
     }
     RepaintView(doc);

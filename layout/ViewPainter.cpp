@@ -523,15 +523,15 @@ TDocRange SpotlightExtent(TDoc& doc, uint8_t options)
 {
     TDocRange extent{};
     const bool paragraphs = (options & 0x20) != 0;
-    if (doc.HasSelection()) {
-        doc.Selection().GetSpan(extent);
+    if (doc.Select().HasSelection()) {
+        doc.Select().Ranges().GetSpan(extent);
     } else {
-        const int32_t p = doc.Caret.Paragraph;
+        const int32_t p = doc.Select().Caret.Paragraph;
         if (p < 0 || p >= doc.ParagraphCount())
             return extent;
         const TPar& par = *doc.Paragraph(p);
         if (!paragraphs && par.GetLineCount() > 0) {
-            const TLine& line = *par.GetLine(std::clamp(doc.Caret.Line, 0, par.GetLineCount() - 1));
+            const TLine& line = *par.GetLine(std::clamp(doc.Select().Caret.Line, 0, par.GetLineCount() - 1));
             MakePosition(p, line.First, extent.Start);
             MakePosition(p, line.First + line.Count, extent.End);
         } else {
@@ -663,10 +663,10 @@ bool TViewPainter::PaintSpotlight(TDoc& doc, const TCompoundFragment* fragment)
         if (ColumnOfLine(*A) != ColumnOfLine(*Z)) {
             if (!(options & 0x20) || extent.Start.Paragraph != extent.End.Paragraph)
                 return false;
-            TDocPosition at = doc.Caret;
-            if (doc.HasSelection()) {
+            TDocPosition at = doc.Select().Caret;
+            if (doc.Select().HasSelection()) {
                 TDocRange span;
-                doc.Selection().GetSpan(span);
+                doc.Select().Ranges().GetSpan(span);
                 const TLine* first = SpotlightLineAt(doc, span.Start, false);
                 const TLine* last = SpotlightLineAt(doc, span.End, true);
                 if (!first || !last || ColumnOfLine(*first) != ColumnOfLine(*last))
@@ -869,7 +869,7 @@ void TViewPainter::EnsureLayoutAtPosition(TDoc& doc, TDocPosition& position, boo
 
 void TViewPainter::EnsureLayoutAtCaret(TDoc& doc)
 {
-    EnsureLayoutAtPosition(doc, doc.Caret, false);
+    EnsureLayoutAtPosition(doc, doc.Select().Caret, false);
 }
 
 void TViewPainter::RelayoutAll(TDoc& doc)

@@ -34,13 +34,13 @@ void CollectLineBoxes(const TBox& box, int32_t page, std::vector<TPageLineBox>& 
 // The laid-out page that shows the caret's line, nullptr when none.
 TPage* CaretPage(const TDoc& doc)
 {
-    const int32_t p = doc.Caret.Paragraph;
+    const int32_t p = doc.Select().Caret.Paragraph;
     if (p < 0 || p >= doc.ParagraphCount())
         return nullptr;
     const TPar* par = doc.Paragraph(p);
     if (par->GetLineCount() == 0)
         return nullptr;
-    const int32_t index = std::clamp(doc.Caret.Line, 0, par->GetLineCount() - 1);
+    const int32_t index = std::clamp(doc.Select().Caret.Line, 0, par->GetLineCount() - 1);
     const TLine* line = par->GetLine(index);
     return line->Box ? TBox::From(line->Box)->Page : nullptr;
 }

@@ -11,21 +11,21 @@ namespace model {
 
 namespace languages_detail {
 
-constexpr uint32_t LatinId = 1142;
+constexpr TLanguageId LatinId{1142};
 constexpr size_t HistoryLength = 8;
 
 } // namespace languages_detail
 
-static std::vector<std::pair<std::u16string, uint32_t>> NameLanguages()
+static std::vector<std::pair<std::u16string, TLanguageId>> NameLanguages()
 {
-    std::vector<std::pair<std::u16string, uint32_t>> languages;
+    std::vector<std::pair<std::u16string, TLanguageId>> languages;
     size_t count = 0;
     const host::TLanguageInfo* table = host::LanguageTable(&count);
     bool latin = false;
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t id = table[i].LanguageId;
+        const TLanguageId id = LanguageIdOf(table[i].LanguageId);
         std::u16string name =
-            id == languages_detail::LatinId ? u"Latin" : host::LanguageDisplayName(uint16_t(id));
+            id == languages_detail::LatinId ? u"Latin" : host::LanguageDisplayName(uint16_t(Raw(id)));
         latin = latin || id == languages_detail::LatinId;
         if (!name.empty())
             languages.emplace_back(std::move(name), id);
@@ -38,9 +38,9 @@ static std::vector<std::pair<std::u16string, uint32_t>> NameLanguages()
     return languages;
 }
 
-const std::vector<std::pair<std::u16string, uint32_t>>& TLangManager::Languages() const
+const std::vector<std::pair<std::u16string, TLanguageId>>& TLangManager::Languages() const
 {
-    static const std::vector<std::pair<std::u16string, uint32_t>> languages = NameLanguages();
+    static const std::vector<std::pair<std::u16string, TLanguageId>> languages = NameLanguages();
     return languages;
 }
 
@@ -50,21 +50,21 @@ TLangManager& GetLangManager()
     return *manager;
 }
 
-std::u16string LanguageName(uint32_t id)
+std::u16string LanguageName(TLanguageId id)
 {
-    if (id == Raw(UnsetLanguage) || id == Raw(NoLanguage))
+    if (id == UnsetLanguage || id == NoLanguage)
         return u"<aucune>";
     for (const auto& [name, known] : GetLangManager().Languages())
         if (known == id)
             return name;
-    std::string text = "<Autre langue (ID: " + std::to_string(id) + ")>";
+    std::string text = "<Autre langue (ID: " + std::to_string(Raw(id)) + ")>";
     return std::u16string(text.begin(), text.end());
 }
 
-void TLangManager::AddToHistory(uint32_t id)
+void TLangManager::AddToHistory(TLanguageId id)
 {
     m_history.erase(std::remove(m_history.begin(), m_history.end(), id), m_history.end());
-    if (id != Raw(NoLanguage))
+    if (id != NoLanguage)
         m_history.insert(m_history.begin(), id);
     if (m_history.size() > languages_detail::HistoryLength)
         m_history.resize(languages_detail::HistoryLength);
@@ -76,30 +76,30 @@ void TLangManager::ReadHistory(int32_t count,
     m_history.clear();
     const uint32_t user = host::UserDefaultLanguageId();
     if (count < 0) {
-        AddToHistory(user);
+        AddToHistory(LanguageIdOf(user));
         return;
     }
     count = std::min<int32_t>(count, int32_t(languages_detail::HistoryLength));
     for (int32_t n = count - 1; n >= 0; --n)
-        AddToHistory(read(std::string(1, char('A' + n)), user));
+        AddToHistory(LanguageIdOf(read(std::string(1, char('A' + n)), user)));
 }
 
 void TLangManager::WriteHistory(const std::function<void(const std::string& key, int32_t value)>& write) const
 {
     write("Count", int32_t(m_history.size()));
     for (size_t i = 0; i < m_history.size(); ++i)
-        write(std::string(1, char('A' + i)), int32_t(m_history[i]));
+        write(std::string(1, char('A' + i)), int32_t(Raw(m_history[i])));
 }
 
-void TLangManager::FillLanguageList(std::vector<std::pair<std::u16string, uint32_t>>& list, bool withNone,
-                                    uint32_t extra) const
+void TLangManager::FillLanguageList(std::vector<std::pair<std::u16string, TLanguageId>>& list, bool withNone,
+                                    TLanguageId extra) const
 {
-    for (uint32_t id : m_history)
+    for (TLanguageId id : m_history)
         list.emplace_back(LanguageName(id), id);
     if (withNone)
-        list.emplace_back(LanguageName(Raw(NoLanguage)), Raw(NoLanguage));
+        list.emplace_back(LanguageName(NoLanguage), NoLanguage);
     list.insert(list.end(), Languages().begin(), Languages().end());
-    if (extra != Raw(UnsetLanguage) && extra != 0 &&
+    if (extra != UnsetLanguage && extra != TLanguageId{} &&
         std::none_of(list.begin(), list.end(), [extra](const auto& entry) { return entry.second == extra; }))
         list.emplace_back(LanguageName(extra), extra);
 }

@@ -19,11 +19,11 @@ class TLangManager {
 public:
     /// The known languages, sorted by name (case ignored): name and id. Named on first use: naming
     /// them all takes a noticeable part of a start, which a batch worker never needs.
-    const std::vector<std::pair<std::u16string, uint32_t>>& Languages() const;
+    const std::vector<std::pair<std::u16string, TLanguageId>>& Languages() const;
     /// The recently used languages, most recent first, at most 8, never `NoLanguage`.
-    const std::vector<uint32_t>& History() const { return m_history; }
+    const std::vector<TLanguageId>& History() const { return m_history; }
 
-    void AddToHistory(uint32_t id);
+    void AddToHistory(TLanguageId id);
     /// Forgets every recently used language ("Supprimer toutes les entrées").
     void ClearHistory() { m_history.clear(); }
     /// Reads the history as stored: Count (limited to 0..8, -1 when absent)
@@ -35,14 +35,14 @@ public:
     void WriteHistory(const std::function<void(const std::string& key, int32_t value)>& write) const;
     /// Appends to a list: the history, "<aucune>" with the flag, every known
     /// language, and the extra id when set and not yet in the list.
-    void FillLanguageList(std::vector<std::pair<std::u16string, uint32_t>>& list, bool withNone,
-                          uint32_t extra) const;
+    void FillLanguageList(std::vector<std::pair<std::u16string, TLanguageId>>& list, bool withNone,
+                          TLanguageId extra) const;
     /// The row of the table of languages with autocorrection switches (French 0,
     /// Spanish 1) of a primary language, or -1.
     static int LanguageSwitchSet(uint32_t primaryLanguage);
 
 private:
-    std::vector<uint32_t> m_history;
+    std::vector<TLanguageId> m_history;
 };
 
 /// The process's language manager, made on first use.
@@ -50,7 +50,7 @@ TLangManager& GetLangManager();
 
 /// "<aucune>" for no language; the name of a known id; else
 /// "<Autre langue (ID: n)>".
-std::u16string LanguageName(uint32_t id);
+std::u16string LanguageName(TLanguageId id);
 
 /// The installed keyboard layouts. A handle keeps the layout's language in its
 /// low 16 bits and its place among the layouts in the high ones.

@@ -33,6 +33,7 @@ static TDoc* g_criticalDoc = nullptr;
 TDoc::TDoc(TDocKind kind)
 {
     m_view = std::make_unique<TDocViewState>(*this);
+    m_select = std::make_unique<TDocSelection>(*this);
     SetStateFlag(TStateFlag::Constructing, true);
     m_constructionNumber = ++g_constructionCounter;
     const TModelOptions& options = Services().Options();
@@ -41,7 +42,6 @@ TDoc::TDoc(TDocKind kind)
     PlainTextEncoding = options.PlainTextEncoding() < 0 ? 0 : options.PlainTextEncoding();
     PlainTextOption = options.PlainTextOption();
     m_styles = std::make_unique<TStyleList>(this);
-    m_selection = AcquireFragment();
     m_postActions[0] = std::make_unique<TPostActions>();
     m_postActions[1] = std::make_unique<TPostActions>();
     m_flagStack.reserve(16);
@@ -375,7 +375,7 @@ bool TDoc::HandOverShape(TShape* shape, TDoc& target)
     for (auto it = m_shapes.begin(); it != m_shapes.end(); ++it) {
         if (it->get() != shape)
             continue;
-        std::erase(m_selectedShapes, shape);
+        std::erase(m_select->SelectedShapes(), shape);
         shape->ChangeOwner(&target);
         target.m_shapes.push_back(std::move(*it));
         m_shapes.erase(it);
@@ -399,7 +399,7 @@ bool TDoc::HandOverList(TAutoList* list, TDoc& target)
 
 void TDoc::DeleteShape(TShape* shape)
 {
-    std::erase(m_selectedShapes, shape);
+    std::erase(m_select->SelectedShapes(), shape);
     std::erase_if(m_shapes, [shape](const auto& s) { return s.get() == shape; });
 }
 

@@ -8,6 +8,7 @@
 #include "model/DocSettings.h"
 #include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
+#include "model/TDocSelection.h"
 #include "model/TDocViewState.h"
 
 #include <array>
@@ -34,7 +35,7 @@ struct TNoteSettings;
 
 /// One open document: its paragraphs in four stories, the objects they name
 /// (sections, styles, fields, shapes, list definitions), its interned character
-/// formats, view state and state flags. Its window, when it has one, lives as
+/// formats, what is selected, its view state and state flags. Its window, when it has one, lives as
 /// long as it does.
 class TDoc {
 public:
@@ -133,8 +134,6 @@ public:
     bool HandOverList(TAutoList* list, TDoc& target);
     void DeleteShape(TShape* shape);
     const std::vector<std::unique_ptr<TShape>>& Shapes() const { return m_shapes; }
-    /// The selected floating shapes.
-    std::vector<TShape*>& SelectedShapes() { return m_selectedShapes; }
     bool OwnsSection(TSectionHandle handle) const;
     bool OwnsField(TFieldHandle handle) const;
     bool OwnsShape(TShapeHandle handle) const;
@@ -229,8 +228,6 @@ public:
     /// The cached table around a paragraph, made on first use; it stays where it is until the
     /// caches are cleared. Layout reads it for every page a long table runs onto.
     TCachedTable& CachedTable(int32_t paragraph);
-    /// TableRows at the start of the selection's first range, or at the caret.
-    void SelectionTableRows(std::vector<TTableRow*>& rows, TDocRange& out);
     /// The record of the row holding the paragraph; nullptr for a damaged row.
     TTableRow* TableRowOf(int32_t paragraph);
     int32_t CellIndexOfParagraph(int32_t paragraph);
@@ -281,51 +278,20 @@ public:
     /// scaled to the space a table is given.
     bool NoTablePercentScaling = false;
 
-    // ---- caret and selection (TDocSelection.cpp)
-    TDocPosition Caret;
-    TDocPosition SelectionAnchor;
-    TCompoundFragment& Selection() { return *m_selection; }
-    const TCompoundFragment& Selection() const { return *m_selection; }
-    /// Flags of SetSelection: 1 no interface refresh, 2 replace (the old
-    /// selection is not repainted), 4 add to the multiple selection, 8 no
-    /// SelectionChanged.
-    void SetSelection(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset,
-                      uint32_t flags);
-    void ClearSelection(uint32_t flags);
-    void SelectAll();
-    /// Recomputes what follows the selection: current formats, shapes, caches.
-    void SelectionChanged();
+    // ---- ranges and their shape against tables (TDocRanges.cpp)
     /// Offsets limited, ends in order, a start at a paragraph end moved to the
     /// next paragraph and an end at offset 0 to the previous one's end (not in
     /// a table with the table flag).
     void OrderRangeEnds(TDocRange& range, bool tableFlag);
     /// Cell ends, Normalise and the merging of ranges meeting at paragraph ends.
     void NormaliseFragment(TCompoundFragment& fragment);
-    /// Ranges across cells become blocks of whole cells, or whole rows.
-    void AdjustSelectionToTables();
-    void FixSelectionAnchor();
-    /// The base of a multiple selection becomes a copy of the selection split at cells.
-    void KeepSelectionForMultiSelect();
-    bool HasSelection() const;
-    bool HasSingleSelection() const;
-    TDocPosition SelectionStartOrCaret() const;
-    bool IsInSelection(const TDocPosition& position) const;
-    bool IsSelectionContiguous();
-    int32_t CurrentParagraphIndex() const;
-    /// The story of the selection; 255 when its ranges start in different stories.
-    int32_t SelectionStory() const;
-    bool IsParagraphSelected(int32_t paragraph) const;
-    bool IsSelectionInTable();
     bool IsCellSelection(const TCompoundFragment& fragment);
     bool RangeCutsTableRow(const TDocRange& range);
     bool RangeCrossesNoteEnd(const TDocRange& range);
-    bool SelectionCrossesNoteEnd();
     bool IsAtNoteEnd(const TDocPosition& position);
     bool IsWholeWordsFragment(const TCompoundFragment& fragment);
-    /// While the caret stands on a row-end marker or in a hidden merged cell it
-    /// moves to the start of the next paragraph.
-    void CaretOffRowEnd();
 
+    // ---- character formats at positions (TDocRanges.cpp)
     /// The format of the character before a position, with the rules at the
     /// end of fields unless state flag 88 is set.
     void CharFormatAtPosition(const TDocPosition& position, TCharFormat& out);
@@ -335,9 +301,8 @@ public:
     /// attributes that differ are unset.
     void CommonParagraphFormat(const TCompoundFragment* fragment, const TDocRange* range, TParFormat& out);
     void CommonCharacterFormat(const TCompoundFragment* fragment, const TDocRange* range, TCharFormat& out);
-    /// The formats before and after a position and the typing format.
-    void UpdateTypingFormat(const TDocPosition& position, bool atPositionOnly);
 
+    // ---- ranges of paragraphs and stories (TDocRanges.cpp)
     void LastCharOfParagraph(TDocPosition& position, int32_t paragraph);
     void EndOfParagraph(TDocPosition& position, int32_t paragraph);
     void ParagraphRange(int32_t paragraph, TDocRange& out);
@@ -348,27 +313,15 @@ public:
     /// The main text and both note stories.
     void DocumentRange(TDocRange& out);
 
-    // ---- formats of the selection and of typing (TDocSelection.cpp)
-    /// Common to the selection, or those of the caret.
-    TParFormat CurrentParFormat{};
-    TCharFormat CurrentCharFormat{};
-    /// Around the caret: the codes of the format after it end every inserted
-    /// run; plain text starts in the typing format.
-    TCharFormat FormatBeforeCaret{};
-    TCharFormat FormatAfterCaret{};
-    TCharFormat TypingFormat{};
-    /// 0xFF000000 none, 0x80000000 mixed.
-    int32_t TypingHighlight = AutoColor;
+    // ---- what is selected (TDocSelection.cpp)
+    TDocSelection& Select() { return *m_select; }
+    const TDocSelection& Select() const { return *m_select; }
+
+    // ---- formats taken by edits
     /// Taken just before content is removed: the format of the range's first
     /// position and of the position after it.
     TCharFormat RemovedFirstFormat{};
     TCharFormat RemovedFollowingFormat{};
-    /// The selection as the user made it, hidden paragraphs included.
-    TFragmentPtr SelectionWithHiddenParts;
-    /// The ranges a new range is added to in a multiple selection.
-    TFragmentPtr MultiSelectionBase;
-    /// Remembered x of vertical caret moves, 0x7FFFFFFF none.
-    int32_t VerticalMoveX = 0x7FFFFFFF;
 
     // ---- language of new text and typing time
     /// The language of all new text when not 0.
@@ -456,7 +409,7 @@ private:
     std::vector<std::unique_ptr<TTableRow>> m_rows;
     std::vector<std::u16string> m_bookmarkNames;
     int32_t m_defaultTabWidth = 720;
-    TFragmentPtr m_selection;
+    std::unique_ptr<TDocSelection> m_select;
     std::array<std::unique_ptr<TPostActions>, 2> m_postActions;
     size_t m_currentPostActions = 0;
 
@@ -467,7 +420,6 @@ private:
     TPageMaxima m_maxima;
     TDocWindow* m_window = nullptr;
     std::unique_ptr<TTableCaches> m_tableCaches;
-    std::vector<TShape*> m_selectedShapes;
     std::unique_ptr<TExtension> m_editingState;
     std::unique_ptr<TExtension> m_layoutState;
     struct THiddenRange {

@@ -71,9 +71,9 @@ void TDoc::InitNewDocument()
     }
     Services().View().ResetPageGeometry(*this);
     StyleManager().EnsureNormalStyle(Styles());
-    MakePosition(0, 0, Caret);
-    SelectionAnchor = Caret;
-    Selection().Reset();
+    MakePosition(0, 0, m_select->Caret);
+    m_select->SelectionAnchor = m_select->Caret;
+    m_select->Ranges().Reset();
 
     for (TStateFlag flag :
          {TStateFlag::RedrawScrollBars, TStateFlag::ScrollCaretIntoView, TStateFlag::CaretFollows,

@@ -139,7 +139,7 @@ TSection* TDoc::SectionOfPage(int32_t pageIndex)
 
 void TDoc::GetPageParamsAtCaret(TPageParams& out)
 {
-    out = PageSectionOfParagraph(Caret.Paragraph)->PageParams;
+    out = PageSectionOfParagraph(m_select->Caret.Paragraph)->PageParams;
 }
 
 void TDoc::UpdatePageMaxima()
@@ -230,11 +230,11 @@ static bool SameColumns(const TSectionFormat& a, const TSectionFormat& b)
 
 void TDoc::GetCommonSectionFormat(TSectionFormat& out)
 {
-    if (IsFragmentEmpty(&Selection())) {
-        out = SectionOfParagraph(Caret.Paragraph)->Format;
+    if (IsFragmentEmpty(&m_select->Ranges())) {
+        out = SectionOfParagraph(m_select->Caret.Paragraph)->Format;
         return;
     }
-    const std::vector<TSection*> sections = GetSectionsOfFragment(Selection());
+    const std::vector<TSection*> sections = GetSectionsOfFragment(m_select->Ranges());
     out = sections.front()->Format;
     const int32_t unset = int32_t(0x80000000);
     for (size_t i = 1; i < sections.size(); ++i) {
@@ -262,14 +262,14 @@ std::optional<TApplyTo> TDoc::FillApplyToList(std::vector<TApplyToChoice>* choic
             defaultChoice = scope;
     };
     const int32_t mainCount = StoryParagraphCount(TStory::Main);
-    if (!IsFragmentEmpty(&Selection())) {
-        const std::vector<TSection*> touched = GetSectionsOfFragment(Selection());
+    if (!IsFragmentEmpty(&m_select->Ranges())) {
+        const std::vector<TSection*> touched = GetSectionsOfFragment(m_select->Ranges());
         if (touched.size() > 1)
             allowed &= ~ApplyToBit(TApplyTo::Selection);
-        const TDocRange& last = Selection().GetRange(Selection().GetCount() - 1);
+        const TDocRange& last = m_select->Ranges().GetRange(m_select->Ranges().GetCount() - 1);
         if (last.End.Paragraph < mainCount) {
-            const TDocRange& first = Selection().GetRange(0);
-            const bool wholeMain = Selection().GetCount() == 1 && first.Start.Paragraph == 0 &&
+            const TDocRange& first = m_select->Ranges().GetRange(0);
+            const bool wholeMain = m_select->Ranges().GetCount() == 1 && first.Start.Paragraph == 0 &&
                                    first.Start.Offset == 0 && last.End.Paragraph == mainCount - 1 &&
                                    last.End.Offset >= ParagraphLength(mainCount - 1);
             if (!wholeMain)
@@ -280,7 +280,8 @@ std::optional<TApplyTo> TDoc::FillApplyToList(std::vector<TApplyToChoice>* choic
     } else {
         if (m_sections.size() > 1)
             add(TApplyTo::ThisSection);
-        if (StoryOfParagraph(Caret.Paragraph) == TStory::Main && (Caret.Paragraph > 0 || Caret.Offset > 0))
+        if (StoryOfParagraph(m_select->Caret.Paragraph) == TStory::Main &&
+            (m_select->Caret.Paragraph > 0 || m_select->Caret.Offset > 0))
             add(TApplyTo::FromHere);
     }
     add(TApplyTo::WholeDocument);

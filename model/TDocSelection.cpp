@@ -1,174 +1,43 @@
-// The selection: setting it, its canonical shape against paragraphs and
-// tables, its queries, and the character formats at positions and around the
-// caret.
+// The selection of a document: setting it, its shape against tables, its
+// queries, and the formats around the caret.
+
+#include "model/TDocSelection.h"
 
 #include "model/TDoc.h"
 
-#include "model/CharSets.h"
-#include "model/ContentStream.h"
-#include "model/TContentCursor.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
-#include "model/TField.h"
 #include "model/TPar.h"
-#include "model/TShape.h"
-#include "model/TTableRow.h"
-#include "model/Words.h"
 
 #include <algorithm>
 
 namespace model {
 
-// ---- ranges of paragraphs and stories
+TDocSelection::TDocSelection(TDoc& doc) : m_doc(doc), m_ranges(AcquireFragment()) {}
 
-void TDoc::LastCharOfParagraph(TDocPosition& position, int32_t paragraph)
+TDocSelection::~TDocSelection() = default;
+
+// ---- shape against tables
+
+void TDocSelection::AdjustSelectionToTables()
 {
-    const int32_t p = paragraph < 0 ? position.Paragraph - 1 : paragraph;
-    MakePosition(p, std::max(0, ParagraphLength(p) - 1), position);
-}
-
-void TDoc::EndOfParagraph(TDocPosition& position, int32_t paragraph)
-{
-    const int32_t p = paragraph < 0 ? position.Paragraph - 1 : paragraph;
-    MakePosition(p, ParagraphLength(p), position);
-}
-
-void TDoc::ParagraphRange(int32_t paragraph, TDocRange& out)
-{
-    MakeRange(paragraph, 0, paragraph, ParagraphLength(paragraph), out);
-}
-
-void TDoc::AllParagraphsRange(TDocRange& out)
-{
-    const int32_t last = ParagraphCount() - 1;
-    MakeRange(0, 0, last, ParagraphLength(last), out);
-}
-
-void TDoc::StoryRange(TStory story, TDocRange& out)
-{
-    const int32_t first = FirstParagraphOfStory(story);
-    const int32_t last = LastParagraphOfStory(story);
-    if (last < first) {
-        MakeRange(first, 0, first, 0, out);
-        return;
-    }
-    MakeRange(first, 0, last, ParagraphLength(last), out);
-}
-
-void TDoc::MainTextRange(TDocRange& out)
-{
-    StoryRange(TStory::Main, out);
-}
-
-void TDoc::CurrentStoryRange(TDocRange& out)
-{
-    StoryRange(StoryOfParagraph(Caret.Paragraph), out);
-}
-
-void TDoc::DocumentRange(TDocRange& out)
-{
-    int32_t last = LastParagraphOfStory(TStory::Endnotes);
-    last = std::max(last, 0);
-    MakeRange(0, 0, last, ParagraphLength(last), out);
-}
-
-// ---- ordering and normalising
-
-void TDoc::OrderRangeEnds(TDocRange& range, bool tableFlag)
-{
-    const int32_t last = ParagraphCount() - 1;
-    for (TDocPosition* end : {&range.Start, &range.End}) {
-        end->Paragraph = std::clamp(end->Paragraph, 0, last);
-        end->Offset = std::clamp(end->Offset, 0, ParagraphLength(end->Paragraph));
-    }
-    if (ComparePositions(range.End, range.Start) < 0)
-        std::swap(range.Start, range.End);
-    TDocPosition& start = range.Start;
-    if (start.Offset == ParagraphLength(start.Paragraph) && start.Paragraph < last) {
-        bool move = true;
-        if (IsInTable(start.Paragraph)) {
-            TDocRange cell;
-            CellRange(start.Paragraph, cell);
-            move = cell.End.Paragraph != start.Paragraph;
-        }
-        if (move)
-            MakePosition(start.Paragraph + 1, 0, start);
-    }
-    TDocPosition& end = range.End;
-    if (end.Offset == 0 && end.Paragraph > 0 && !(tableFlag && IsInTable(end.Paragraph)))
-        MakePosition(end.Paragraph - 1, ParagraphLength(end.Paragraph - 1), end);
-    if (ComparePositions(range.End, range.Start) < 0)
-        range.End = range.Start;
-}
-
-void TDoc::NormaliseFragment(TCompoundFragment& fragment)
-{
-    for (int32_t i = 0; i < fragment.GetCount(); ++i) {
-        TDocRange& range = fragment.GetRange(i);
-        if (range.Start.Paragraph == range.End.Paragraph && IsInTable(range.End.Paragraph) &&
-            range.End.Offset >= ParagraphLength(range.End.Paragraph)) {
-            TDocRange cell;
-            CellRange(range.End.Paragraph, cell);
-            if (cell.End.Paragraph == range.End.Paragraph)
-                range.Start = cell.Start;
-        }
-    }
-    fragment.Normalise();
-    bool tables = false;
-    for (int32_t i = 0; i < fragment.GetCount() && !tables; ++i)
-        tables =
-            IsInTable(fragment.GetRange(i).Start.Paragraph) || IsInTable(fragment.GetRange(i).End.Paragraph);
-    for (int pass = 0; pass < (tables ? 2 : 1); ++pass) {
-        for (int32_t i = fragment.GetCount() - 2; i >= 0; --i) {
-            TDocRange& a = fragment.GetRange(i);
-            const TDocRange& b = fragment.GetRange(i + 1);
-            if (a.End.Paragraph + 1 != b.Start.Paragraph || b.Start.Offset != 0 ||
-                a.End.Offset != ParagraphLength(a.End.Paragraph) ||
-                StoryOfParagraph(a.End.Paragraph) != StoryOfParagraph(b.Start.Paragraph))
-                continue;
-            const bool inTables = IsInTable(a.End.Paragraph) || IsInTable(b.Start.Paragraph);
-            bool merge = !inTables;
-            // Whole cells of one row stay one range each: a block of cells keeps its cells.
-            if (inTables && pass == 0)
-                merge = InSameCell(a.Start.Paragraph, b.Start.Paragraph) &&
-                        InSameCell(a.End.Paragraph, b.End.Paragraph);
-            if (inTables && pass == 1) {
-                TDocRange rowA;
-                TDocRange rowB;
-                RowRange(a.End.Paragraph, rowA);
-                RowRange(b.Start.Paragraph, rowB);
-                merge = a.End.Paragraph + 1 == rowA.End.Paragraph + 1 &&
-                        ComparePositions(a.Start, rowA.Start) >= 0 && SamePosition(b.Start, rowB.Start) &&
-                        ComparePositions(b.End, rowB.End) >= 0;
-                merge = merge || (IsRowEndMarker(a.End.Paragraph) && SamePosition(b.Start, rowB.Start));
-            }
-            if (!merge)
-                continue;
-            a.End = b.End;
-            fragment.RemoveRangeAt(i + 1);
-        }
-    }
-}
-
-void TDoc::AdjustSelectionToTables()
-{
-    TCompoundFragment& selection = *m_selection;
+    TCompoundFragment& selection = *m_ranges;
     if (IsFragmentEmpty(&selection))
         return;
-    if (selection.GetCount() == 1 && IsInTable(selection.GetRange(0).Start.Paragraph)) {
+    if (selection.GetCount() == 1 && m_doc.IsInTable(selection.GetRange(0).Start.Paragraph)) {
         TDocRange table;
-        TableRange(selection.GetRange(0).Start.Paragraph, table);
+        m_doc.TableRange(selection.GetRange(0).Start.Paragraph, table);
         if (SameRange(table, selection.GetRange(0)))
             return;
     }
     for (int32_t i = selection.GetCount() - 1; i >= 0; --i) {
         TDocRange range = selection.GetRange(i);
-        OrderRangeEnds(range, true);
-        const bool startIn = IsInTable(range.Start.Paragraph);
-        const bool endIn = IsInTable(range.End.Paragraph);
+        m_doc.OrderRangeEnds(range, true);
+        const bool startIn = m_doc.IsInTable(range.Start.Paragraph);
+        const bool endIn = m_doc.IsInTable(range.End.Paragraph);
         if (endIn) {
             TDocRange cell;
-            CellRange(range.End.Paragraph, cell);
+            m_doc.CellRange(range.End.Paragraph, cell);
             if (SamePosition(range.End, cell.End) && ComparePositions(range.Start, cell.Start) > 0 &&
                 range.Start.Paragraph >= cell.Start.Paragraph)
                 range.Start = cell.Start;
@@ -180,33 +49,33 @@ void TDoc::AdjustSelectionToTables()
         TDocRange tableStart;
         TDocRange tableEnd;
         if (startIn && endIn) {
-            TableRange(range.Start.Paragraph, tableStart);
-            TableRange(range.End.Paragraph, tableEnd);
+            m_doc.TableRange(range.Start.Paragraph, tableStart);
+            m_doc.TableRange(range.End.Paragraph, tableEnd);
         }
         if (startIn && endIn && SameRange(tableStart, tableEnd) &&
-            !InSameCell(range.Start.Paragraph, range.End.Paragraph) &&
-            !GetStateFlag(TStateFlag::NoCellBlockSelection)) {
+            !m_doc.InSameCell(range.Start.Paragraph, range.End.Paragraph) &&
+            !m_doc.GetStateFlag(TStateFlag::NoCellBlockSelection)) {
             // The rectangular block of cells between the two ends.
             int32_t l1 = 0, r1 = 0, l2 = 0, r2 = 0;
-            CellXRange(range.Start.Paragraph, l1, r1);
-            CellXRange(range.End.Paragraph, l2, r2);
+            m_doc.CellXRange(range.Start.Paragraph, l1, r1);
+            m_doc.CellXRange(range.End.Paragraph, l2, r2);
             const int32_t left = std::min(l1, l2);
             const int32_t right = std::max(r1, r2);
             TDocRange rowStart;
             TDocRange rowEnd;
-            RowRange(range.Start.Paragraph, rowStart);
-            RowRange(range.End.Paragraph, rowEnd);
+            m_doc.RowRange(range.Start.Paragraph, rowStart);
+            m_doc.RowRange(range.End.Paragraph, rowEnd);
             std::vector<TDocRange> cells;
             for (int32_t row = rowStart.Start.Paragraph; row <= rowEnd.Start.Paragraph;) {
                 TDocRange current;
-                RowRange(row, current);
+                m_doc.RowRange(row, current);
                 for (int32_t index = 0;; ++index) {
                     TDocRange cell;
-                    if (!CellRangeAt(current.Start.Paragraph, index, cell) ||
-                        IsRowEndMarker(cell.Start.Paragraph))
+                    if (!m_doc.CellRangeAt(current.Start.Paragraph, index, cell) ||
+                        m_doc.IsRowEndMarker(cell.Start.Paragraph))
                         break;
                     int32_t l = 0, r = 0;
-                    CellXRange(cell.Start.Paragraph, l, r);
+                    m_doc.CellXRange(cell.Start.Paragraph, l, r);
                     if (l >= left && r <= right)
                         cells.push_back(cell);
                 }
@@ -219,36 +88,36 @@ void TDoc::AdjustSelectionToTables()
         }
         if (startIn) {
             TDocRange row;
-            RowRange(range.Start.Paragraph, row);
+            m_doc.RowRange(range.Start.Paragraph, row);
             range.Start = row.Start;
         }
         if (endIn) {
             TDocRange row;
-            RowRange(range.End.Paragraph, row);
+            m_doc.RowRange(range.End.Paragraph, row);
             range.End = row.End;
         }
         selection.GetRange(i) = range;
     }
     if (selection.GetCount() == 0)
         selection.Reset();
-    NormaliseFragment(selection);
+    m_doc.NormaliseFragment(selection);
 }
 
 // ---- setting the selection
 
-void TDoc::SetSelection(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset,
-                        uint32_t flags)
+void TDocSelection::SetSelection(int32_t startParagraph, int32_t startOffset, int32_t endParagraph,
+                                 int32_t endOffset, uint32_t flags)
 {
     TFragmentPtr old;
     if (!(flags & (2 | 8)))
-        old = CloneFragment(*m_selection);
+        old = CloneFragment(*m_ranges);
     const bool hadSelection = HasSelection();
     TDocRange range;
     MakeRange(startParagraph, startOffset, endParagraph, endOffset, range);
-    const int32_t last = ParagraphCount() - 1;
+    const int32_t last = m_doc.ParagraphCount() - 1;
     for (TDocPosition* end : {&range.Start, &range.End}) {
         end->Paragraph = std::clamp(end->Paragraph, 0, last);
-        end->Offset = std::clamp(end->Offset, 0, ParagraphLength(end->Paragraph));
+        end->Offset = std::clamp(end->Offset, 0, m_doc.ParagraphLength(end->Paragraph));
     }
     {
         TDocRange ordered = range;
@@ -257,75 +126,75 @@ void TDoc::SetSelection(int32_t startParagraph, int32_t startOffset, int32_t end
         if (!hadSelection || !PositionInRangeInclusive(SelectionAnchor, ordered))
             SelectionAnchor = range.Start;
     }
-    OrderRangeEnds(range, true);
-    m_selection->SetBlock(false);
+    m_doc.OrderRangeEnds(range, true);
+    m_ranges->SetBlock(false);
     if ((flags & 2) || !(flags & 4)) {
-        m_selection->SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
-                                    range.End.Offset);
+        m_ranges->SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                 range.End.Offset);
         if (MultiSelectionBase)
             MultiSelectionBase->Reset();
-        m_selection->GetRange(0).Start.Line = 0x7FFFFFFF;
+        m_ranges->GetRange(0).Start.Line = 0x7FFFFFFF;
     } else {
         if (MultiSelectionBase)
-            m_selection->Assign(*MultiSelectionBase);
+            m_ranges->Assign(*MultiSelectionBase);
         else
-            m_selection->Reset();
-        if (IsFragmentEmpty(m_selection.get()))
-            m_selection->SetCount(0);
-        m_selection->InsertRangeAt(0, range);
+            m_ranges->Reset();
+        if (IsFragmentEmpty(m_ranges.get()))
+            m_ranges->SetCount(0);
+        m_ranges->InsertRangeAt(0, range);
     }
     AdjustSelectionToTables();
-    if (IsFragmentEmpty(m_selection.get()))
-        ClearRange(m_selection->GetRange(0));
+    if (IsFragmentEmpty(m_ranges.get()))
+        ClearRange(m_ranges->GetRange(0));
     if (!(flags & 8))
         SelectionChanged();
-    if (!GetStateFlag(TStateFlag::NoSelectionRepaint) && old &&
+    if (!m_doc.GetStateFlag(TStateFlag::NoSelectionRepaint) && old &&
         !(IsFragmentEmpty(old.get()) && !HasSelection()))
-        Services().View().RepaintView(*this);
-    if (!GetStateFlag(TStateFlag::KeepExtendState))
+        Services().View().RepaintView(m_doc);
+    if (!m_doc.GetStateFlag(TStateFlag::KeepExtendState))
         VerticalMoveX = 0x7FFFFFFF;
     if (!(flags & 1))
         Services().Shell().RequestUIUpdate();
 }
 
-void TDoc::ClearSelection(uint32_t flags)
+void TDocSelection::ClearSelection(uint32_t flags)
 {
     if (HasSelection())
         SetSelection(0, 0, 0, 0, flags);
 }
 
-void TDoc::SelectAll()
+void TDocSelection::SelectAll()
 {
     TDocRange story;
-    CurrentStoryRange(story);
+    m_doc.CurrentStoryRange(story);
     SetSelection(story.Start.Paragraph, 0, story.End.Paragraph, 0x7FFFFFFF, 0);
 }
 
-void TDoc::SelectionChanged()
+void TDocSelection::SelectionChanged()
 {
-    if (!GetStateFlag(TStateFlag::KeepSelectedShapes))
+    if (!m_doc.GetStateFlag(TStateFlag::KeepSelectedShapes))
         m_selectedShapes.clear();
     if (!SelectionWithHiddenParts)
         SelectionWithHiddenParts = AcquireFragment();
-    SelectionWithHiddenParts->Assign(*m_selection);
+    SelectionWithHiddenParts->Assign(*m_ranges);
     if (HasSelection()) {
-        CommonParagraphFormat(m_selection.get(), nullptr, CurrentParFormat);
-        CommonCharacterFormat(m_selection.get(), nullptr, CurrentCharFormat);
+        m_doc.CommonParagraphFormat(m_ranges.get(), nullptr, CurrentParFormat);
+        m_doc.CommonCharacterFormat(m_ranges.get(), nullptr, CurrentCharFormat);
     } else {
-        const int32_t p = std::clamp(Caret.Paragraph, 0, ParagraphCount() - 1);
-        CurrentParFormat = Paragraph(p)->Format();
-        if (!GetStateFlag(TStateFlag::KeepCurrentFormat))
-            CharFormatAtPosition(Caret, CurrentCharFormat);
+        const int32_t p = std::clamp(Caret.Paragraph, 0, m_doc.ParagraphCount() - 1);
+        CurrentParFormat = m_doc.Paragraph(p)->Format();
+        if (!m_doc.GetStateFlag(TStateFlag::KeepCurrentFormat))
+            m_doc.CharFormatAtPosition(Caret, CurrentCharFormat);
     }
     VerticalMoveX = 0x7FFFFFFF;
 }
 
-void TDoc::FixSelectionAnchor()
+void TDocSelection::FixSelectionAnchor()
 {
     if (!HasSelection())
         return;
-    for (int32_t i = m_selection->GetCount() - 1; i >= 0; --i) {
-        const TDocRange& range = m_selection->GetRange(i);
+    for (int32_t i = m_ranges->GetCount() - 1; i >= 0; --i) {
+        const TDocRange& range = m_ranges->GetRange(i);
         if (!PositionInRangeInclusive(SelectionAnchor, range))
             continue;
         if (SamePosition(SelectionAnchor, range.Start) || SamePosition(SelectionAnchor, range.End))
@@ -342,30 +211,31 @@ void TDoc::FixSelectionAnchor()
         SelectionAnchor = toEnd < toStart ? range.End : range.Start;
         return;
     }
-    SelectionAnchor = m_selection->GetRange(0).Start;
+    SelectionAnchor = m_ranges->GetRange(0).Start;
 }
 
-void TDoc::KeepSelectionForMultiSelect()
+void TDocSelection::KeepSelectionForMultiSelect()
 {
-    MultiSelectionBase = CloneFragment(*m_selection);
+    MultiSelectionBase = CloneFragment(*m_ranges);
     // Cells of a table each make a range of their own.
     for (int32_t i = MultiSelectionBase->GetCount() - 1; i >= 0; --i) {
         const TDocRange range = MultiSelectionBase->GetRange(i);
-        if (!IsInTable(range.Start.Paragraph) || InSameCell(range.Start.Paragraph, range.End.Paragraph))
+        if (!m_doc.IsInTable(range.Start.Paragraph) ||
+            m_doc.InSameCell(range.Start.Paragraph, range.End.Paragraph))
             continue;
         TFragmentPtr one = AcquireFragmentOfRange(range);
-        SplitFragmentByCells(*one);
+        m_doc.SplitFragmentByCells(*one);
         MultiSelectionBase->RemoveRangeAt(i);
         for (int32_t k = one->GetCount() - 1; k >= 0; --k)
             MultiSelectionBase->InsertRangeAt(i, one->GetRange(k));
     }
-    NormaliseFragment(*MultiSelectionBase);
+    m_doc.NormaliseFragment(*MultiSelectionBase);
 }
 
-void TDoc::CaretOffRowEnd()
+void TDocSelection::CaretOffRowEnd()
 {
-    while (Caret.Paragraph + 1 < ParagraphCount() &&
-           (IsRowEndMarker(Caret.Paragraph) || IsHiddenCellParagraph(Caret.Paragraph))) {
+    while (Caret.Paragraph + 1 < m_doc.ParagraphCount() &&
+           (m_doc.IsRowEndMarker(Caret.Paragraph) || m_doc.IsHiddenCellParagraph(Caret.Paragraph))) {
         MakePosition(Caret.Paragraph + 1, 0, Caret);
         SelectionChanged();
     }
@@ -373,366 +243,131 @@ void TDoc::CaretOffRowEnd()
 
 // ---- queries
 
-bool TDoc::HasSelection() const
+bool TDocSelection::HasSelection() const
 {
-    return !IsFragmentEmpty(m_selection.get());
+    return !IsFragmentEmpty(m_ranges.get());
 }
 
-bool TDoc::HasSingleSelection() const
+bool TDocSelection::HasSingleSelection() const
 {
-    return m_selection->GetCount() == 1 && HasSelection();
+    return m_ranges->GetCount() == 1 && HasSelection();
 }
 
-TDocPosition TDoc::SelectionStartOrCaret() const
+TDocPosition TDocSelection::SelectionStartOrCaret() const
 {
-    return HasSingleSelection() ? m_selection->GetRange(0).Start : Caret;
+    return HasSingleSelection() ? m_ranges->GetRange(0).Start : Caret;
 }
 
-bool TDoc::IsInSelection(const TDocPosition& position) const
+bool TDocSelection::IsInSelection(const TDocPosition& position) const
 {
-    return PositionInFragment(position, *m_selection);
+    return PositionInFragment(position, *m_ranges);
 }
 
-bool TDoc::IsSelectionContiguous()
+bool TDocSelection::IsSelectionContiguous()
 {
-    TFragmentPtr copy = CloneFragment(*m_selection);
-    NormaliseFragment(*copy);
+    TFragmentPtr copy = CloneFragment(*m_ranges);
+    m_doc.NormaliseFragment(*copy);
     return copy->GetCount() == 1;
 }
 
-int32_t TDoc::CurrentParagraphIndex() const
+int32_t TDocSelection::CurrentParagraphIndex() const
 {
-    return HasSelection() ? m_selection->GetRange(0).Start.Paragraph : Caret.Paragraph;
+    return HasSelection() ? m_ranges->GetRange(0).Start.Paragraph : Caret.Paragraph;
 }
 
-int32_t TDoc::SelectionStory() const
+int32_t TDocSelection::SelectionStory() const
 {
     if (!HasSelection())
-        return int32_t(StoryOfParagraph(Caret.Paragraph));
-    const TStory story = StoryOfParagraph(m_selection->GetRange(0).Start.Paragraph);
-    for (int32_t i = 1; i < m_selection->GetCount(); ++i)
-        if (StoryOfParagraph(m_selection->GetRange(i).Start.Paragraph) != story)
+        return int32_t(m_doc.StoryOfParagraph(Caret.Paragraph));
+    const TStory story = m_doc.StoryOfParagraph(m_ranges->GetRange(0).Start.Paragraph);
+    for (int32_t i = 1; i < m_ranges->GetCount(); ++i)
+        if (m_doc.StoryOfParagraph(m_ranges->GetRange(i).Start.Paragraph) != story)
             return 255;
     return int32_t(story);
 }
 
-bool TDoc::IsParagraphSelected(int32_t paragraph) const
+bool TDocSelection::IsParagraphSelected(int32_t paragraph) const
 {
-    for (int32_t i = 0; i < m_selection->GetCount(); ++i) {
-        const TDocRange& range = m_selection->GetRange(i);
+    for (int32_t i = 0; i < m_ranges->GetCount(); ++i) {
+        const TDocRange& range = m_ranges->GetRange(i);
         const bool startsBefore = range.Start.Paragraph < paragraph ||
                                   (range.Start.Paragraph == paragraph && range.Start.Offset == 0);
         const bool endsAfter =
             range.End.Paragraph > paragraph ||
-            (range.End.Paragraph == paragraph && range.End.Offset >= ParagraphLength(paragraph));
+            (range.End.Paragraph == paragraph && range.End.Offset >= m_doc.ParagraphLength(paragraph));
         if (startsBefore && endsAfter && !IsRangeEmpty(range))
             return true;
     }
     return false;
 }
 
-bool TDoc::IsSelectionInTable()
+bool TDocSelection::IsSelectionInTable()
 {
     if (CurrentParFormat.InTable <= 0)
         return false;
     if (!HasSelection())
         return true;
-    const int32_t first = m_selection->GetRange(0).Start.Paragraph;
-    const int32_t last = m_selection->LastRange().End.Paragraph;
-    if (!IsInTable(first) || !IsInTable(last))
+    const int32_t first = m_ranges->GetRange(0).Start.Paragraph;
+    const int32_t last = m_ranges->LastRange().End.Paragraph;
+    if (!m_doc.IsInTable(first) || !m_doc.IsInTable(last))
         return false;
     TDocRange a;
     TDocRange b;
-    TableRange(first, a);
-    TableRange(last, b);
+    m_doc.TableRange(first, a);
+    m_doc.TableRange(last, b);
     return SameRange(a, b);
 }
 
-bool TDoc::IsCellSelection(const TCompoundFragment& fragment)
+bool TDocSelection::SelectionCrossesNoteEnd()
 {
-    if (IsFragmentEmpty(&fragment))
-        return false;
-    const int32_t first = fragment.GetRange(0).Start.Paragraph;
-    const int32_t last = fragment.GetRange(fragment.GetCount() - 1).End.Paragraph;
-    if (!IsInTable(first) || !IsInTable(last))
-        return false;
-    TDocRange a;
-    TDocRange b;
-    TableRange(first, a);
-    TableRange(last, b);
-    if (!SameRange(a, b))
-        return false;
-    for (int32_t i = 0; i < fragment.GetCount(); ++i) {
-        const TDocRange& range = fragment.GetRange(i);
-        if (InSameCell(range.Start.Paragraph, range.End.Paragraph)) {
-            TDocRange cell;
-            CellRange(range.End.Paragraph, cell);
-            if (ComparePositions(range.End, cell.End) < 0)
-                return false;
-        }
-    }
-    return true;
-}
-
-bool TDoc::RangeCutsTableRow(const TDocRange& range)
-{
-    if (InSameCell(range.Start.Paragraph, range.End.Paragraph)) {
-        TDocRange cell;
-        CellRange(range.End.Paragraph, cell);
-        if (ComparePositions(range.End, cell.End) < 0)
-            return false;
-    }
-    if (IsInTable(range.Start.Paragraph)) {
-        TDocRange row;
-        RowRange(range.Start.Paragraph, row);
-        if (ComparePositions(range.Start, row.Start) > 0)
-            return true;
-    }
-    if (IsInTable(range.End.Paragraph)) {
-        TDocRange row;
-        RowRange(range.End.Paragraph, row);
-        if (ComparePositions(range.End, row.End) < 0)
-            return true;
-    }
-    return false;
-}
-
-bool TDoc::IsAtNoteEnd(const TDocPosition& position)
-{
-    if (!IsNoteParagraph(position.Paragraph))
-        return false;
-    const int32_t p = position.Paragraph;
-    if (position.Offset != ParagraphLength(p) - 1)
-        return false;
-    // The last paragraph of a note: the next one starts another note or the story ends.
-    const TStory story = StoryOfParagraph(p);
-    if (p == LastParagraphOfStory(story))
-        return true;
-    for (const auto& field : Fields())
-        if (field->Kind == ObjectKind::Note && field->Start.Paragraph == p + 1 && field->Start.Offset == 0)
+    for (int32_t i = 0; i < m_ranges->GetCount(); ++i)
+        if (m_doc.RangeCrossesNoteEnd(m_ranges->GetRange(i)))
             return true;
     return false;
 }
 
-bool TDoc::RangeCrossesNoteEnd(const TDocRange& range)
-{
-    const int32_t first = std::max(range.Start.Paragraph, FirstParagraphOfStory(TStory::Footnotes));
-    const int32_t last = std::min(range.End.Paragraph, LastParagraphOfStory(TStory::Endnotes));
-    for (int32_t p = first; p <= last; ++p) {
-        TDocPosition end;
-        MakePosition(p, ParagraphLength(p) - 1, end);
-        if (IsAtNoteEnd(end) && PositionInRange(end, range))
-            return true;
-    }
-    return false;
-}
-
-bool TDoc::SelectionCrossesNoteEnd()
-{
-    for (int32_t i = 0; i < m_selection->GetCount(); ++i)
-        if (RangeCrossesNoteEnd(m_selection->GetRange(i)))
-            return true;
-    return false;
-}
-
-bool TDoc::IsWholeWordsFragment(const TCompoundFragment& fragment)
-{
-    for (int32_t i = 0; i < fragment.GetCount(); ++i) {
-        const TDocRange& range = fragment.GetRange(i);
-        if (IsRangeEmpty(range))
-            return false;
-        if (range.Start.Paragraph == range.End.Paragraph && range.End.Offset - range.Start.Offset == 1 &&
-            Paragraph(range.Start.Paragraph)->GetCharAt(range.Start.Offset) == PlainChar::InlineShape)
-            return false;
-        auto edge = [&](const TDocPosition& at, bool start) {
-            const TPar& par = *Paragraph(at.Paragraph);
-            if (at.Offset == 0 || at.Offset >= par.Length() - 1)
-                return true;
-            return IsWordDelimiter(par.GetCharAt(at.Offset - 1)) ||
-                   (start && IsWordDelimiter(par.GetCharAt(at.Offset))) ||
-                   (!start && IsWordDelimiter(par.GetCharAt(at.Offset)));
-        };
-        if (!edge(range.Start, true) || !edge(range.End, false))
-            return false;
-    }
-    return true;
-}
-
-// ---- formats
-
-/// The field forcing its look on the text it ends at (paragraph, offset).
-static const TField* FieldEndingAt(TDoc& doc, int32_t paragraph, int32_t offset)
-{
-    const TField* found = nullptr;
-    for (const auto& field : doc.Fields()) {
-        const bool forces = (field->Kind == ObjectKind::Field &&
-                             (field->Code == FieldCode::Symbol || field->Code == FieldCode::Hyperlink)) ||
-                            field->Kind == ObjectKind::NoteReference || field->Kind == ObjectKind::NoteMark;
-        if (!forces || field->End.Paragraph != paragraph)
-            continue;
-        if (field->End.Offset == offset && (offset > 0 || field->Start.Paragraph == paragraph))
-            found = field.get();
-    }
-    return found;
-}
-
-void TDoc::CharFormatInParagraph(int32_t paragraph, int32_t offset, TCharFormat& out)
-{
-    TPar& par = *Paragraph(paragraph);
-    par.NormaliseContent();
-    par.CharFormatAt(std::max(offset - 1, 0), out);
-    if (GetStateFlag(TStateFlag::NoFieldEdgeRule) || Fields().empty())
-        return;
-    Services().Editing().RefreshFieldPositions(*this);
-    const TField* field = FieldEndingAt(*this, paragraph, offset);
-    if (!field)
-        return;
-    // The look outside the field: before its start, else after its end.
-    TCharFormat outside;
-    bool found = false;
-    int32_t before = field->Start.Paragraph == paragraph ? field->Start.Offset : 0;
-    while (before > 0) {
-        const TField* adjacent = FieldEndingAt(*this, paragraph, before);
-        if (!adjacent || adjacent == field)
-            break;
-        before = adjacent->Start.Paragraph == paragraph ? adjacent->Start.Offset : 0;
-    }
-    if (before > 0) {
-        par.CharFormatAt(before - 1, outside);
-        found = true;
-    } else if (offset < par.Length()) {
-        par.CharFormatAt(offset, outside);
-        found = true;
-    }
-    if (!found)
-        return;
-    if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Symbol)
-        out[CharAttr::Font] = outside[CharAttr::Font];
-    else if (field->Kind == ObjectKind::Field) {
-        out[CharAttr::Underline] = outside[CharAttr::Underline];
-        out[CharAttr::Color] = outside[CharAttr::Color];
-    } else
-        out[CharAttr::VerticalPosition] = outside[CharAttr::VerticalPosition];
-}
-
-void TDoc::CharFormatAtPosition(const TDocPosition& position, TCharFormat& out)
-{
-    const int32_t p = std::clamp(position.Paragraph, 0, ParagraphCount() - 1);
-    CharFormatInParagraph(p, std::clamp(position.Offset, 0, ParagraphLength(p)), out);
-}
-
-uint32_t TDoc::LanguageAt(int32_t paragraph, int32_t offset)
-{
-    TCharFormat format;
-    CharFormatInParagraph(paragraph, offset, format);
-    return uint32_t(format[CharAttr::Language]);
-}
-
-/// Calls `visit(paragraph, from, to)` for the part of every paragraph a range covers.
-template <typename F> static void ForEachCoveredParagraph(TDoc& doc, const TDocRange& range, F visit)
-{
-    for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
-        const int32_t from = p == range.Start.Paragraph ? range.Start.Offset : 0;
-        const int32_t to = p == range.End.Paragraph ? range.End.Offset : doc.ParagraphLength(p);
-        if (p == range.End.Paragraph && to == 0 && p != range.Start.Paragraph)
-            break;
-        visit(p, from, to);
-    }
-}
-
-void TDoc::CommonParagraphFormat(const TCompoundFragment* fragment, const TDocRange* range, TParFormat& out)
-{
-    TFragmentPtr ranges = fragment ? CloneFragment(*fragment)
-                          : range  ? AcquireFragmentOfRange(*range)
-                                   : CloneFragment(*m_selection);
-    bool first = true;
-    for (int32_t i = 0; i < ranges->GetCount(); ++i)
-        ForEachCoveredParagraph(*this, ranges->GetRange(i), [&](int32_t p, int32_t, int32_t) {
-            if (IsRowEndMarker(p))
-                return;
-            if (first)
-                out = Paragraph(p)->Format();
-            else
-                UnsetDifferentParAttrs(out, Paragraph(p)->Format());
-            first = false;
-        });
-    if (first)
-        TableParFormat(out);
-}
-
-void TDoc::CommonCharacterFormat(const TCompoundFragment* fragment, const TDocRange* range, TCharFormat& out)
-{
-    TFragmentPtr ranges = fragment ? CloneFragment(*fragment)
-                          : range  ? AcquireFragmentOfRange(*range)
-                                   : CloneFragment(*m_selection);
-    bool first = true;
-    for (int32_t i = 0; i < ranges->GetCount(); ++i)
-        ForEachCoveredParagraph(*this, ranges->GetRange(i), [&](int32_t p, int32_t from, int32_t to) {
-            if (IsRowEndMarker(p))
-                return;
-            TPar& par = *Paragraph(p);
-            par.NormaliseContent();
-            TCharFormat format;
-            par.CharFormatAt(from, format);
-            // Every attribute code between the first and the last covered position.
-            const size_t begin = par.StreamOffsetOf(from);
-            const size_t end =
-                to >= par.Length() ? par.Content().Size() : par.StreamOffsetOf(std::max(to - 1, from));
-            for (const TContentItem& item : TContentCursor(par.Content().Data(), begin, end))
-                if (item.IsAttribute() && format[item.Attribute()] != item.Value)
-                    format[item.Attribute()] = Unset;
-            if (first)
-                out = format;
-            else
-                UnsetDifferentCharAttrs(out, format);
-            first = false;
-        });
-    if (first)
-        DefaultCharFormat(out);
-}
-
-void TDoc::UpdateTypingFormat(const TDocPosition& position, bool atPositionOnly)
+void TDocSelection::UpdateTypingFormat(const TDocPosition& position, bool atPositionOnly)
 {
     const bool atCaret = SamePosition(position, Caret);
     if (HasSelection() && !atPositionOnly && atCaret) {
-        const TDocRange& first = m_selection->GetRange(0);
+        const TDocRange& first = m_ranges->GetRange(0);
         TDocPosition inside = first.Start;
         ++inside.Offset;
-        CharFormatAtPosition(inside, TypingFormat);
+        m_doc.CharFormatAtPosition(inside, TypingFormat);
         if (first.Start.Offset != 0)
             FormatBeforeCaret = TypingFormat;
         else
             DefaultCharFormat(FormatBeforeCaret);
         TDocPosition end = first.End;
-        if (end.Offset >= ParagraphLength(end.Paragraph) &&
-            end.Paragraph < LastParagraphOfStory(TStory::Main))
+        if (end.Offset >= m_doc.ParagraphLength(end.Paragraph) &&
+            end.Paragraph < m_doc.LastParagraphOfStory(TStory::Main))
             MakePosition(end.Paragraph + 1, 0, end);
-        CharFormatAtPosition(end, FormatAfterCaret);
+        m_doc.CharFormatAtPosition(end, FormatAfterCaret);
         TypingHighlight = CurrentCharFormat[CharAttr::Highlight] == Unset
                               ? AutoColor
                               : CurrentCharFormat[CharAttr::Highlight];
         return;
     }
-    const int32_t length = ParagraphLength(position.Paragraph);
+    const int32_t length = m_doc.ParagraphLength(position.Paragraph);
     if (atPositionOnly || !atCaret) {
         {
-            TStateFlagScope plain(*this, TStateFlag::NoFieldEdgeRule);
-            CharFormatAtPosition(position, FormatBeforeCaret);
+            TStateFlagScope plain(m_doc, TStateFlag::NoFieldEdgeRule);
+            m_doc.CharFormatAtPosition(position, FormatBeforeCaret);
         }
         FormatAfterCaret = FormatBeforeCaret;
-        CharFormatAtPosition(position, TypingFormat);
+        m_doc.CharFormatAtPosition(position, TypingFormat);
         if (position.Offset < length) {
             TCharFormat next;
-            Paragraph(position.Paragraph)->CharFormatAt(position.Offset, next);
+            m_doc.Paragraph(position.Paragraph)->CharFormatAt(position.Offset, next);
             TypingHighlight = next[CharAttr::Highlight];
         }
         return;
     }
     TypingFormat = CurrentCharFormat;
-    TPar& par = *Paragraph(position.Paragraph);
+    TPar& par = *m_doc.Paragraph(position.Paragraph);
     TCharFormat caretFormat;
-    CharFormatAtPosition(position, caretFormat);
-    FormatBeforeCaret = GetStateFlag(TStateFlag::FormatPending) ? caretFormat : CurrentCharFormat;
+    m_doc.CharFormatAtPosition(position, caretFormat);
+    FormatBeforeCaret = m_doc.GetStateFlag(TStateFlag::FormatPending) ? caretFormat : CurrentCharFormat;
     FormatAfterCaret = caretFormat;
     if (TypingHighlight != AutoColor && TypingHighlight != Unset) {
         if (position.Offset < length - 1) {
@@ -742,6 +377,13 @@ void TDoc::UpdateTypingFormat(const TDocPosition& position, bool atPositionOnly)
         } else
             TypingHighlight = AutoColor;
     }
+}
+
+void TDocSelection::SelectionTableRows(std::vector<TTableRow*>& rows, TDocRange& out)
+{
+    const int32_t paragraph =
+        IsFragmentEmpty(m_ranges.get()) ? Caret.Paragraph : m_ranges->GetRange(0).Start.Paragraph;
+    m_doc.TableRows(paragraph, rows, out);
 }
 
 } // namespace model

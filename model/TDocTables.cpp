@@ -183,13 +183,6 @@ void TDoc::TableRows(int32_t paragraph, std::vector<TTableRow*>& rows, TDocRange
     out = table.Range;
 }
 
-void TDoc::SelectionTableRows(std::vector<TTableRow*>& rows, TDocRange& out)
-{
-    const int32_t paragraph =
-        IsFragmentEmpty(&Selection()) ? Caret.Paragraph : Selection().GetRange(0).Start.Paragraph;
-    TableRows(paragraph, rows, out);
-}
-
 TTableRow* TDoc::TableRowOf(int32_t paragraph)
 {
     TDocRange row;

@@ -33,7 +33,7 @@ static bool IsSentenceEnd(char16_t c)
 
 void TDoc::GetNavigationRange(TDocRange& out)
 {
-    const TStory story = StoryOfParagraph(Caret.Paragraph);
+    const TStory story = StoryOfParagraph(m_select->Caret.Paragraph);
     const int32_t first = FirstParagraphOfStory(story);
     const int32_t last = std::max(first, LastParagraphOfStory(story));
     MakeRange(first, 0, last, ParagraphLength(std::min(last, ParagraphCount() - 1)), out);

@@ -90,9 +90,9 @@ bool TLine::IsPageBreakOnly() const
 bool TLine::HoldsSelectedObject() const
 {
     const TDoc* doc = Paragraph ? Paragraph->Owner() : nullptr;
-    if (!doc || doc->Selection().GetCount() != 1)
+    if (!doc || doc->Select().Ranges().GetCount() != 1)
         return false;
-    const TDocRange& range = doc->Selection().GetRange(0);
+    const TDocRange& range = doc->Select().Ranges().GetRange(0);
     const int32_t index = Paragraph->GetIndex();
     return range.Start.Paragraph == index && range.End.Paragraph == index &&
            range.End.Offset == range.Start.Offset + 1 && range.Start.Offset >= First &&

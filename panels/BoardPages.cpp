@@ -291,7 +291,7 @@ void SectionProperties()
     // caret's section by itself.
     if (model::TDoc* doc = board::ActiveBoardDocument()) {
         doc->UpdateSectionRanges();
-        if (model::TSection* section = doc->SectionOfParagraph(doc->Caret.Paragraph))
+        if (model::TSection* section = doc->SectionOfParagraph(doc->Select().Caret.Paragraph))
             board::HighlightSection(*doc, section->Number);
     }
     ShowBoardPage(platform::TBoardPageId::Sections);

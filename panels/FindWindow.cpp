@@ -125,12 +125,12 @@ bool EditFindFormat(TFindFormatSide side, TFindFormatPart part, const model::TDo
         accepted = dialogs::ShowStyleNameDialog(format.Style, doc.Styles());
         break;
     case TFindFormatPart::Language: {
-        uint32_t language = model::Raw(model::LanguageOfAttribute(format.Char[model::CharAttr::Language]));
+        model::TLanguageId language = model::LanguageOfAttribute(format.Char[model::CharAttr::Language]);
         accepted = dialogs::ShowChooseLanguageDialog(
             language, dialogs::chooselang::OfferNone | dialogs::chooselang::AlwaysAccept, "Langue du texte",
             16000);
         if (accepted)
-            format.Char[model::CharAttr::Language] = int32_t(language);
+            format.Char[model::CharAttr::Language] = model::AttributeOf(language);
         break;
     }
     }

@@ -156,7 +156,7 @@ bool UsePaletteTemplate(int32_t templateIndex)
     if (templateIndex < 0 || templateIndex >= templates.Count() || !painter)
         return false;
     model::TDoc* doc = painter->ActiveDocument();
-    if (doc && doc->HasSelection() && !painter->PainterActive())
+    if (doc && doc->Select().HasSelection() && !painter->PainterActive())
         palette::ApplyPaletteTemplate(*doc, templateIndex);
     else
         painter->LoadPainter(templates.Template(templateIndex).CharFormat,

@@ -328,7 +328,7 @@ void TDocWriter::MakeGeneratedBookmarks()
         return false;
     };
     std::vector<std::u16string> names;
-    const int32_t caretParagraph = m_doc.Caret.Paragraph, caretOffset = m_doc.Caret.Offset;
+    const int32_t caretParagraph = m_doc.Select().Caret.Paragraph, caretOffset = m_doc.Select().Caret.Offset;
     const bool keepCaret =
         (platform::LoadSaveOptions().Flags & platform::LoadSaveFlags::RememberCaretPlace) != 0;
     if ((recovery || collector || (keepCaret && !keepsDate)) && (caretParagraph > 0 || caretOffset > 0) &&

@@ -44,7 +44,7 @@ model::TDoc& Document()
     files::InitFileBenchmarks();
     static model::TDoc* doc = [] {
         model::TDoc* loaded = files::LoadGeneratedFrenchDocument();
-        loaded->SetSelection(0, 0, 0, 7, 0);
+        loaded->Select().SetSelection(0, 0, 0, 7, 0);
         return loaded;
     }();
     return *doc;
@@ -70,7 +70,7 @@ void BM_FontDialogOpen(benchmark::State& state)
     model::TDoc& doc = Document();
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
-        ShowAndFree(std::make_unique<dialogs::TFontFormatForm>(nullptr, doc.CurrentCharFormat, 0,
+        ShowAndFree(std::make_unique<dialogs::TFontFormatForm>(nullptr, doc.Select().CurrentCharFormat, 0,
                                                                dialogs::ProgramFontNameAsker(),
                                                                dialogs::LocalFormatDialogHost()));
     ReportAllocations(state, before);
@@ -82,7 +82,7 @@ void BM_ParagraphDialogOpen(benchmark::State& state)
     model::TDoc& doc = Document();
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
-        ShowAndFree(std::make_unique<dialogs::TParFormatForm>(nullptr, doc.CurrentParFormat, 0,
+        ShowAndFree(std::make_unique<dialogs::TParFormatForm>(nullptr, doc.Select().CurrentParFormat, 0,
                                                               dialogs::LocalFormatDialogHost()));
     ReportAllocations(state, before);
 }
@@ -91,7 +91,7 @@ BENCHMARK(BM_ParagraphDialogOpen)->Unit(benchmark::kMillisecond)->Repetitions(5)
 void BM_FontPreviewKeystroke(benchmark::State& state)
 {
     model::TDoc& doc = Document();
-    dialogs::TFontFormatForm form(nullptr, doc.CurrentCharFormat, 0, dialogs::ProgramFontNameAsker(),
+    dialogs::TFontFormatForm form(nullptr, doc.Select().CurrentCharFormat, 0, dialogs::ProgramFontNameAsker(),
                                   dialogs::LocalFormatDialogHost());
     auto* size = form.Find<platform::TEdit>("SizeEdit");
     if (!size) {
@@ -160,7 +160,7 @@ void ChangeEverything(benchmark::State& state, const std::function<void(model::T
     const uint64_t before = bench::AllocationCount();
     bool second = false;
     for (auto _ : state) {
-        doc.SelectAll();
+        doc.Select().SelectAll();
         change(doc, second);
         layout::PaginateAll(doc);
         second = !second;

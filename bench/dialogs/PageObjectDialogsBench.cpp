@@ -66,8 +66,9 @@ model::TDoc& TableDocument()
     if (!rows.empty()) {
         const std::vector<model::TDocRange> last = editing::RowCellRanges(*doc, rows.back());
         if (!last.empty()) {
-            doc->SetSelection(rows.front().First, 0, last.back().End.Paragraph, last.back().End.Offset, 0);
-            doc->Caret = {rows.front().First, 0};
+            doc->Select().SetSelection(rows.front().First, 0, last.back().End.Paragraph,
+                                       last.back().End.Offset, 0);
+            doc->Select().Caret = {rows.front().First, 0};
         }
     }
     return *doc;
@@ -147,9 +148,9 @@ model::TDoc& DocumentWithNoteAtEnd()
     files::InitFileBenchmarks();
     static model::TDoc* doc = [] {
         model::TDoc* made = files::LoadGeneratedFrenchDocument();
-        made->Caret = {made->LastParagraphOfStory(model::TStory::Main), 0};
+        made->Select().Caret = {made->LastParagraphOfStory(model::TStory::Main), 0};
         editing::InsertNote(*made, editing::TInsertNote_Options{});
-        made->Caret = {0, 0};
+        made->Select().Caret = {0, 0};
         made->View().SetViewModeValue(model::TViewMode::PageLayout);
         return made;
     }();

@@ -60,7 +60,7 @@ void Paint(TBench& b)
 host::TPoint ShowPage100(TBench& b)
 {
     model::TDoc& doc = *b.Doc;
-    doc.ClearSelection(1);
+    doc.Select().ClearSelection(1);
     host::TRect page;
     doc.View().GetPageViewRect(99, page);
     doc.View().ScrollToY(page.Top);
@@ -71,7 +71,7 @@ host::TPoint ShowPage100(TBench& b)
 /// The page of the selection's moving end.
 int32_t SelectionEndPage(model::TDoc& doc)
 {
-    return doc.HasSelection() ? doc.Caret.Page : -1;
+    return doc.Select().HasSelection() ? doc.Select().Caret.Page : -1;
 }
 
 void Report(benchmark::State& state, std::vector<double>& ms)

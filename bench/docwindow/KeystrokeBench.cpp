@@ -111,8 +111,8 @@ void CaretToMiddle(TBench& b)
 {
     model::TDoc& doc = *b.Doc;
     const int32_t middle = doc.StoryParagraphCount(model::TStory::Main) / 2;
-    doc.ClearSelection(1);
-    doc.Caret = {middle, 0, 0, 0};
+    doc.Select().ClearSelection(1);
+    doc.Select().Caret = {middle, 0, 0, 0};
     model::Services().View().EnsureLayoutAtCaret(doc);
     b.Form->UpdateCaret();
     Paint(b);
@@ -221,19 +221,19 @@ void BM_PageDown(benchmark::State& state)
     TBench& b = Bench();
     std::vector<double> ms;
     for (auto _ : state) {
-        b.Doc->ClearSelection(1);
-        b.Doc->Caret = {0, 0, 0, 0};
+        b.Doc->Select().ClearSelection(1);
+        b.Doc->Select().Caret = {0, 0, 0, 0};
         b.Doc->View().ScrollToY(0);
         b.Form->UpdateCaret();
         Paint(b);
         // A step may land the caret where it was (a page's empty end) while the view moves on.
         for (int guard = 0; guard < 100000; ++guard) {
-            const model::TDocPosition before = b.Doc->Caret;
+            const model::TDocPosition before = b.Doc->Select().Caret;
             const int32_t top = b.Doc->View().ScrollOrigin().Y;
             Timed(state, ms, [&] { RunKeystroke(b, host::vk::Next, {}); });
             CALLGRIND_DUMP_STATS;
             IdleBetweenSteps(b);
-            if (model::SamePosition(before, b.Doc->Caret) && b.Doc->View().ScrollOrigin().Y == top)
+            if (model::SamePosition(before, b.Doc->Select().Caret) && b.Doc->View().ScrollOrigin().Y == top)
                 break;
         }
     }
@@ -261,7 +261,7 @@ bool SeedFrenchChecker()
         manager->PinOptions(0x1F0 | 0x20);
         manager->EnumerateCheckers();
         language::SetSpellcheckManager(std::move(manager));
-        return language::GetSpellcheckManager().GetChecker(1036, true) != nullptr;
+        return language::GetSpellcheckManager().GetChecker(model::LanguageIdOf(1036), true) != nullptr;
     }();
     return seeded;
 }
@@ -289,7 +289,8 @@ void BM_TypeCharactersWhileChecking(benchmark::State& state)
         const uint32_t key = c == u' ' ? ' ' : uint32_t(c - u'a' + 'A');
         Timed(state, ms, [&] { RunKeystroke(b, key, std::u16string(1, c)); });
     }
-    state.counters["pass_running"] = language::SpellStateForStatus(*b.Doc) == 5 ? 1 : 0;
+    state.counters["pass_running"] =
+        language::SpellStateForStatus(*b.Doc) == language::TSpellProgress::Running ? 1 : 0;
     Report(state, ms);
 }
 BENCHMARK(BM_TypeCharactersWhileChecking)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -336,8 +337,11 @@ public:
                          [&] { return m_inner.AutocorrectTyped(doc, typed); });
     }
     std::vector<std::u16string> UserDictionaries() override { return m_inner.UserDictionaries(); }
-    std::vector<uint32_t> LanguageHistory() override { return m_inner.LanguageHistory(); }
-    std::u16string LanguageName(uint32_t language) override { return m_inner.LanguageName(language); }
+    std::vector<model::TLanguageId> LanguageHistory() override { return m_inner.LanguageHistory(); }
+    std::u16string LanguageName(model::TLanguageId language) override
+    {
+        return m_inner.LanguageName(language);
+    }
     void ReplaceWord(model::TDoc& doc, const docwindow::TCheckedWord& word, std::u16string_view with) override
     {
         m_inner.ReplaceWord(doc, word, with);
@@ -354,7 +358,7 @@ public:
     {
         m_inner.AddAutocorrectEntry(word, with);
     }
-    void SetWordLanguage(model::TDoc& doc, uint32_t language) override
+    void SetWordLanguage(model::TDoc& doc, model::TLanguageId language) override
     {
         m_inner.SetWordLanguage(doc, language);
     }
@@ -473,7 +477,7 @@ void BM_TypeWithAutocorrectionAndCompletion(benchmark::State& state)
     // At the end of a paragraph in the middle: what is typed ends the paragraph's text.
     CaretToMiddle(b);
     model::TDoc& doc = *b.Doc;
-    doc.Caret.Offset = doc.ParagraphLength(doc.Caret.Paragraph) - 1;
+    doc.Select().Caret.Offset = doc.ParagraphLength(doc.Select().Caret.Paragraph) - 1;
     b.Form->UpdateCaret();
     static const std::u16string text =
         u" Il dit \"oui\" : bien! Une exigeance de la maison, voila; le dévelop"

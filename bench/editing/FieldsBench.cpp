@@ -310,8 +310,8 @@ static void BM_TocIndexThenUpdate(benchmark::State& state)
         state.ResumeTiming();
 
         auto start = std::chrono::steady_clock::now();
-        MakePosition(0, 0, doc.Caret);
-        doc.Selection().Reset();
+        MakePosition(0, 0, doc.Select().Caret);
+        doc.Select().Ranges().Reset();
         TTOC_Options options;
         editing::actions::BuildTableOfContents(doc, options);
         tocMs = MillisecondsSince(start);
@@ -319,8 +319,8 @@ static void BM_TocIndexThenUpdate(benchmark::State& state)
         start = std::chrono::steady_clock::now();
         TDocRange main;
         doc.MainTextRange(main);
-        doc.Caret = main.End;
-        doc.Selection().Reset();
+        doc.Select().Caret = main.End;
+        doc.Select().Ranges().Reset();
         std::u16string instruction = u"INDEX \\h \"A\" \\c \"2\" \\z \"1036\"";
         editing::actions::BuildIndex(doc, instruction);
         indexMs = MillisecondsSince(start);

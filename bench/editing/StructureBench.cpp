@@ -129,8 +129,8 @@ static void BM_BoldWholeText(benchmark::State& state)
     int64_t kept = 0;
     bool same = true;
     for (auto _ : state) {
-        doc.Selection().Reset();
-        MakePosition(0, 0, doc.Caret);
+        doc.Select().Ranges().Reset();
+        MakePosition(0, 0, doc.Select().Caret);
         uint64_t allocations = bench::AllocationCount();
         auto start = std::chrono::steady_clock::now();
         STRUCTURE_BENCH_START();
@@ -193,8 +193,8 @@ static void BM_InsertTable(benchmark::State& state)
     bool same = true;
     for (auto _ : state) {
         const int32_t middle = paragraphs / 2;
-        MakePosition(middle, 0, doc.Caret);
-        doc.Selection().Reset();
+        MakePosition(middle, 0, doc.Select().Caret);
+        doc.Select().Ranges().Reset();
         const uint64_t allocationsBefore = bench::AllocationCount();
         auto start = std::chrono::steady_clock::now();
         STRUCTURE_BENCH_START();

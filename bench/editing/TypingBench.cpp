@@ -97,8 +97,8 @@ static void TypeRun(benchmark::State& state, bool inTheMiddle)
         const int32_t paragraph = inTheMiddle ? MiddleParagraph(doc) : doc.ParagraphCount() - 1;
         MakePosition(paragraph,
                      inTheMiddle ? doc.ParagraphLength(paragraph) / 2 : doc.ParagraphLength(paragraph) - 1,
-                     doc.Caret);
-        doc.Selection().Reset();
+                     doc.Select().Caret);
+        doc.Select().Ranges().Reset();
         times.clear();
         const uint64_t allocationsBefore = bench::AllocationCount();
         std::u16string key(1, u' ');

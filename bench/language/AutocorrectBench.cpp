@@ -82,13 +82,13 @@ void BM_AutocorrectTyped(benchmark::State& state)
         state.PauseTiming();
         // Paragraphs of prose length: a new one every 800 positions.
         if (doc.ParagraphLength(paragraph) > 800) {
-            doc.Caret.Paragraph = paragraph;
-            doc.Caret.Offset = doc.ParagraphLength(paragraph) - 1;
+            doc.Select().Caret.Paragraph = paragraph;
+            doc.Select().Caret.Offset = doc.ParagraphLength(paragraph) - 1;
             editing::actions::TypeText(doc, u"\r");
             ++paragraph;
         }
-        doc.Caret.Paragraph = paragraph;
-        doc.Caret.Offset = doc.ParagraphLength(paragraph) - 1;
+        doc.Select().Caret.Paragraph = paragraph;
+        doc.Select().Caret.Offset = doc.ParagraphLength(paragraph) - 1;
         char16_t c = text[next++ % text.size()];
         while (!model::IsWordDelimiter(c) && c != u'\'') {
             editing::actions::TypeText(doc, std::u16string_view(&c, 1));
@@ -189,8 +189,8 @@ void BM_AutocorrectDocumentAutomatically(benchmark::State& state)
     TAutomaticAnswers answers;
     double seconds = 0;
     for (auto _ : state) {
-        doc.Caret.Paragraph = 0;
-        doc.Caret.Offset = 0;
+        doc.Select().Caret.Paragraph = 0;
+        doc.Select().Caret.Offset = 0;
         const auto start = std::chrono::steady_clock::now();
         result = language::AutocorrectDocument(doc, answers);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -42,7 +42,7 @@ bool SeedFrenchChecker()
         manager->PinOptions(0x1F0 | 0x20);
         manager->EnumerateCheckers();
         language::SetSpellcheckManager(std::move(manager));
-        return language::GetSpellcheckManager().GetChecker(1036, true) != nullptr;
+        return language::GetSpellcheckManager().GetChecker(model::LanguageIdOf(1036), true) != nullptr;
     }();
     return seeded;
 }
@@ -150,7 +150,8 @@ void BM_SpellingMenuWord(benchmark::State& state)
     if (!setUp)
         return;
     const bool reopened = state.range(0) != 0;
-    language::TSpellchecker* checker = language::GetSpellcheckManager().GetChecker(1036, true);
+    language::TSpellchecker* checker =
+        language::GetSpellcheckManager().GetChecker(model::LanguageIdOf(1036), true);
     std::vector<std::u16string> suggestions;
     for (auto _ : state) {
         if (!reopened) {
@@ -158,7 +159,8 @@ void BM_SpellingMenuWord(benchmark::State& state)
             checker->ClearCaches();
             state.ResumeTiming();
         }
-        benchmark::DoNotOptimize(checker->CheckWord(u"développemnet", true, &suggestions, 1036));
+        benchmark::DoNotOptimize(
+            checker->CheckWord(u"développemnet", true, &suggestions, model::LanguageIdOf(1036)));
     }
 }
 BENCHMARK(BM_SpellingMenuWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -95,9 +95,9 @@ struct TPageWindow {
 void BM_IdleRefresh(benchmark::State& state)
 {
     model::TDoc& doc = Document();
-    doc.ClearSelection(0);
-    doc.Caret.Paragraph = 40;
-    doc.Caret.Offset = 3;
+    doc.Select().ClearSelection(0);
+    doc.Select().Caret.Paragraph = 40;
+    doc.Select().Caret.Offset = 3;
     TIdleHost host(doc);
     TPageWindow window(doc, host, int32_t(state.range(0)));
     const uint64_t before = bench::AllocationCount();
@@ -151,15 +151,15 @@ BENCHMARK(BM_HeadingListAfterBodyKeystroke)->Unit(benchmark::kMicrosecond);
 void BM_RevealTextPerCaretMove(benchmark::State& state)
 {
     model::TDoc& doc = Document();
-    doc.ClearSelection(0);
+    doc.Select().ClearSelection(0);
     panels::board::TRevealOptions options;
     const int32_t paragraphs = doc.StoryParagraphCount(model::TStory::Main);
     int32_t p = 0;
     size_t length = 0;
     for (auto _ : state) {
         p = (p + 37) % paragraphs;
-        doc.Caret.Paragraph = p;
-        doc.Caret.Offset = std::min(5, doc.ParagraphLength(p) - 1);
+        doc.Select().Caret.Paragraph = p;
+        doc.Select().Caret.Offset = std::min(5, doc.ParagraphLength(p) - 1);
         length = panels::board::ProduceRevealText(doc, options).size();
     }
     state.counters["characters"] = double(length);
@@ -170,7 +170,7 @@ BENCHMARK(BM_RevealTextPerCaretMove)->Unit(benchmark::kMicrosecond);
 void BM_RevealTextWholeDocument(benchmark::State& state)
 {
     model::TDoc& doc = Document();
-    doc.ClearSelection(0);
+    doc.Select().ClearSelection(0);
     panels::board::TRevealOptions options;
     options.WholeDocument = true;
     options.DirectOnly = state.range(0) != 0;

@@ -88,8 +88,8 @@ void BM_ReplaceEveryLes(benchmark::State& state)
     search.Prepare(settings, true);
     int32_t replaced = 0;
     for (auto _ : state) {
-        doc.Selection().Reset();
-        model::MakePosition(0, 0, doc.Caret);
+        doc.Select().Ranges().Reset();
+        model::MakePosition(0, 0, doc.Select().Caret);
         replaced = search.ReplaceAll(doc, true);
         state.PauseTiming();
         editing::UndoLast(doc);
@@ -132,8 +132,8 @@ void BM_FindNextNothing(benchmark::State& state)
     settings.Flags = FindFlag::Wildcards;
     search.Prepare(settings, false);
     for (auto _ : state) {
-        doc.Selection().Reset();
-        model::MakePosition(0, 0, doc.Caret);
+        doc.Select().Ranges().Reset();
+        model::MakePosition(0, 0, doc.Select().Caret);
         benchmark::DoNotOptimize(search.FindNext(doc));
     }
 }
@@ -195,7 +195,7 @@ void BM_MarkSelectedWord(benchmark::State& state)
         ++end;
     int32_t count = 0;
     for (auto _ : state) {
-        doc.SetSelection(1, 0, 1, end, 0);
+        doc.Select().SetSelection(1, 0, 1, end, 0);
         panels::TrackSelectedWord(doc);
         for (int i = 0; i < 1000 && panels::WordOccurrenceStatus(doc).Scanning; ++i) {
             now += 150;

@@ -73,7 +73,7 @@ static void BM_CommandStatesAfterKeystroke(benchmark::State& state)
     // Bold over the first half of one paragraph's text: a selection over the whole is mixed.
     const int32_t formatted = FormattedParagraph(doc);
     const int32_t length = doc.ParagraphLength(formatted) - 1;
-    doc.SetSelection(formatted, 0, formatted, length / 2, 0);
+    doc.Select().SetSelection(formatted, 0, formatted, length / 2, 0);
     editing::TCharFormatChange bold;
     model::ClearCharFormat(bold.Format);
     bold.Format[model::CharAttr::Bold] = 1;
@@ -90,11 +90,11 @@ static void BM_CommandStatesAfterKeystroke(benchmark::State& state)
         uint64_t allocationsAfterFirst = 0;
         for (int i = 0; i < Keystrokes; ++i) {
             state.PauseTiming();
-            model::MakePosition(typedInto, doc.ParagraphLength(typedInto) - 1, doc.Caret);
-            doc.Selection().Reset();
+            model::MakePosition(typedInto, doc.ParagraphLength(typedInto) - 1, doc.Select().Caret);
+            doc.Select().Ranges().Reset();
             key[0] = i % 6 == 5 ? u' ' : char16_t(u'a' + i % 26);
             editing::actions::TypeText(doc, key);
-            doc.SetSelection(formatted, 0, formatted, length, 0);
+            doc.Select().SetSelection(formatted, 0, formatted, length, 0);
             state.ResumeTiming();
             const uint64_t before = bench::AllocationCount();
             const auto start = std::chrono::steady_clock::now();

@@ -13,14 +13,15 @@ namespace dialogs {
 
 bool ShowAddSelectionToInsertsDialog(model::TDoc& doc)
 {
-    model::TShape* picture = doc.SelectedShapes().size() == 1 ? doc.SelectedShapes().front() : nullptr;
+    model::TShape* picture =
+        doc.Select().SelectedShapes().size() == 1 ? doc.Select().SelectedShapes().front() : nullptr;
     // The subfolders last chosen come from the settings and go back to them.
     platform::TClipLibraryOptions& options = platform::ClipLibraryOptions();
     files::TInsertMemory& memory = files::InsertMemory();
     memory.TextSubfolder = options.AddTextClipRecentFolder;
     memory.PictureSubfolder = options.AddGraphicClipRecentFolder;
     // Table cells go among the tables; the folder remembered for texts stays as it was.
-    const bool cells = !picture && doc.HasSelection() && doc.IsCellSelection(doc.Selection());
+    const bool cells = !picture && doc.Select().HasSelection() && doc.IsCellSelection(doc.Select().Ranges());
     if (cells)
         memory.TextSubfolder = u"Tableaux";
     const files::CommandResult result = files::SaveAsInsert(doc, picture);

@@ -386,7 +386,7 @@ bool ShowBordersDialog(int32_t& borderSet, int32_t& background, bool mayStayUnse
 
 bool ShowParagraphBordersDialog(model::TDoc& doc)
 {
-    const model::TParFormat& current = doc.CurrentParFormat;
+    const model::TParFormat& current = doc.Select().CurrentParFormat;
     int32_t borderSet = model::GetParAttr(current, model::ParAttr::BorderSet);
     int32_t background = model::GetParAttr(current, model::ParAttr::Background);
     if (!ShowBordersDialog(borderSet, background, false))

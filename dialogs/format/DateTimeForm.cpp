@@ -36,7 +36,7 @@ int32_t ScaledColumn()
 } // namespace
 
 TDateTimeForm::TDateTimeForm(TComponent* owner, TDateTimeChoice choice,
-                             std::vector<std::pair<std::u16string, uint32_t>> languages)
+                             std::vector<std::pair<std::u16string, model::TLanguageId>> languages)
     : TStdDlgForm(owner), m_choice(std::move(choice)), m_languages(std::move(languages))
 {
     RegisterFormatLayouts();
@@ -88,7 +88,7 @@ void TDateTimeForm::UpdateControls()
     m_rows = m_choice.Rows();
     if (auto* combo = Find<TComboBox>("LangCmbBx"))
         for (size_t i = 0; i < m_languages.size(); ++i)
-            if (m_languages[i].second == m_choice.Language())
+            if (m_languages[i].second == model::LanguageIdOf(m_choice.Language()))
                 combo->SetItemIndex(int32_t(i));
     if (auto* list = Find<TListBox>("CaseLstBx"))
         list->SetItemIndex(m_choice.Case());
@@ -120,7 +120,7 @@ void TDateTimeForm::ControlChange(TComponent* sender)
     if (sender == Find<TComboBox>("LangCmbBx")) {
         const int32_t index = Find<TComboBox>("LangCmbBx")->ItemIndex();
         if (index >= 0 && index < int32_t(m_languages.size()))
-            m_choice.SetLanguage(uint16_t(m_languages[size_t(index)].second));
+            m_choice.SetLanguage(uint16_t(model::Raw(m_languages[size_t(index)].second)));
     } else if (sender == Find<TListBox>("CaseLstBx"))
         m_choice.SetCase(Find<TListBox>("CaseLstBx")->ItemIndex());
     else if (sender == Find<TCheckBox>("AutoUpdateChkBx"))
@@ -278,17 +278,17 @@ bool ShowDateTimeDialog(uint16_t& language, model::TDoc* doc)
 {
     uint16_t wanted = host::UserDefaultLanguageId();
     if (doc) {
-        const model::TDocPosition at = doc->SelectionStartOrCaret();
+        const model::TDocPosition at = doc->Select().SelectionStartOrCaret();
         if (const uint32_t caret = doc->LanguageAt(at.Paragraph, at.Offset); caret != 0)
             wanted = uint16_t(caret);
     }
-    std::vector<std::pair<std::u16string, uint32_t>> languages;
-    model::GetLangManager().FillLanguageList(languages, false, wanted);
+    std::vector<std::pair<std::u16string, model::TLanguageId>> languages;
+    model::GetLangManager().FillLanguageList(languages, false, model::LanguageIdOf(wanted));
     bool listed = false;
     for (const auto& row : languages)
-        listed = listed || row.second == wanted;
+        listed = listed || row.second == model::LanguageIdOf(wanted);
     if (!listed && !languages.empty())
-        wanted = uint16_t(languages.front().second);
+        wanted = uint16_t(model::Raw(languages.front().second));
     platform::TDateTimeFormatInfo& program = platform::GetOptionsHolder().DateTimeFormats;
     TDateTimeChoice choice(program, wanted, host::CurrentLocalTime());
     auto form = std::make_unique<TDateTimeForm>(nullptr, std::move(choice), std::move(languages));

@@ -4,6 +4,7 @@
 
 #include "dialogs/format/DateTimeChoice.h"
 #include "host/base/TResult.h"
+#include "model/LanguageId.h"
 #include "platform/dialogs/DialogForms.h"
 
 #include <functional>
@@ -22,7 +23,7 @@ class TDateTimeForm : public platform::TStdDlgForm {
 public:
     /// `languages` are the rows of "&Langue :" (name, id).
     TDateTimeForm(platform::TComponent* owner, TDateTimeChoice choice,
-                  std::vector<std::pair<std::u16string, uint32_t>> languages);
+                  std::vector<std::pair<std::u16string, model::TLanguageId>> languages);
     const char* ClassName() const override { return "TDateTimeForm"; }
 
     host::TStatus LayoutStatus = host::TStatus::Ok();
@@ -39,7 +40,7 @@ public:
 private:
     void DrawRow(int32_t index, const host::TRect& rect, bool selected);
     TDateTimeChoice m_choice;
-    std::vector<std::pair<std::u16string, uint32_t>> m_languages;
+    std::vector<std::pair<std::u16string, model::TLanguageId>> m_languages;
     std::vector<TDateTimeRow> m_rows;
     bool m_updating = false;
 };

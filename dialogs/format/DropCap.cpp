@@ -243,10 +243,10 @@ bool ShowInsertDropCapDialog(model::TDoc& doc)
 
 bool ShowDropCapFormatDialog(model::TDoc& doc)
 {
-    int32_t first = doc.Caret.Paragraph, last = doc.Caret.Paragraph;
-    if (doc.HasSelection() && doc.Selection().GetCount() > 0) {
-        first = doc.Selection().GetRange(0).Start.Paragraph;
-        last = doc.Selection().GetRange(doc.Selection().GetCount() - 1).End.Paragraph;
+    int32_t first = doc.Select().Caret.Paragraph, last = doc.Select().Caret.Paragraph;
+    if (doc.Select().HasSelection() && doc.Select().Ranges().GetCount() > 0) {
+        first = doc.Select().Ranges().GetRange(0).Start.Paragraph;
+        last = doc.Select().Ranges().GetRange(doc.Select().Ranges().GetCount() - 1).End.Paragraph;
     }
     std::vector<TDropCapRecord> found;
     for (int32_t p = std::max(first, 0); p <= std::min(last, doc.ParagraphCount() - 1); ++p)

@@ -358,7 +358,7 @@ void TFieldForm::DlgButtonClick(TComponent* sender)
 TFieldDialogSources FieldDialogSourcesOf(model::TDoc& doc)
 {
     TFieldDialogSources sources;
-    const model::TDocPosition at = doc.SelectionStartOrCaret();
+    const model::TDocPosition at = doc.Select().SelectionStartOrCaret();
     sources.Language = uint16_t(doc.LanguageAt(at.Paragraph, at.Offset));
     const platform::TLangDateTimeFormatInfo& info =
         platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(sources.Language);
@@ -427,17 +427,18 @@ std::u16string BookmarkForNoteReference(model::TDoc& doc, model::TField& mark)
         if (!editing::BookmarkExists(doc, name))
             break;
     }
-    const model::TDocPosition caret = doc.Caret;
-    const bool hadSelection = doc.HasSelection();
-    const model::TDocRange selection = hadSelection ? doc.Selection().GetRange(0) : model::TDocRange{};
-    doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 1);
+    const model::TDocPosition caret = doc.Select().Caret;
+    const bool hadSelection = doc.Select().HasSelection();
+    const model::TDocRange selection = hadSelection ? doc.Select().Ranges().GetRange(0) : model::TDocRange{};
+    doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                              range.End.Offset, 1);
     editing::actions::InsertBookmark(doc, name);
     if (hadSelection)
-        doc.SetSelection(selection.Start.Paragraph, selection.Start.Offset, selection.End.Paragraph,
-                         selection.End.Offset, 1);
+        doc.Select().SetSelection(selection.Start.Paragraph, selection.Start.Offset, selection.End.Paragraph,
+                                  selection.End.Offset, 1);
     else
-        doc.ClearSelection(1);
-    doc.Caret = caret;
+        doc.Select().ClearSelection(1);
+    doc.Select().Caret = caret;
     return name;
 }
 

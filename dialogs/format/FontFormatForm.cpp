@@ -609,7 +609,7 @@ void TFontFormatForm::ApplyAsDefault()
     m_host.ApplyToTemplate("Voulez-vous que le format actuel de la police de caractères devienne celui de la "
                            "police par défaut ?",
                            [&format](model::TDoc& doc) {
-                               doc.SelectAll();
+                               doc.Select().SelectAll();
                                editing::TCharFormatChange change;
                                change.Format = format;
                                editing::actions::ApplyCharFormat(doc, {}, change);

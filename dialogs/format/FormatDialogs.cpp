@@ -21,9 +21,9 @@ namespace dialogs {
 /// The selected text of the selection's first paragraph, for the font preview.
 static std::u16string SelectedSample(model::TDoc& doc)
 {
-    if (!doc.HasSelection() || doc.Selection().GetCount() == 0)
+    if (!doc.Select().HasSelection() || doc.Select().Ranges().GetCount() == 0)
         return {};
-    const model::TDocRange& range = doc.Selection().GetRange(0);
+    const model::TDocRange& range = doc.Select().Ranges().GetRange(0);
     if (range.Start.Paragraph < 0 || range.Start.Paragraph >= doc.ParagraphCount())
         return {};
     const model::TPar& paragraph = *doc.Paragraph(range.Start.Paragraph);
@@ -42,7 +42,7 @@ static std::u16string SelectedSample(model::TDoc& doc)
 
 bool ShowFontDialog(model::TDoc& doc, TFormatDialogHost& host)
 {
-    model::TCharFormat format = doc.CurrentCharFormat;
+    model::TCharFormat format = doc.Select().CurrentCharFormat;
     const model::TCharFormat before = format;
     FontDialogSelectionText() = SelectedSample(doc);
     if (!ShowFontFormatDialog(format, 0, 9000, host))
@@ -61,10 +61,10 @@ bool ShowFontDialog(model::TDoc& doc, TFormatDialogHost& host)
 /// the style's and cannot change in the dialog.
 static bool SelectionHasHeadingStyle(model::TDoc& doc)
 {
-    int32_t first = doc.Caret.Paragraph, last = doc.Caret.Paragraph;
-    if (doc.HasSelection() && doc.Selection().GetCount() > 0) {
-        first = doc.Selection().GetRange(0).Start.Paragraph;
-        last = doc.Selection().GetRange(doc.Selection().GetCount() - 1).End.Paragraph;
+    int32_t first = doc.Select().Caret.Paragraph, last = doc.Select().Caret.Paragraph;
+    if (doc.Select().HasSelection() && doc.Select().Ranges().GetCount() > 0) {
+        first = doc.Select().Ranges().GetRange(0).Start.Paragraph;
+        last = doc.Select().Ranges().GetRange(doc.Select().Ranges().GetCount() - 1).End.Paragraph;
     }
     first = std::clamp(first, 0, doc.ParagraphCount() - 1);
     last = std::clamp(last, first, doc.ParagraphCount() - 1);
@@ -82,7 +82,7 @@ static bool SelectionHasHeadingStyle(model::TDoc& doc)
 
 bool ShowParagraphDialog(model::TDoc& doc, TFormatDialogHost& host)
 {
-    model::TParFormat format = doc.CurrentParFormat;
+    model::TParFormat format = doc.Select().CurrentParFormat;
     const model::TParFormat before = format;
     const uint32_t flags = SelectionHasHeadingStyle(doc) ? ParDialogFlag::OutlineFixed : 0;
     if (!ShowParagraphFormatDialog(format, flags, 10000, host))
@@ -105,7 +105,7 @@ bool ShowPageNumberFormatDialog(model::TDoc& doc)
     const model::TSection* section =
         editing::IsEditingHeaderFooter(doc) ? editing::EditedHeaderFooterSection(doc) : nullptr;
     if (!section)
-        section = doc.SectionOfParagraph(doc.CurrentParagraphIndex());
+        section = doc.SectionOfParagraph(doc.Select().CurrentParagraphIndex());
     if (section) {
         settings.Format = section->PageNumberFormat;
         settings.Start = section->PageNumberStart;

@@ -370,8 +370,9 @@ namespace {
 /// The widest text of the sections the selection touches, or of the caret's.
 int32_t RuleTextWidth(model::TDoc& doc)
 {
-    const model::TDocPosition start = doc.SelectionStartOrCaret();
-    const model::TDocPosition end = doc.HasSelection() ? doc.Selection().LastRange().End : doc.Caret;
+    const model::TDocPosition start = doc.Select().SelectionStartOrCaret();
+    const model::TDocPosition end =
+        doc.Select().HasSelection() ? doc.Select().Ranges().LastRange().End : doc.Select().Caret;
     int32_t width = 0;
     for (const int32_t paragraph : {start.Paragraph, end.Paragraph})
         if (const model::TSection* section = doc.SectionOfParagraph(paragraph))
@@ -387,8 +388,9 @@ bool ShowInsertHorizontalRuleDialog(model::TDoc& doc)
     if (!RulesWithoutDialog() && !ShowHorizontalRuleDialog(props, RuleTextWidth(doc)))
         return false;
     SetHorizontalRuleProps(props);
-    const model::TDocPosition at = doc.SelectionStartOrCaret();
-    const model::TDocPosition end = doc.HasSelection() ? doc.Selection().LastRange().End : doc.Caret;
+    const model::TDocPosition at = doc.Select().SelectionStartOrCaret();
+    const model::TDocPosition end =
+        doc.Select().HasSelection() ? doc.Select().Ranges().LastRange().End : doc.Select().Caret;
     // The rule takes a paragraph of its own.
     const bool breakBefore = at.Offset > 0;
     const bool breakAfter = end.Offset < doc.ParagraphLength(end.Paragraph) - 1;
@@ -410,7 +412,7 @@ bool ShowInsertHorizontalRuleDialog(model::TDoc& doc)
 bool ShowRuleFormatDialog(model::TDoc& doc)
 {
     std::vector<model::TShape*> rules;
-    for (model::TShape* shape : doc.SelectedShapes())
+    for (model::TShape* shape : doc.Select().SelectedShapes())
         if (shape && shape->IsHorizontalRule())
             rules.push_back(shape);
     if (rules.empty()) {

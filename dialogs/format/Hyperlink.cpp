@@ -63,9 +63,9 @@ std::u16string& LastBookmarkFolder()
 std::u16string SelectionText(model::TDoc& doc, bool& fixed)
 {
     fixed = false;
-    if (!doc.HasSelection() || doc.Selection().GetCount() != 1)
+    if (!doc.Select().HasSelection() || doc.Select().Ranges().GetCount() != 1)
         return {};
-    const model::TDocRange range = doc.Selection().GetRange(0);
+    const model::TDocRange range = doc.Select().Ranges().GetRange(0);
     if (range.Start.Paragraph != range.End.Paragraph) {
         fixed = true;
         return {};
@@ -171,7 +171,7 @@ THyperlinkForm::THyperlinkForm(TComponent* owner, model::TDoc& doc, bool modify)
     LayoutStatus = LoadStoredLayout();
     Buttons().RebuildButtons();
     SetHelpContext(8150);
-    m_hadSelection = doc.HasSelection();
+    m_hadSelection = doc.Select().HasSelection();
     if (auto* relative = Find<TCheckBox>("RelPathChkBx")) {
         relative->SetChecked(RelativePaths());
         relative->OnClick = [relative](TComponent*) {
@@ -180,13 +180,13 @@ THyperlinkForm::THyperlinkForm(TComponent* owner, model::TDoc& doc, bool modify)
                                         : flags & ~FlagsDOn::RelativeHyperlinkPaths;
         };
     }
-    const bool oneRange = !doc.HasSelection() || doc.Selection().GetCount() == 1;
+    const bool oneRange = !doc.Select().HasSelection() || doc.Select().Ranges().GetCount() == 1;
     if (modify || oneRange) {
         model::TDocRange range;
         m_field = editing::HyperlinkAtCaret(doc, &range);
         if (m_field)
-            doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
-                             0);
+            doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                      range.End.Offset, 0);
     }
     std::u16string target;
     if (m_field) {
@@ -215,7 +215,7 @@ THyperlinkForm::THyperlinkForm(TComponent* owner, model::TDoc& doc, bool modify)
             m_textFixed = true;
             text->SetWideCaption(FixedText);
             text->SetEnabled(false);
-        } else if (text && doc.HasSelection())
+        } else if (text && doc.Select().HasSelection())
             text->SetWideCaption(m_field && selected == target ? std::u16string() : selected);
     }
     if (auto* bookmarks = Find<TControl>("BookmarkBtn"))
@@ -235,28 +235,28 @@ THyperlinkForm::THyperlinkForm(TComponent* owner, model::TDoc& doc, bool modify)
 
 void THyperlinkForm::ProposeAddressAtCaret()
 {
-    if (m_doc.HasSelection()) {
+    if (m_doc.Select().HasSelection()) {
         // A selection ending past its paragraph's end mark leaves the mark out.
-        model::TDocRange range = m_doc.Selection().GetRange(0);
+        model::TDocRange range = m_doc.Select().Ranges().GetRange(0);
         const int32_t length = m_doc.ParagraphLength(range.End.Paragraph);
         if (range.End.Offset >= length && length > 0 &&
             (range.End.Paragraph > range.Start.Paragraph || range.Start.Offset < length - 1)) {
             range.End.Offset = length - 1;
-            m_doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
-                               range.End.Offset, 0);
+            m_doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                        range.End.Offset, 0);
         }
     }
-    const model::TDocPosition at = m_doc.SelectionStartOrCaret();
+    const model::TDocPosition at = m_doc.Select().SelectionStartOrCaret();
     const model::TDocSpan address = m_doc.GetAddressAt(at);
     if (address.Length <= 0 || address.Position.Paragraph != at.Paragraph)
         return;
     const model::TParText text(*m_doc.Paragraph(address.Position.Paragraph));
     const std::u16string found(text.Data() + address.Position.Offset, size_t(address.Length));
-    if (!m_doc.HasSelection()) {
-        m_doc.SetSelection(at.Paragraph, address.Position.Offset, at.Paragraph,
-                           address.Position.Offset + address.Length, 0);
+    if (!m_doc.Select().HasSelection()) {
+        m_doc.Select().SetSelection(at.Paragraph, address.Position.Offset, at.Paragraph,
+                                    address.Position.Offset + address.Length, 0);
         SetTargetText(found);
-    } else if (m_doc.Selection().GetRange(0).Start.Offset == address.Position.Offset) {
+    } else if (m_doc.Select().Ranges().GetRange(0).Start.Offset == address.Position.Offset) {
         bool fixed = false;
         SetTargetText(SelectionText(m_doc, fixed));
     }
@@ -332,10 +332,10 @@ void THyperlinkForm::RemoveClick()
 void THyperlinkForm::Cancelled()
 {
     // A selection the dialog made itself (the link's range) goes again.
-    if (!m_hadSelection && m_doc.HasSelection()) {
-        const model::TDocPosition end = m_doc.Selection().LastRange().End;
-        m_doc.ClearSelection(0);
-        m_doc.Caret = end;
+    if (!m_hadSelection && m_doc.Select().HasSelection()) {
+        const model::TDocPosition end = m_doc.Select().Ranges().LastRange().End;
+        m_doc.Select().ClearSelection(0);
+        m_doc.Select().Caret = end;
     }
 }
 
@@ -415,8 +415,8 @@ bool THyperlinkForm::Accept()
         bool fixed = false;
         model::TDocRange range;
         if (!m_textFixed && editing::HyperlinkAtCaret(m_doc, &range) == field) {
-            m_doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
-                               range.End.Offset, 0);
+            m_doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                        range.End.Offset, 0);
             if (display != SelectionText(m_doc, fixed) && !fixed) {
                 // The new text typed over the old one, in the same step.
                 const editing::TChainedAction chained(m_doc, model::TOperationKind::HyperlinkFormat);
@@ -427,7 +427,7 @@ bool THyperlinkForm::Accept()
         return true;
     }
     // At the caret the text shown is typed; a selection becomes the link with its own text.
-    const bool typed = !m_textFixed && !m_doc.HasSelection() && !display.empty();
+    const bool typed = !m_textFixed && !m_doc.Select().HasSelection() && !display.empty();
     editing::actions::InsertHyperlink(m_doc, instruction, typed ? &display : nullptr);
     return true;
 }

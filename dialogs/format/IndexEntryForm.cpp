@@ -240,12 +240,12 @@ ModalResult ShowIndexEntryDialog(model::TDoc* doc, std::u16string& instruction, 
 bool ShowNewIndexEntryDialog(model::TDoc& doc)
 {
     std::u16string text;
-    const model::TCompoundFragment& selection = doc.Selection();
-    if (doc.HasSelection() && selection.GetCount() == 1 &&
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
+    if (doc.Select().HasSelection() && selection.GetCount() == 1 &&
         selection.GetRange(0).Start.Paragraph == selection.GetRange(0).End.Paragraph)
         text = doc.GetRangeText(selection.GetRange(0), 0);
     else {
-        const model::TDocSpan word = doc.GetWordAt(doc.Caret);
+        const model::TDocSpan word = doc.GetWordAt(doc.Select().Caret);
         model::TDocRange range;
         range.Start = word.Position;
         range.End = {word.Position.Paragraph, word.Position.Offset + word.Length};

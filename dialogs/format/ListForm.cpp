@@ -210,9 +210,10 @@ TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& cho
         };
     }
     if (auto* scope = Find<TComboBox>("ApplyCmbBx")) {
-        scope->Items().AddW(m_doc.HasSelection() ? u"paragraphe sélectionné" : u"paragraphe courant");
+        scope->Items().AddW(m_doc.Select().HasSelection() ? u"paragraphe sélectionné"
+                                                          : u"paragraphe courant");
         scope->Items().AddW(u"toute la liste");
-        scope->SetItemIndex(m_doc.HasSelection() ? 0 : 1);
+        scope->SetItemIndex(m_doc.Select().HasSelection() ? 0 : 1);
     }
     for (const TGalleryButton& button : GalleryButtons)
         if (auto* control = Find<TButton>(button.Name)) {
@@ -1098,11 +1099,11 @@ namespace {
 /// The list of the selection's paragraphs: a list, none, or several.
 TListChoice ListOfSelection(model::TDoc& doc, int32_t& level)
 {
-    const model::TParFormat& format = doc.CurrentParFormat;
+    const model::TParFormat& format = doc.Select().CurrentParFormat;
     level = model::IsParAttrUnset(format, model::ParAttr::ListLevel)
                 ? 0
                 : std::clamp<int32_t>(format.ListLevel, 0, 8);
-    if (doc.HasSelection() && model::IsParAttrUnset(format, model::ParAttr::List))
+    if (doc.Select().HasSelection() && model::IsParAttrUnset(format, model::ParAttr::List))
         return {nullptr, true};
     const model::TListHandle handle = model::ListOf(format);
     if (handle == model::TListHandle::None || !doc.OwnsList(handle))
@@ -1139,7 +1140,7 @@ bool ChangeBulletAtCaret(model::TDoc& doc, const std::function<bool(model::TList
         added->AssignToDocument(*copy, doc);
         editing::actions::ApplyList(doc, *added);
     }
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     return true;
 }
 
@@ -1174,7 +1175,7 @@ bool ShowListDialog(model::TDoc& doc)
         }
         editing::actions::ApplyList(doc, *list);
     }
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     return true;
 }
 

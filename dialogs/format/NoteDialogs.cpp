@@ -258,7 +258,8 @@ TFootnoteFrm::TFootnoteFrm(TComponent* owner, model::TDoc* doc, const model::TNo
     if (auto* cancel = Find<TButton>("CancelBtn"))
         cancel->SetCancel(true);
 
-    const bool inMain = !doc || doc->StoryOfParagraph(doc->CurrentParagraphIndex()) == model::TStory::Main;
+    const bool inMain =
+        !doc || doc->StoryOfParagraph(doc->Select().CurrentParagraphIndex()) == model::TStory::Main;
     switch (m_mode) {
     case TNotesMode::Insert:
         for (const char* name : {"CustomLbl", "CustomEdt", "SymbolBtn", "InsertBtn"})
@@ -558,7 +559,7 @@ static uint8_t& LastNoteKind()
 /// step, and an insertion is chained to it.
 static bool RunNotesDialog(model::TDoc& doc, TNotesMode mode)
 {
-    model::TSection* section = doc.SectionOfParagraph(doc.CurrentParagraphIndex());
+    model::TSection* section = doc.SectionOfParagraph(doc.Select().CurrentParagraphIndex());
     if (!section && doc.SectionCount() > 0)
         section = doc.Section(0);
     if (!section)

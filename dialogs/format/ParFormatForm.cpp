@@ -424,7 +424,7 @@ void TParFormatForm::ApplyAsDefault()
     m_host.ApplyToTemplate("Voulez-vous que le format du paragraphe actuel devienne celui du paragraphe par "
                            "défaut ?",
                            [&format](model::TDoc& doc) {
-                               doc.SelectAll();
+                               doc.Select().SelectAll();
                                editing::actions::FormatParagraphs(doc, {}, format);
                            });
 }

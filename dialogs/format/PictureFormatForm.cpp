@@ -398,7 +398,7 @@ bool ShowShapeFormatDialog(TPictureFormatEditor& editor)
 bool ShowPictureFormatDialog(model::TDoc& doc)
 {
     std::vector<model::TShape*> shapes;
-    for (model::TShape* shape : doc.SelectedShapes())
+    for (model::TShape* shape : doc.Select().SelectedShapes())
         if (shape && !shape->IsHorizontalRule())
             shapes.push_back(shape);
     if (shapes.empty()) {
@@ -407,8 +407,9 @@ bool ShowPictureFormatDialog(model::TDoc& doc)
     }
     // The picture at the caret comes first: the values shown start from it.
     const auto atCaret = std::find_if(shapes.begin(), shapes.end(), [&doc](const model::TShape* shape) {
-        return shape->AnchorParagraph() && shape->AnchorParagraph() == doc.Paragraph(doc.Caret.Paragraph) &&
-               shape->AnchorOffset() == doc.Caret.Offset;
+        return shape->AnchorParagraph() &&
+               shape->AnchorParagraph() == doc.Paragraph(doc.Select().Caret.Paragraph) &&
+               shape->AnchorOffset() == doc.Select().Caret.Offset;
     });
     if (atCaret != shapes.end())
         std::rotate(shapes.begin(), atCaret, atCaret + 1);

@@ -494,7 +494,7 @@ TStyleListResult ShowStyleListDialog(model::TDoc& doc, TFormatDialogHost& host, 
     const TStyleEditorRunner edit = EditorOnDocument(doc, *info, host, holders);
     auto form = std::make_unique<TEditStyleListForm>(nullptr, *info, edit, MessageBoxStyleAsker());
     form->DocumentPath = doc.FileName;
-    const int32_t current = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::Style);
+    const int32_t current = model::GetParAttr(doc.Select().CurrentParFormat, model::ParAttr::Style);
     form->Editor().Select(current == model::Unset ? 0 : current);
     form->Editor().ListView = (GeneralOptions().Flags & StyleListViewFlag) != 0;
     form->Refresh();

@@ -994,7 +994,7 @@ std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> TInsertSymbolForm::MakeScra
             SymbolInserter()(*scratch, char16_t(code), m_chooser->Font());
         fileName = SymbolInsertFileName(m_chooser->Font(), code);
     }
-    scratch->SelectAll();
+    scratch->Select().SelectAll();
     return scratch;
 }
 

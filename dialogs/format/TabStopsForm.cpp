@@ -219,7 +219,7 @@ bool ShowTabStopsDialog(model::TDoc& doc, int32_t select)
 {
     TTabsDialogRecord record;
     record.DefaultTabWidth = doc.DefaultTabWidth();
-    const int32_t table = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::TabTable);
+    const int32_t table = model::GetParAttr(doc.Select().CurrentParFormat, model::ParAttr::TabTable);
     record.TabTable = table == model::Unset ? 0 : table;
     if (!ShowTabsDialog(record, select, false))
         return false;

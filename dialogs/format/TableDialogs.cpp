@@ -171,9 +171,9 @@ int32_t RowsForParagraphs(int32_t paragraphs, int32_t columns)
 std::vector<std::u16string> SelectedParagraphTexts(model::TDoc& doc)
 {
     std::vector<std::u16string> texts;
-    if (!doc.HasSelection() || doc.Selection().GetCount() == 0)
+    if (!doc.Select().HasSelection() || doc.Select().Ranges().GetCount() == 0)
         return texts;
-    const model::TDocRange range = doc.Selection().GetRange(0);
+    const model::TDocRange range = doc.Select().Ranges().GetRange(0);
     int32_t last = std::min(range.End.Paragraph, doc.ParagraphCount() - 1);
     // A selection ending at the start of a paragraph does not take that paragraph.
     if (range.End.Offset == 0 && last > range.Start.Paragraph)
@@ -369,9 +369,9 @@ void TInsTableForm::DlgButtonClick(TComponent* sender)
 
 bool SelectionHoldsComplexObjects(model::TDoc& doc)
 {
-    if (!doc.HasSelection() || doc.Selection().GetCount() == 0)
+    if (!doc.Select().HasSelection() || doc.Select().Ranges().GetCount() == 0)
         return false;
-    const model::TDocRange range = doc.Selection().GetRange(0);
+    const model::TDocRange range = doc.Select().Ranges().GetRange(0);
     const auto before = [](const model::TDocPosition& a, const model::TDocPosition& b) {
         return a.Paragraph != b.Paragraph ? a.Paragraph < b.Paragraph : a.Offset < b.Offset;
     };
@@ -393,7 +393,7 @@ bool SelectionHoldsComplexObjects(model::TDoc& doc)
 
 bool ShowInsertTableDialog(model::TDoc& doc, TTableDialogHost& host)
 {
-    if (doc.HasSelection() && doc.Selection().GetCount() > 1) {
+    if (doc.Select().HasSelection() && doc.Select().Ranges().GetCount() > 1) {
         ShowInformation("Un certain nombre de fragments non contigus sont actuellement sélectionnés dans ce "
                         "document. La commande utilisée ne peut pas s'appliquer à une sélection "
                         "multiple.\r\rVeuillez sélectionner un fragment unique et recommencer.");

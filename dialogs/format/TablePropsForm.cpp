@@ -680,7 +680,7 @@ bool WriteDefaultTableFile(const std::vector<model::TTableRowRecord>& rows, cons
         record.RowRange = {};
         record.Changed = 0;
     }
-    doc->Caret = {};
+    doc->Select().Caret = {};
     if (!editing::actions::InsertTable(*doc, {int32_t(records.size()), columns, 0}, &records))
         return false;
     doc->FormatCode = model::DocFormat::Rtf;
@@ -705,15 +705,17 @@ bool WriteDefaultTableFile(const std::vector<model::TTableRowRecord>& rows, cons
 bool ShowTablePropertiesDialog(model::TDoc& doc)
 {
     const std::vector<int32_t> cellStarts = editing::SelectedCellStarts(doc);
-    const int32_t anchor = cellStarts.empty() ? doc.SelectionStartOrCaret().Paragraph : cellStarts.front();
+    const int32_t anchor =
+        cellStarts.empty() ? doc.Select().SelectionStartOrCaret().Paragraph : cellStarts.front();
     const std::vector<editing::TRowSpan> spans = editing::TableRowSpans(doc, anchor);
     if (spans.empty())
         return false;
     std::vector<model::TTableRowRecord> copies;
     std::vector<int32_t> selectedRows;
     std::vector<TCellRef> selectedCells;
-    const model::TDocPosition start = doc.SelectionStartOrCaret();
-    const model::TDocPosition end = doc.HasSelection() ? doc.Selection().LastRange().End : doc.Caret;
+    const model::TDocPosition start = doc.Select().SelectionStartOrCaret();
+    const model::TDocPosition end =
+        doc.Select().HasSelection() ? doc.Select().Ranges().LastRange().End : doc.Select().Caret;
     for (int32_t r = 0; r < int32_t(spans.size()); ++r) {
         copies.push_back(spans[size_t(r)].Row->Record);
         if (spans[size_t(r)].Marker >= start.Paragraph && spans[size_t(r)].First <= end.Paragraph)
@@ -737,7 +739,8 @@ bool ShowTablePropertiesDialog(model::TDoc& doc)
     if (LastPage() <= 2 && (kind == 1 || kind == 2))
         LastPage() = kind == 2 ? 1 : 2;
     const std::u16string defaultFile = GetDefaultTableFileName();
-    auto form = std::make_unique<TTablePropsForm>(nullptr, editor, kind != 3 && !onRowEnd, doc.HasSelection(),
+    auto form = std::make_unique<TTablePropsForm>(nullptr, editor, kind != 3 && !onRowEnd,
+                                                  doc.Select().HasSelection(),
                                                   !doc.FileName.empty() && doc.FileName == defaultFile);
     form->OnSelectionMoved = [&doc, &spans](const std::vector<TCellRef>& cells) {
         if (cells.empty())
@@ -750,9 +753,9 @@ bool ShowTablePropertiesDialog(model::TDoc& doc)
         }
         if (ranges.empty())
             return;
-        doc.SetSelection(ranges.front().Start.Paragraph, 0, ranges.back().End.Paragraph,
-                         ranges.back().End.Offset, 0);
-        doc.Caret = ranges.front().Start;
+        doc.Select().SetSelection(ranges.front().Start.Paragraph, 0, ranges.back().End.Paragraph,
+                                  ranges.back().End.Offset, 0);
+        doc.Select().Caret = ranges.front().Start;
     };
     form->OnSaveDefault = [&defaultFile](const std::vector<model::TTableRowRecord>& rows) {
         return WriteDefaultTableFile(rows, defaultFile);

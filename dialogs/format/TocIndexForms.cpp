@@ -87,7 +87,7 @@ std::u16string TemplateDisplayName(std::u16string_view name)
 /// The caret's paragraph lies in a table: an index there has no columns.
 bool CaretInTable(model::TDoc& doc)
 {
-    const model::TDocPosition at = doc.SelectionStartOrCaret();
+    const model::TDocPosition at = doc.Select().SelectionStartOrCaret();
     return doc.TableRowOf(at.Paragraph) != nullptr;
 }
 
@@ -462,7 +462,7 @@ TIndexForm::TIndexForm(TComponent* owner, TIndexChoice choice, model::TDoc* doc)
             combo->Items().AddW(item);
         combo->OnChange = changed;
     }
-    model::GetLangManager().FillLanguageList(m_languages, false, m_choice.Language);
+    model::GetLangManager().FillLanguageList(m_languages, false, model::LanguageIdOf(m_choice.Language));
     if (auto* combo = Find<TComboBox>("LangCmbBx")) {
         for (const auto& [name, id] : m_languages)
             combo->Items().AddW(name);
@@ -533,7 +533,7 @@ void TIndexForm::UpdateControls()
         box->SetChecked(m_choice.Headings);
     if (auto* combo = Find<TComboBox>("LangCmbBx"))
         for (size_t i = 0; i < m_languages.size(); ++i)
-            if (m_languages[i].second == m_choice.Language)
+            if (m_languages[i].second == model::LanguageIdOf(m_choice.Language))
                 combo->SetItemIndex(int32_t(i));
     m_updating = false;
     if (m_columnsValid)
@@ -557,7 +557,7 @@ void TIndexForm::ControlChange(TComponent* sender)
     else if (sender == Find<TComboBox>("LangCmbBx")) {
         const int32_t index = Find<TComboBox>("LangCmbBx")->ItemIndex();
         if (index >= 0 && index < int32_t(m_languages.size()))
-            m_choice.Language = uint16_t(m_languages[size_t(index)].second);
+            m_choice.Language = uint16_t(model::Raw(m_languages[size_t(index)].second));
     } else if (sender == Find<TComboBox>("IDCmbBx"))
         m_choice.Identifier = Find<TComboBox>("IDCmbBx")->GetWideCaption();
     else if (sender == Find<TComboBox>("BookmarkCmbBx"))
@@ -576,7 +576,8 @@ host::TStatus TIndexForm::RenderPreview()
     const uint32_t background = host::GetSysColor(host::syscolor::Window);
     int32_t caretColumns = 1;
     if (m_doc)
-        if (const model::TSection* section = m_doc->SectionOfParagraph(m_doc->CurrentParagraphIndex()))
+        if (const model::TSection* section =
+                m_doc->SectionOfParagraph(m_doc->Select().CurrentParagraphIndex()))
             caretColumns = std::max<int32_t>(1, section->Format.ColumnCount);
     if (!m_doc) {
         m_picture->Canvas().FillRectColor(graphics::TColor(background),
@@ -656,7 +657,8 @@ bool ShowInsertContentsDialog(model::TDoc& doc)
 
 bool ShowEditContentsDialog(model::TDoc& doc)
 {
-    model::TField* toc = editing::FieldWithCodeAt(doc, doc.SelectionStartOrCaret(), model::FieldCode::Toc);
+    model::TField* toc =
+        editing::FieldWithCodeAt(doc, doc.Select().SelectionStartOrCaret(), model::FieldCode::Toc);
     if (!toc)
         return false;
     model::TTOC_Options& run = RunTocOptions();
@@ -669,8 +671,8 @@ bool ShowEditContentsDialog(model::TDoc& doc)
     if (accepted) {
         // The table is rebuilt in place from the position just before the caret.
         const model::TDocRange range = editing::GetFieldRange(doc, *toc);
-        doc.ClearSelection(1);
-        doc.Caret = range.End;
+        doc.Select().ClearSelection(1);
+        doc.Select().Caret = range.End;
         editing::actions::BuildTableOfContents(doc, options);
     }
     const std::u16string chosenTemplate = accepted ? options.TemplateName : kept.TemplateName;
@@ -681,25 +683,25 @@ bool ShowEditContentsDialog(model::TDoc& doc)
 
 bool ShowIndexDialog(model::TDoc& doc)
 {
-    const model::TDocPosition caret = doc.Caret;
-    const bool hadSelection = doc.HasSelection();
-    const model::TDocRange selection = hadSelection ? doc.Selection().GetRange(0) : model::TDocRange{};
+    const model::TDocPosition caret = doc.Select().Caret;
+    const bool hadSelection = doc.Select().HasSelection();
+    const model::TDocRange selection = hadSelection ? doc.Select().Ranges().GetRange(0) : model::TDocRange{};
     auto restore = [&] {
         if (hadSelection)
-            doc.SetSelection(selection.Start.Paragraph, selection.Start.Offset, selection.End.Paragraph,
-                             selection.End.Offset, 1);
+            doc.Select().SetSelection(selection.Start.Paragraph, selection.Start.Offset,
+                                      selection.End.Paragraph, selection.End.Offset, 1);
         else
-            doc.ClearSelection(1);
-        doc.Caret = caret;
+            doc.Select().ClearSelection(1);
+        doc.Select().Caret = caret;
     };
     model::TField* index =
-        editing::FieldWithCodeAt(doc, doc.SelectionStartOrCaret(), model::FieldCode::Index);
+        editing::FieldWithCodeAt(doc, doc.Select().SelectionStartOrCaret(), model::FieldCode::Index);
     if (!index) {
         const std::vector<model::TField*> existing = IndexFields(doc);
         if (!existing.empty()) {
             const model::TDocRange range = editing::GetFieldRange(doc, *existing.front());
-            doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
-                             1);
+            doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                      range.End.Offset, 1);
             const ModalResult answer =
                 ShowMessageBox("Ce document contient déjà un index.\r\rCliquez \"Oui\" pour modifier l'index "
                                "sélectionné.\r\rCliquez \"Non\" pour créer un nouvel index.",
@@ -719,8 +721,8 @@ bool ShowIndexDialog(model::TDoc& doc)
         return false;
     if (index) {
         const model::TDocRange range = editing::GetFieldRange(doc, *index);
-        doc.ClearSelection(1);
-        doc.Caret = range.Start;
+        doc.Select().ClearSelection(1);
+        doc.Select().Caret = range.Start;
     } else {
         TIndexChoice remembered(instruction, columnsAllowed, host::UserDefaultLanguageId());
         RememberedIndex() = remembered.BuildInstruction(TIndexInstructionUse::Remembered);
@@ -732,15 +734,15 @@ bool ShowIndexDialog(model::TDoc& doc)
 bool ShowEditIndexDialog(model::TDoc& doc)
 {
     model::TField* index =
-        editing::FieldWithCodeAt(doc, doc.SelectionStartOrCaret(), model::FieldCode::Index);
+        editing::FieldWithCodeAt(doc, doc.Select().SelectionStartOrCaret(), model::FieldCode::Index);
     if (!index)
         return false;
     std::u16string instruction = index->Text;
     if (!ShowIndexDialog(instruction, !CaretInTable(doc), &doc))
         return false;
     const model::TDocRange range = editing::GetFieldRange(doc, *index);
-    doc.ClearSelection(1);
-    doc.Caret = range.Start;
+    doc.Select().ClearSelection(1);
+    doc.Select().Caret = range.Start;
     editing::actions::BuildIndex(doc, instruction);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "dialogs/format/TocIndexChoice.h"
 #include "host/base/TResult.h"
+#include "model/LanguageId.h"
 #include "model/FieldInstructions.h"
 #include "platform/dialogs/DialogForms.h"
 
@@ -103,7 +104,7 @@ public:
 private:
     TIndexChoice m_choice;
     model::TDoc* m_doc;
-    std::vector<std::pair<std::u16string, uint32_t>> m_languages;
+    std::vector<std::pair<std::u16string, model::TLanguageId>> m_languages;
     std::vector<std::u16string> m_bookmarks;
     std::unique_ptr<graphics::TBitmap> m_picture;
     bool m_columnsValid = true;

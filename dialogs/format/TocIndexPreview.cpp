@@ -151,8 +151,8 @@ host::TStatus PaintTocPreview(model::TDoc& active, const model::TTOC_Options& op
     model::TTOC_Options sample = options;
     sample.Bookmark.clear();
     sample.KeepExistingSettings = false;
-    doc->ClearSelection(1);
-    doc->Caret = {0, 0};
+    doc->Select().ClearSelection(1);
+    doc->Select().Caret = {0, 0};
     editing::actions::BuildTableOfContents(*doc, sample);
     return layout::PaintPagesToBitmaps(*doc, model::ScreenDpi(), 1, [&](int32_t, graphics::TBitmap& page) {
         const int32_t width = std::min(page.Width(), picture.Width() - 7);
@@ -178,8 +178,8 @@ host::TResult<int32_t> PaintIndexPreview(model::TDoc& active, std::u16string_vie
     // The index goes at the end, after the entries' pages.
     model::TDocRange whole;
     doc->DocumentRange(whole);
-    doc->ClearSelection(1);
-    doc->Caret = whole.End;
+    doc->Select().ClearSelection(1);
+    doc->Select().Caret = whole.End;
     editing::actions::BuildIndex(*doc, instruction);
     // The index stands on the last page: the entries before it are not shown.
     int32_t used = 0;

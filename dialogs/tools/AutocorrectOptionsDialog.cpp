@@ -206,7 +206,8 @@ void TAutocorrectOptionsForm::ConnectControls()
 void TAutocorrectOptionsForm::Setup(uint16_t language)
 {
     m_options = &language::AutocorrectEnvironment().LangOptions(language);
-    SetCaption("Options de correction automatique : " + host::Utf16ToUtf8(model::LanguageName(language)));
+    SetCaption("Options de correction automatique : " +
+               host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(language))));
     auto* from = Find<TEdit>("RplcEdt");
     auto* with = Find<TEdit>("WithEdt");
     auto* list = Find<TListBox>("RplcLstBx");

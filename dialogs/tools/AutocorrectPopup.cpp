@@ -154,7 +154,8 @@ void TAutocorrectForm::ShowSuggestion(uint32_t language, const std::u16string& q
         control->SetVisible(!word.empty());
         control->SetHint("Ajouter \"" + host::Utf16ToUtf8(word) + "\" aux exceptions");
     }
-    SetCaption("Correction automatique : " + host::Utf16ToUtf8(model::LanguageName(language)));
+    SetCaption("Correction automatique : " +
+               host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(language))));
     if (auto* label = dynamic_cast<TLabel*>(FindComponent("Lbl2")))
         label->SetCaption(host::Utf16ToUtf8(question));
 }

@@ -103,7 +103,7 @@ void TCompletionList::ShowForm(model::TDoc& doc, const TCaretPlace& place)
     TListBox& list = m_form->List();
     // The list speaks in the text's own font, at the view's zoom.
     model::TCharFormat format;
-    doc.CharFormatAtPosition(doc.Caret, format);
+    doc.CharFormatAtPosition(doc.Select().Caret, format);
     graphics::TFont font;
     font.Assign(m_form->Font());
     const int32_t fontHandle = format[model::CharAttr::Font];

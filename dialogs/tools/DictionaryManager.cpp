@@ -39,7 +39,7 @@ std::u16string WithoutExtension(std::u16string_view name)
     return std::u16string(dot == std::u16string_view::npos || dot == 0 ? name : name.substr(0, dot));
 }
 
-bool IsKnownLanguage(uint32_t language)
+bool IsKnownLanguage(model::TLanguageId language)
 {
     const auto& known = model::GetLangManager().Languages();
     return std::any_of(known.begin(), known.end(),

@@ -237,8 +237,8 @@ TEnvelopePrintRange FindEnvelopesToPrint(model::TDoc& doc, const std::vector<mod
             }
         return std::max(0, at);
     };
-    if (doc.HasSingleSelection()) {
-        const model::TDocRange& range = doc.Selection().GetRange(0);
+    if (doc.Select().HasSingleSelection()) {
+        const model::TDocRange& range = doc.Select().Ranges().GetRange(0);
         const int32_t first = std::min(range.Start.Paragraph, range.End.Paragraph);
         const int32_t last = std::max(range.Start.Paragraph, range.End.Paragraph);
         found.Found = holds(first, last);
@@ -249,15 +249,15 @@ TEnvelopePrintRange FindEnvelopesToPrint(model::TDoc& doc, const std::vector<mod
     const int32_t page = std::clamp(caretPage, 0, pages - 1);
     found.Found = from[size_t(page)] >= 0 && holds(from[size_t(page)], to[size_t(page)]);
     found.FirstPage = found.LastPage = page;
-    if (found.Found || doc.HasSelection() || doc.Caret.Paragraph > lastParagraph)
+    if (found.Found || doc.Select().HasSelection() || doc.Select().Caret.Paragraph > lastParagraph)
         return found;
     // Envelopes at the end of the document: the caret goes to them.
     const int32_t lastPage = pages - 1;
     if (lastPage >= 1 && from[size_t(lastPage)] >= 0 && holds(from[size_t(lastPage)], to[size_t(lastPage)])) {
         model::TDocPosition end;
         doc.LastCharOfParagraph(end, lastParagraph);
-        doc.Caret = end;
-        doc.SelectionAnchor = end;
+        doc.Select().Caret = end;
+        doc.Select().SelectionAnchor = end;
         found = {true, lastPage, lastPage};
     }
     return found;
@@ -266,7 +266,8 @@ TEnvelopePrintRange FindEnvelopesToPrint(model::TDoc& doc, const std::vector<mod
 TEnvelopePrintRange FindEnvelopesToPrint(model::TDoc& doc)
 {
     model::TViewServices& view = model::Services().View();
-    return FindEnvelopesToPrint(doc, view.PageLineBoxes(doc), view.LaidOutPageCount(doc), doc.Caret.Page);
+    return FindEnvelopesToPrint(doc, view.PageLineBoxes(doc), view.LaidOutPageCount(doc),
+                                doc.Select().Caret.Page);
 }
 
 static bool IsBlank(std::u16string_view text)
@@ -290,9 +291,9 @@ void BuildEnvelopes(model::TDoc& doc, const TEnvelopeRequest& request, bool sepa
 {
     model::TDocPosition end;
     doc.LastCharOfParagraph(end, doc.LastParagraphOfStory(model::TStory::Main));
-    doc.ClearSelection(0);
-    doc.Caret = end;
-    doc.SelectionAnchor = end;
+    doc.Select().ClearSelection(0);
+    doc.Select().Caret = end;
+    doc.Select().SelectionAnchor = end;
     const std::u16string sender = request.Sender;
     const std::u16string* returnAddress = request.OmitSender ? nullptr : &sender;
     std::vector<std::u16string> recipients;

@@ -62,7 +62,7 @@ public:
 
     int32_t Current(TGoToKind kind) override
     {
-        const model::TDocPosition caret = m_doc.Caret;
+        const model::TDocPosition caret = m_doc.Select().Caret;
         if (caret.Paragraph < 0 || caret.Paragraph >= m_doc.ParagraphCount())
             return 0;
         switch (kind) {
@@ -113,7 +113,7 @@ public:
 
     void GoToPrevious(TGoToKind kind) override
     {
-        const model::TDocPosition caret = m_doc.Caret;
+        const model::TDocPosition caret = m_doc.Select().Caret;
         model::TDocPosition target;
         switch (kind) {
         case TGoToKind::Page: {
@@ -213,7 +213,7 @@ private:
                 if (paragraph->GetLine(i) == line)
                     return {p, line->First};
         }
-        return m_doc.Caret;
+        return m_doc.Select().Caret;
     }
 
     /// The notes of a kind, in the order of their story.
@@ -309,8 +309,8 @@ private:
     {
         {
             model::TStateFlagScope keep(m_doc, model::TStateFlag::NoCaretScrolling);
-            m_doc.Caret = target;
-            m_doc.ClearSelection(0);
+            m_doc.Select().Caret = target;
+            m_doc.Select().ClearSelection(0);
         }
         layout::ScrollCaretIntoView(m_doc, 0);
         editing::PlaceCaret(m_doc);

@@ -57,7 +57,7 @@ THyphOptForm::~THyphOptForm() = default;
 void THyphOptForm::Init(const model::THyphenationSettings& options, uint16_t language)
 {
     m_language = language;
-    SetCaption("Coupe de mots : " + host::Utf16ToUtf8(model::LanguageName(language)));
+    SetCaption("Coupe de mots : " + host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(language))));
     if (auto* box = Find<TCheckBox>(*this, "AutoBx"))
         box->SetChecked(options.Automatic);
     if (auto* box = Find<TCheckBox>(*this, "CapsBx"))

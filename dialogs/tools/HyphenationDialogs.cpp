@@ -99,7 +99,7 @@ TCustomizeHyphForm::~TCustomizeHyphForm() = default;
 void TCustomizeHyphForm::InitControls(const language::TLangHyphData& data, std::u16string_view initial)
 {
     std::string caption = "Coupe de mots personnalisée : ";
-    caption += host::Utf16ToUtf8(model::LanguageName(data.Lang()));
+    caption += host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(data.Lang())));
     m_language = data.Lang();
     SetCaption(caption);
     m_editor.Load(data.ExceptionWords(), data.ExceptionForms());

@@ -44,7 +44,7 @@ TChooseLangForm::TChooseLangForm(TComponent* owner) : TStdDlgForm(owner)
 
 TChooseLangForm::~TChooseLangForm() = default;
 
-void TChooseLangForm::Init(uint32_t language, uint32_t flags)
+void TChooseLangForm::Init(model::TLanguageId language, uint32_t flags)
 {
     const model::TLangManager& manager = model::GetLangManager();
     m_listed.clear();
@@ -68,7 +68,7 @@ void TChooseLangForm::DrawItem(int32_t index, const host::TRect& rect)
     TListBox* list = LanguageList(*this);
     if (!list || index < 0 || size_t(index) >= m_listed.size())
         return;
-    const uint32_t id = m_listed[size_t(index)].second;
+    const model::TLanguageId id = m_listed[size_t(index)].second;
     graphics::DrawLanguageItem(id, list->Canvas(), m_recentCount > 0 && size_t(index) + 1 == m_recentCount,
                                rect, HasDictionary && HasDictionary(id));
 }
@@ -78,8 +78,9 @@ void TChooseLangForm::DlgButtonClick(TComponent* sender)
     TStdDlgForm::DlgButtonClick(sender);
     TListBox* list = LanguageList(*this);
     const int32_t index = list ? list->ItemIndex() : -1;
-    m_chosen = index >= 0 && size_t(index) < m_listed.size() ? m_listed[size_t(index)].second : 0x80000000u;
-    if (ModalResult() == platform::ModalResult::Ok && m_chosen != 0x80000000u)
+    m_chosen =
+        index >= 0 && size_t(index) < m_listed.size() ? m_listed[size_t(index)].second : model::UnsetLanguage;
+    if (ModalResult() == platform::ModalResult::Ok && m_chosen != model::UnsetLanguage)
         model::GetLangManager().AddToHistory(m_chosen);
 }
 
@@ -102,10 +103,11 @@ TDefLangForm::TDefLangForm(TComponent* owner) : TStdDlgForm(owner)
 
 TDefLangForm::~TDefLangForm() = default;
 
-void TDefLangForm::Init(uint32_t language)
+void TDefLangForm::Init(model::TLanguageId language)
 {
     m_listed.clear();
-    const uint32_t shown = language != 0 ? language : host::UserDefaultLanguageId();
+    const model::TLanguageId shown =
+        language != model::TLanguageId{} ? language : model::LanguageIdOf(host::UserDefaultLanguageId());
     model::GetLangManager().FillLanguageList(m_listed, true, shown);
     if (auto* combo = Find<TComboBox>("CmbBx")) {
         combo->Items().Clear();
@@ -118,7 +120,7 @@ void TDefLangForm::Init(uint32_t language)
         combo->SetItemIndex(selected);
     }
     if (auto* box = Find<TCheckBox>("ChkBx"))
-        box->SetChecked(language != 0);
+        box->SetChecked(language != model::TLanguageId{});
     SyncEnabled();
 }
 
@@ -129,29 +131,30 @@ void TDefLangForm::SyncEnabled()
         combo->SetEnabled(box && box->Checked());
 }
 
-uint32_t TDefLangForm::Chosen() const
+model::TLanguageId TDefLangForm::Chosen() const
 {
     auto* box = Find<TCheckBox>("ChkBx");
     auto* combo = Find<TComboBox>("CmbBx");
     if (!box || !box->Checked() || !combo)
-        return 0;
+        return model::TLanguageId{};
     const int32_t index = combo->ItemIndex();
-    return index >= 0 && size_t(index) < m_listed.size() ? m_listed[size_t(index)].second : 0;
+    return index >= 0 && size_t(index) < m_listed.size() ? m_listed[size_t(index)].second
+                                                         : model::TLanguageId{};
 }
 
 void TDefLangForm::DlgButtonClick(TComponent* sender)
 {
     TStdDlgForm::DlgButtonClick(sender);
-    const uint32_t chosen = Chosen();
-    if (ModalResult() == platform::ModalResult::Ok && chosen != 0)
+    const model::TLanguageId chosen = Chosen();
+    if (ModalResult() == platform::ModalResult::Ok && chosen != model::TLanguageId{})
         model::GetLangManager().AddToHistory(chosen);
 }
 
 bool ShowDefaultLanguageDialog(model::TDoc& doc,
-                               const std::function<void(uint32_t language)>& applyToTemplate)
+                               const std::function<void(model::TLanguageId language)>& applyToTemplate)
 {
     TDefLangForm form(nullptr);
-    form.Init(doc.DefaultLanguage);
+    form.Init(model::LanguageIdOf(doc.DefaultLanguage));
     form.ApplyToTemplate = applyToTemplate;
     if (!platform::RunModalAccepted(form))
         return false;
@@ -159,7 +162,7 @@ bool ShowDefaultLanguageDialog(model::TDoc& doc,
     return true;
 }
 
-bool ShowChooseLanguageDialog(uint32_t& language, uint32_t flags, const std::string& caption,
+bool ShowChooseLanguageDialog(model::TLanguageId& language, uint32_t flags, const std::string& caption,
                               uint32_t helpTopic)
 {
     TChooseLangForm form(nullptr);
@@ -167,7 +170,7 @@ bool ShowChooseLanguageDialog(uint32_t& language, uint32_t flags, const std::str
     form.HasDictionary = language::HasDictionaryFor;
     form.Init(language, flags);
     form.SetCaption(caption);
-    if (!platform::RunModalAccepted(form) || form.Chosen() == 0x80000000u)
+    if (!platform::RunModalAccepted(form) || form.Chosen() == model::UnsetLanguage)
         return false;
     if (form.Chosen() == language && !(flags & chooselang::AlwaysAccept))
         return false;

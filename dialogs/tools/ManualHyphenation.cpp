@@ -102,8 +102,9 @@ TManualHyphForm::TManualHyphForm(platform::TComponent* owner, std::u16string_vie
     RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
     SetHelpContext(37520);
-    SetCaption(platform::FormatMessageText("Coupe de mots manuelle : %s",
-                                           host::Utf16ToUtf8(model::LanguageName(uint32_t(language)))));
+    SetCaption(platform::FormatMessageText(
+        "Coupe de mots manuelle : %s",
+        host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(uint32_t(language))))));
     // The form's own buttons are the row of the layout.
     Buttons().ButtonSet = 0;
     Buttons().RebuildButtons();

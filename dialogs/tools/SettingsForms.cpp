@@ -294,7 +294,7 @@ std::vector<std::u16string> LayoutDisplayNames(const std::vector<std::pair<std::
     for (const auto& layout : layouts) {
         const std::string& name = layout.first;
         const uint16_t language = layout.second;
-        std::u16string text = model::LanguageName(language);
+        std::u16string text = model::LanguageName(model::LanguageIdOf(language));
         const bool shared = std::count_if(layouts.begin(), layouts.end(), [language](const auto& other) {
                                 return other.second == language;
                             }) > 1;

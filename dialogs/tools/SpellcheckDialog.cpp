@@ -116,8 +116,7 @@ void TSpellcheckForm::ShowWord(const language::TSpellRunWord& word,
     m_answer = {};
     m_checker = word.Checker;
     m_word = word.Word;
-    SetCaption("Vérification orthographique - " +
-               host::Utf16ToUtf8(model::LanguageName(model::Raw(word.Language))));
+    SetCaption("Vérification orthographique - " + host::Utf16ToUtf8(model::LanguageName(word.Language)));
     if (auto* label = Find<TLabel>("MisspeltWordLbl"))
         label->SetCaption(word.Doubled ? "&Doublon :" : "A&bsent du dictionnaire :");
     if (auto* edit = Find<TEdit>("MisspeltWordEdt"))
@@ -340,7 +339,7 @@ language::TSpellRunAnswer TSpellcheckDialogQuestions::Ask(const language::TSpell
     if (!m_form)
         m_form = std::make_unique<TSpellcheckForm>(nullptr);
     m_form->SingleWord = SingleWord;
-    m_form->ShowWord(word, language::PersonalDictionaries(model::Raw(word.Language)), m_dictionary);
+    m_form->ShowWord(word, language::PersonalDictionaries(word.Language), m_dictionary);
     if (!platform::RunModalAccepted(*m_form))
         return {};
     if (m_form->SelectedDictionary() >= 0)
@@ -370,13 +369,13 @@ void TSpellcheckDialogQuestions::Finished(const std::u16string& message)
     ShowInformation(host::Utf16ToUtf8(message));
 }
 
-bool TSpellcheckDialogQuestions::AskTextLanguage(const std::u16string& message, uint32_t& language)
+bool TSpellcheckDialogQuestions::AskTextLanguage(const std::u16string& message, model::TLanguageId& language)
 {
     ShowInformation(host::Utf16ToUtf8(message));
     return ShowChooseLanguageDialog(language, chooselang::AlwaysAccept, "Langue du texte", 16000);
 }
 
-void TSpellcheckDialogQuestions::LanguageWithoutChecker(uint32_t, const std::u16string& warning)
+void TSpellcheckDialogQuestions::LanguageWithoutChecker(model::TLanguageId, const std::u16string& warning)
 {
     if (warning.empty())
         language::OfferMissingDictionaries();
@@ -404,7 +403,7 @@ bool CheckWordSpelling(model::TDoc& doc)
     const language::TSpellingWord word = language::CheckWordAtCaret(doc);
     if (word.Length == 0)
         return false;
-    doc.SetSelection(word.Paragraph, word.Offset, word.Paragraph, word.Offset + word.Length, 0);
+    doc.Select().SetSelection(word.Paragraph, word.Offset, word.Paragraph, word.Offset + word.Length, 0);
     bool wholeDocument = false;
     {
         TSpellcheckDialogQuestions questions;
@@ -412,9 +411,9 @@ bool CheckWordSpelling(model::TDoc& doc)
         (void)language::RunSpellCheck(language::GetSpellcheckManager(), doc, questions, true);
         wholeDocument = questions.WholeDocumentWanted();
     }
-    doc.Selection().Reset();
-    model::MakePosition(word.Paragraph, word.Offset, doc.Caret);
-    doc.SelectionChanged();
+    doc.Select().Ranges().Reset();
+    model::MakePosition(word.Paragraph, word.Offset, doc.Select().Caret);
+    doc.Select().SelectionChanged();
     if (wholeDocument)
         return CheckDocumentSpelling(doc);
     return true;

@@ -92,8 +92,8 @@ public:
     bool AskCaseScheme(const language::TCaseSchemeQuestion& question, int32_t& choice) override;
     bool AskContinue(const std::u16string& question) override;
     void Finished(const std::u16string& message) override;
-    bool AskTextLanguage(const std::u16string& message, uint32_t& language) override;
-    void LanguageWithoutChecker(uint32_t language, const std::u16string& warning) override;
+    bool AskTextLanguage(const std::u16string& message, model::TLanguageId& language) override;
+    void LanguageWithoutChecker(model::TLanguageId language, const std::u16string& warning) override;
     /// The check of one word: the dialog offers the whole document in place of "Tout remplacer".
     bool SingleWord = false;
     /// In a single-word check, "Tout remplacer" asked for the whole document.

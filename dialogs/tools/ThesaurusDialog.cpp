@@ -175,7 +175,7 @@ std::function<void(uint16_t language)>& ThesaurusMissingHandler()
         const std::optional<language::TSeedFile> seed =
             language::ThesaurusSeedFile(language::GetThesaurusFileName(language));
         if (seed && !platform::FileExists(seed->Source)) {
-            const std::u16string name = model::LanguageName(language);
+            const std::u16string name = model::LanguageName(model::LanguageIdOf(language));
             ShowInformation(
                 host::Utf16ToUtf8(u"Le dictionnaire des synonymes de la langue " + name) +
                 " est fourni par le paquet \"" + seed->Package +
@@ -186,7 +186,7 @@ std::function<void(uint16_t language)>& ThesaurusMissingHandler()
         }
         ShowWarningFmtW(
             "Désolé, mais le dictionnaire des synonymes n'est pas encore disponible pour la langue %s.",
-            model::LanguageName(language));
+            model::LanguageName(model::LanguageIdOf(language)));
     };
     return handler;
 }
@@ -196,7 +196,7 @@ std::optional<std::u16string> ShowThesaurusDialog(const std::u16string& word, ui
     if (!language::IsThesaurusLanguage(language)) {
         ShowWarningFmtW(
             "Désolé, mais le dictionnaire des synonymes n'est pas encore disponible pour la langue %s.",
-            model::LanguageName(language));
+            model::LanguageName(model::LanguageIdOf(language)));
         return std::nullopt;
     }
     const std::u16string file = language::GetThesaurusFileName(language);
@@ -206,7 +206,7 @@ std::optional<std::u16string> ShowThesaurusDialog(const std::u16string& word, ui
         return std::nullopt;
     }
     TThesForm form(nullptr, *data, word);
-    form.SetCaption("Synonymes - " + host::Utf16ToUtf8(model::LanguageName(language)));
+    form.SetCaption("Synonymes - " + host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(language))));
     form.ShowCurrentWord();
     if (!platform::RunModalAccepted(form))
         return std::nullopt;

@@ -187,7 +187,7 @@ bool ShowTypingAssistantList(uint16_t language, const TSwitchOnChecking& switchO
     std::vector<std::u16string> words = language::CompletionWordTexts(lists);
     const TTypingAssistantSwitches saved = ReadTypingAssistantSwitches(language);
     TStringListSetup setup;
-    setup.Caption = u"Assistance dactylographique - " + model::LanguageName(language);
+    setup.Caption = u"Assistance dactylographique - " + model::LanguageName(model::LanguageIdOf(language));
     setup.Label = u"&Mots et expressions dactylographiés :";
     setup.HelpTopic = 20010;
     setup.MaxLength = LongestEntry;

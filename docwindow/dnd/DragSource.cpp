@@ -69,7 +69,7 @@ public:
             return false;
         if (Services().DragDrop().RenderSelection(m_doc, type, out))
             return true;
-        const model::TCompoundFragment& selection = m_doc.Selection();
+        const model::TCompoundFragment& selection = m_doc.Select().Ranges();
         if (type == OwnTypes[0]) {
             std::u16string text;
             for (int32_t i = 0; i < selection.GetCount(); ++i) {
@@ -153,10 +153,11 @@ void TDocForm::StartOleDrag()
     const std::unique_ptr<host::TDragSourceData> data = MakeSelectionDragData(doc);
     const uint32_t effect =
         host::DoDragDrop(Handle(), *data, host::DropEffect::Copy | host::DropEffect::Move);
-    if (effect == host::DropEffect::Move && !m_mouse->DroppedOnItself && m_doc && doc.HasSelection()) {
+    if (effect == host::DropEffect::Move && !m_mouse->DroppedOnItself && m_doc &&
+        doc.Select().HasSelection()) {
         // The source's half of a move: the selection goes as one step named as the command's.
         edits::SetPendingKind(doc, model::TOperationKind(21));
-        const model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
+        const model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
         editing::actions::DeleteRange(doc, *selection);
         PairMoveWithDrop(doc);
     }

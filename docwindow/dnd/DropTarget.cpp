@@ -242,12 +242,12 @@ uint32_t TDocDropTarget::Drop(const TDragInfo& drag, host::TDropData& data)
         return host::DropEffect::None;
     model::TDoc& doc = *m_form.Doc();
     TDocWindowShell& shell = Services().Shell();
-    const model::TDocPosition drop = doc.Caret;
+    const model::TDocPosition drop = doc.Select().Caret;
     const bool ctrl = (drag.KeyState & host::MK_CONTROL) != 0;
     // The window's own drag come back: its own move or copy, the source deleting nothing.
     if (ownDrag) {
         m_form.Mouse().DroppedOnItself = true;
-        if (doc.HasSelection() && !doc.IsInSelection(drop))
+        if (doc.Select().HasSelection() && !doc.Select().IsInSelection(drop))
             edits::MoveOrCopy(doc, drop, 0x102 | (effect == host::DropEffect::Move ? 0x2000u : 0u));
         shell.PlaySound(TSoundId::DragEnd, false);
         return host::DropEffect::Copy;

@@ -37,7 +37,7 @@ static constexpr int32_t Unset = int32_t(0x80000000);
 // The caret's laid-out line, nullptr while it has none.
 static TLine* CaretLine(TDoc& doc)
 {
-    const TDocPosition& caret = doc.Caret;
+    const TDocPosition& caret = doc.Select().Caret;
     if (caret.Paragraph < 0 || caret.Paragraph >= doc.ParagraphCount())
         return nullptr;
     model::TPar* par = doc.Paragraph(caret.Paragraph);
@@ -98,16 +98,17 @@ void MoveCaretByKey(TDocForm& form, TDoc& doc, TDocPosition target, TMoveMode mo
     const model::TPar* par = doc.Paragraph(target.Paragraph);
     target.Line = line >= 0 ? line : par->LineIndexAt(target.Offset, -1, false);
     if (mode == TMoveMode::Extend) {
-        const TDocPosition anchor = doc.HasSelection() ? doc.SelectionAnchor : doc.Caret;
-        doc.SetSelection(anchor.Paragraph, anchor.Offset, target.Paragraph, target.Offset, 0);
-        doc.SelectionAnchor = anchor;
+        const TDocPosition anchor =
+            doc.Select().HasSelection() ? doc.Select().SelectionAnchor : doc.Select().Caret;
+        doc.Select().SetSelection(anchor.Paragraph, anchor.Offset, target.Paragraph, target.Offset, 0);
+        doc.Select().SelectionAnchor = anchor;
     } else {
-        doc.ClearSelection(0);
+        doc.Select().ClearSelection(0);
     }
-    doc.Caret = target;
-    doc.SelectionChanged();
-    doc.UpdateTypingFormat(doc.Caret, false);
-    TDocPosition at = doc.Caret;
+    doc.Select().Caret = target;
+    doc.Select().SelectionChanged();
+    doc.Select().UpdateTypingFormat(doc.Select().Caret, false);
+    TDocPosition at = doc.Select().Caret;
     model::Services().View().EnsureLayoutAtCaret(doc);
     (void)at;
     layout::ComputeCaretPoint(doc);
@@ -126,7 +127,7 @@ void TCaretMove::TakeGoalColumn()
     const std::vector<int32_t> xs = ZoomedXs(*line);
     if (xs.empty())
         return;
-    const int32_t at = std::clamp(Doc.Caret.Offset - line->First, 0, int32_t(xs.size()) - 1);
+    const int32_t at = std::clamp(Doc.Select().Caret.Offset - line->First, 0, int32_t(xs.size()) - 1);
     Form.GoalColumn = xs[size_t(at)];
     Form.GoalBoxX = ContentOrigin(TBox::From(line->Box)).X;
     Form.GoalTable = -1;
@@ -351,7 +352,7 @@ bool TCaretMove::Vertical(TDocPosition& target, int32_t& lineIndex)
     model::TDocRange story;
     Doc.GetNavigationRange(story);
     if (Ctrl) {
-        const TDocPosition caret = Doc.Caret;
+        const TDocPosition caret = Doc.Select().Caret;
         if (down) {
             if (caret.Paragraph >= story.End.Paragraph) {
                 const int32_t end = Doc.ParagraphLength(caret.Paragraph) - 1;
@@ -431,7 +432,8 @@ TCaretMove::TRowStep TCaretMove::ExtendByRows(TDocPosition& target, int32_t& lin
         Doc.CellRange(from.Paragraph, cell);
         const bool edge =
             down ? from.Paragraph == cell.End.Paragraph : from.Paragraph == cell.Start.Paragraph;
-        const TDocPosition anchor = Doc.HasSelection() ? Doc.SelectionAnchor : Doc.Caret;
+        const TDocPosition anchor =
+            Doc.Select().HasSelection() ? Doc.Select().SelectionAnchor : Doc.Select().Caret;
         if (edge && !atNextStart && model::PositionInRangeInclusive(anchor, cell))
             return TRowStep::BoxSearch;
     }
@@ -546,7 +548,7 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
     const host::TPoint window = Form.ViewToWindow(centre);
     TDocHitInfo hit;
     const uint32_t stories =
-        layout::RoleBit(layout::BoxRole(uint8_t(Doc.StoryOfParagraph(Doc.Caret.Paragraph))));
+        layout::RoleBit(layout::BoxRole(uint8_t(Doc.StoryOfParagraph(Doc.Select().Caret.Paragraph))));
     Form.HitTest(window.X, window.Y, hit, stories);
     if (hit.CaretPos.Paragraph == NoParagraph)
         return false;
@@ -562,11 +564,11 @@ bool TCaretMove::DocumentEnds(TDocPosition& target)
     if (Key == vk::Home) {
         if (options.CtrlHomeInStory) {
             Doc.GetNavigationRange(range);
-            if (!Doc.HasSelection() && model::SamePosition(Doc.Caret, range.Start))
+            if (!Doc.Select().HasSelection() && model::SamePosition(Doc.Select().Caret, range.Start))
                 range.Start = {0, 0, 0, 0};
         } else {
             Doc.DocumentRange(range);
-            if (Doc.StoryOfParagraph(Doc.Caret.Paragraph) == model::TStory::HeadersFooters)
+            if (Doc.StoryOfParagraph(Doc.Select().Caret.Paragraph) == model::TStory::HeadersFooters)
                 Doc.GetNavigationRange(range);
         }
         target = range.Start;
@@ -580,10 +582,10 @@ bool TCaretMove::DocumentEnds(TDocPosition& target)
     layout::PaginateAll(Doc);
     if (options.CtrlHomeInStory) {
         Doc.GetNavigationRange(range);
-        if (!Doc.HasSelection() && Doc.Caret.Paragraph == range.End.Paragraph &&
-            Doc.Caret.Offset >= range.End.Offset - 1)
+        if (!Doc.Select().HasSelection() && Doc.Select().Caret.Paragraph == range.End.Paragraph &&
+            Doc.Select().Caret.Offset >= range.End.Offset - 1)
             Doc.MainTextRange(range);
-    } else if (Doc.StoryOfParagraph(Doc.Caret.Paragraph) == model::TStory::HeadersFooters) {
+    } else if (Doc.StoryOfParagraph(Doc.Select().Caret.Paragraph) == model::TStory::HeadersFooters) {
         Doc.GetNavigationRange(range);
     } else {
         Doc.MainTextRange(range);
@@ -604,20 +606,20 @@ void TCaretMove::Run()
     if (Alt) {
         form.PageKeyRect = {};
     } else if (vertical) {
-        if (form.GoalColumn == Unset || (Extending() && !doc.HasSelection()))
+        if (form.GoalColumn == Unset || (Extending() && !doc.Select().HasSelection()))
             TakeGoalColumn();
     } else {
         form.PageKeyRect = {};
         form.GoalColumn = Unset;
     }
     const TMoveMode mode = Extending() ? TMoveMode::Extend : TMoveMode::Move;
-    From = doc.Caret;
-    if (!Alt && doc.HasSelection()) {
+    From = doc.Select().Caret;
+    if (!Alt && doc.Select().HasSelection()) {
         // A plain move starts from the selection's edge in the key's direction.
-        const model::TCompoundFragment& selection = doc.Selection();
+        const model::TCompoundFragment& selection = doc.Select().Ranges();
         int32_t index = 0;
         for (int32_t i = 0; i < selection.GetCount(); ++i)
-            if (model::PositionInRangeInclusive(doc.SelectionAnchor, selection.GetRange(i))) {
+            if (model::PositionInRangeInclusive(doc.Select().SelectionAnchor, selection.GetRange(i))) {
                 index = i;
                 break;
             }
@@ -630,12 +632,12 @@ void TCaretMove::Run()
                 MoveCaretByKey(form, doc, start, mode);
                 return;
             }
-            doc.Caret = start;
-            doc.Caret.Line = doc.Paragraph(start.Paragraph)->LineIndexAt(start.Offset, -1, false);
+            doc.Select().Caret = start;
+            doc.Select().Caret.Line = doc.Paragraph(start.Paragraph)->LineIndexAt(start.Offset, -1, false);
         } else if (selection.GetCount() == 1) {
             // The end that moves is the one away from the anchor. It may lie past a paragraph's
             // mark, where the caret cannot show: the caret stands before the mark then.
-            const TDocPosition& anchor = doc.SelectionAnchor;
+            const TDocPosition& anchor = doc.Select().SelectionAnchor;
             if (model::ComparePositions(anchor, range.Start) <= 0)
                 From = range.End;
             else if (model::ComparePositions(anchor, range.End) >= 0)
@@ -643,8 +645,8 @@ void TCaretMove::Run()
         }
     }
     if (mode == TMoveMode::Move)
-        From = doc.Caret;
-    TDocPosition target = doc.Caret;
+        From = doc.Select().Caret;
+    TDocPosition target = doc.Select().Caret;
     int32_t line = -1;
     bool go = false;
     switch (Key) {
@@ -686,11 +688,14 @@ void TCaretMove::Run()
     if (Key == vk::Up || Key == vk::Down || Key == vk::Prior || Key == vk::Next || Key == vk::Left ||
         Key == vk::Right) {
         // The caret bounds the selection shown.
-        if (doc.Selection().GetCount() == 1 && doc.HasSelection()) {
-            const model::TDocRange& range = doc.Selection().GetRange(0);
-            if (!model::SamePosition(doc.Caret, range.Start) && !model::SamePosition(doc.Caret, range.End))
-                form.PlaceCaretAt(model::ComparePositions(doc.Caret, doc.SelectionAnchor) <= 0 ? range.Start
-                                                                                               : range.End);
+        if (doc.Select().Ranges().GetCount() == 1 && doc.Select().HasSelection()) {
+            const model::TDocRange& range = doc.Select().Ranges().GetRange(0);
+            if (!model::SamePosition(doc.Select().Caret, range.Start) &&
+                !model::SamePosition(doc.Select().Caret, range.End))
+                form.PlaceCaretAt(model::ComparePositions(doc.Select().Caret, doc.Select().SelectionAnchor) <=
+                                          0
+                                      ? range.Start
+                                      : range.End);
         }
     }
 }

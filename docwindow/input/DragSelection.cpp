@@ -63,9 +63,9 @@ void TDocForm::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
     TDoc& doc = *m_doc;
     TMouseState& mouse = *m_mouse;
     const uint32_t flags = ctrl ? 4u : 0u;
-    if (ctrl && (!doc.MultiSelectionBase || doc.MultiSelectionBase->GetCount() == 0))
-        doc.KeepSelectionForMultiSelect();
-    TDocPosition anchor = doc.SelectionAnchor;
+    if (ctrl && (!doc.Select().MultiSelectionBase || doc.Select().MultiSelectionBase->GetCount() == 0))
+        doc.Select().KeepSelectionForMultiSelect();
+    TDocPosition anchor = doc.Select().SelectionAnchor;
     TDocPosition p = position;
     const bool wordWise = mouse.Granularity == TGranularity::Words ||
                           (platform::EditOptions().Flags & platform::EditFlags::WholeWordSelection) != 0;
@@ -98,8 +98,9 @@ void TDocForm::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
         if (mouse.Granularity != TGranularity::Words) {
             // Going back inside the last word selects by characters.
             const TDocPosition last = mouse.LastExtension;
-            if (doc.HasSelection() && last.Paragraph == p.Paragraph && !model::IsRangeEmpty(pointWord) &&
-                model::PositionInRangeInclusive(last, pointWord) && !model::SamePosition(last, p)) {
+            if (doc.Select().HasSelection() && last.Paragraph == p.Paragraph &&
+                !model::IsRangeEmpty(pointWord) && model::PositionInRangeInclusive(last, pointWord) &&
+                !model::SamePosition(last, p)) {
                 if (Before(anchor, p))
                     range.End = p;
                 else
@@ -108,14 +109,14 @@ void TDocForm::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
             mouse.LastExtension = p;
         }
     }
-    const bool caretAtEnd = !Before(position, doc.SelectionAnchor);
-    const TDocRange current =
-        doc.HasSelection() ? doc.Selection().GetRange(0) : TDocRange{doc.Caret, doc.Caret};
-    if (!model::SameRange(range, current) || doc.Selection().GetCount() > 1 || ctrl) {
-        const TDocPosition keep = doc.SelectionAnchor;
-        doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
-                         flags);
-        doc.SelectionAnchor = keep;
+    const bool caretAtEnd = !Before(position, doc.Select().SelectionAnchor);
+    const TDocRange current = doc.Select().HasSelection() ? doc.Select().Ranges().GetRange(0)
+                                                          : TDocRange{doc.Select().Caret, doc.Select().Caret};
+    if (!model::SameRange(range, current) || doc.Select().Ranges().GetCount() > 1 || ctrl) {
+        const TDocPosition keep = doc.Select().SelectionAnchor;
+        doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                  range.End.Offset, flags);
+        doc.Select().SelectionAnchor = keep;
     }
     TDocPosition caret = caretAtEnd ? range.End : range.Start;
     if (model::IsRangeEmpty(range))
@@ -123,8 +124,8 @@ void TDocForm::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
     // The caret's page and line caches follow the point: it stands where the mouse is.
     caret.Page = position.Page;
     caret.Line = position.Line;
-    doc.Caret = caret;
-    doc.SelectionChanged();
+    doc.Select().Caret = caret;
+    doc.Select().SelectionChanged();
     layout::ComputeCaretPoint(doc);
     UpdateCaret();
     RefreshRulers();
@@ -145,24 +146,24 @@ void TDocForm::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point
     StartAutoScroll(point, keys);
     const TDocPosition p = hit.CaretPos;
     if (p.Paragraph < 0 ||
-        doc.StoryOfParagraph(p.Paragraph) != doc.StoryOfParagraph(doc.SelectionAnchor.Paragraph))
+        doc.StoryOfParagraph(p.Paragraph) != doc.StoryOfParagraph(doc.Select().SelectionAnchor.Paragraph))
         return;
     const bool ctrl = keys == (host::MK_LBUTTON | host::MK_CONTROL);
     model::TStateFlagScope flags(doc);
     flags.Push(model::TStateFlag::KeepSelectedShapes);
     flags.Push(model::TStateFlag::NoCaretScrolling);
-    const TDocPosition anchor = doc.SelectionAnchor;
+    const TDocPosition anchor = doc.Select().SelectionAnchor;
     const bool after = !Before(p, anchor);
     const auto setRange = [&](const TDocPosition& start, const TDocPosition& end) {
         TDocRange range;
         model::MakeRangeFromPositions(start, end, range);
-        if (!doc.HasSelection() || !model::SameRange(range, doc.Selection().GetRange(0)) ||
-            doc.Selection().GetCount() > 1 || ctrl) {
-            doc.SetSelection(start.Paragraph, start.Offset, end.Paragraph, end.Offset, ctrl ? 4 : 0);
-            doc.SelectionAnchor = anchor;
+        if (!doc.Select().HasSelection() || !model::SameRange(range, doc.Select().Ranges().GetRange(0)) ||
+            doc.Select().Ranges().GetCount() > 1 || ctrl) {
+            doc.Select().SetSelection(start.Paragraph, start.Offset, end.Paragraph, end.Offset, ctrl ? 4 : 0);
+            doc.Select().SelectionAnchor = anchor;
         }
-        doc.Caret = after ? range.End : range.Start;
-        doc.SelectionChanged();
+        doc.Select().Caret = after ? range.End : range.Start;
+        doc.Select().SelectionChanged();
         layout::ComputeCaretPoint(doc);
         UpdateCaret();
         RefreshRulers();
@@ -220,7 +221,7 @@ void TDocForm::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point
             else
                 setRange(hitRow.Start, anchorRow.End);
         } else {
-            doc.SelectionAnchor = Before(p, anchorRow.Start) ? anchorRow.End : anchorRow.Start;
+            doc.Select().SelectionAnchor = Before(p, anchorRow.Start) ? anchorRow.End : anchorRow.Start;
             ExtendSelectionTo(p, ctrl);
         }
         break;
@@ -238,7 +239,7 @@ void TDocForm::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point
                 editing::CellsInColumnBand(doc, table, editing::AnyRow, left, right, editing::AnyRow);
             if (!cells || cells->GetCount() == 0)
                 break;
-            doc.SelectionAnchor =
+            doc.Select().SelectionAnchor =
                 Before(p, cells->GetRange(0).Start) ? cells->LastRange().End : cells->GetRange(0).Start;
             ExtendSelectionTo(p, ctrl);
             break;
@@ -249,10 +250,10 @@ void TDocForm::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point
             doc, table, editing::AnyRow, std::min(left, hitLeft), std::max(right, hitRight), editing::AnyRow);
         if (!cells || cells->GetCount() == 0)
             break;
-        if (doc.MultiSelectionBase && doc.MultiSelectionBase->GetCount() > 0 && ctrl)
-            cells->AppendFragment(*doc.MultiSelectionBase);
-        doc.Selection().Assign(*cells);
-        doc.SelectionChanged();
+        if (doc.Select().MultiSelectionBase && doc.Select().MultiSelectionBase->GetCount() > 0 && ctrl)
+            cells->AppendFragment(*doc.Select().MultiSelectionBase);
+        doc.Select().Ranges().Assign(*cells);
+        doc.Select().SelectionChanged();
         layout::ProgramViewPainter().RepaintView(doc);
         break;
     }
@@ -261,7 +262,7 @@ void TDocForm::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point
         if (mouse.Granularity == TGranularity::Characters && model::SamePosition(p, mouse.PressPosition) &&
             Before(anchor, p)) {
             PlaceCaretClearing(*this, doc, anchor);
-            doc.SelectionAnchor = anchor;
+            doc.Select().SelectionAnchor = anchor;
         } else {
             ExtendSelectionTo(p, ctrl);
         }
@@ -285,7 +286,7 @@ void TDocForm::UpdateBlockSelection(const TDocPosition& position, int32_t x)
 {
     TDoc& doc = *m_doc;
     TBlockSelection& block = m_mouse->Block;
-    if (model::SamePosition(position, block.Current) && x == block.CurrentX && doc.HasSelection())
+    if (model::SamePosition(position, block.Current) && x == block.CurrentX && doc.Select().HasSelection())
         return;
     block.Current = position;
     block.CurrentX = x;
@@ -333,12 +334,12 @@ void TDocForm::UpdateBlockSelection(const TDocPosition& position, int32_t x)
     if (fragment->GetCount() > 1)
         fragment->SetBlock(true);
     if (fragment->GetCount() > 0 && !model::IsRangeEmpty(fragment->GetRange(0))) {
-        doc.Selection().Assign(*fragment);
-        doc.Selection().SetBlock(fragment->IsBlock());
+        doc.Select().Ranges().Assign(*fragment);
+        doc.Select().Ranges().SetBlock(fragment->IsBlock());
     } else {
-        doc.ClearSelection(0);
+        doc.Select().ClearSelection(0);
     }
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     Services().Shell().RequestUIUpdate();
     layout::ProgramViewPainter().RepaintView(doc);
 }

@@ -60,7 +60,8 @@ bool InsertFieldObject(TDoc& doc, model::TField& field)
 
 bool ReplaceRange(TDoc& doc, const model::TDocRange& range, std::u16string_view text)
 {
-    doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 1);
+    doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                              range.End.Offset, 1);
     return Run(doc, [&] { editing::actions::TypeText(doc, text); });
 }
 
@@ -85,7 +86,7 @@ bool FormatShapes(TDoc& doc, const std::vector<model::TShape*>& shapes,
 
 bool MoveOrCopy(TDoc& doc, const model::TDocPosition& to, uint32_t flags)
 {
-    const model::TFragmentPtr from = model::CloneFragment(doc.Selection());
+    const model::TFragmentPtr from = model::CloneFragment(doc.Select().Ranges());
     return Run(doc, [&] { editing::actions::MoveOrCopy(doc, *from, to, flags); });
 }
 

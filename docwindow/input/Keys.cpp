@@ -64,7 +64,7 @@ static int32_t NudgeStep(TDocForm& form)
 static void NudgeShapes(TDocForm& form, TDoc& doc, uint32_t key, bool shift)
 {
     const int32_t step = NudgeStep(form);
-    std::vector<model::TShape*> shapes = doc.SelectedShapes();
+    std::vector<model::TShape*> shapes = doc.Select().SelectedShapes();
     std::vector<model::TShapeProps> values;
     values.reserve(shapes.size());
     const bool pageLayout = doc.View().GetViewMode() == model::TViewMode::PageLayout;
@@ -150,13 +150,13 @@ void TDocForm::KeyDownNotify(TMessage& message)
     previousKey = now;
     model::Services().ControlBoard().ResetFindOrigin(doc);
     if (!alt && (key == vk::Prior || key == vk::Next || (key >= vk::Left && key <= vk::Down)))
-        editing::ForgetEditPosition(doc, doc.Caret);
+        editing::ForgetEditPosition(doc, doc.Select().Caret);
     KeyCode = int32_t(key);
     message.Result = 1;
 
     // Special keys.
-    const bool noSelection = !doc.HasSelection();
-    const int32_t paragraph = doc.Caret.Paragraph;
+    const bool noSelection = !doc.Select().HasSelection();
+    const int32_t paragraph = doc.Select().Caret.Paragraph;
     const TDocFormOptions options = shell.Options();
     if (key == vk::Return && shell.IsPopupShown(TTypingPopup::ClipName) &&
         shell.PopupEnter(doc, TTypingPopup::ClipName))
@@ -177,7 +177,7 @@ void TDocForm::KeyDownNotify(TMessage& message)
         edits::InsertRowBelowCaret(doc);
         return;
     }
-    const bool shapesOnly = noSelection && !doc.SelectedShapes().empty();
+    const bool shapesOnly = noSelection && !doc.Select().SelectedShapes().empty();
     if ((key >= vk::Left && key <= vk::Down) && !ctrl && !alt && shapesOnly) {
         NudgeShapes(*this, doc, key, shift);
         return;
@@ -186,7 +186,7 @@ void TDocForm::KeyDownNotify(TMessage& message)
         edits::TableTab(doc, shift);
         return;
     }
-    if ((key == vk::Back || key == vk::Tab) && noSelection && doc.Caret.Offset == 0 &&
+    if ((key == vk::Back || key == vk::Tab) && noSelection && doc.Select().Caret.Offset == 0 &&
         options.TabChangesListLevels) {
         if (key == vk::Back && shell.IsCommandEnabled(TCommandId::IncreaseListLevel)) {
             shell.ExecuteCommand(TCommandId::IncreaseListLevel);
@@ -198,8 +198,8 @@ void TDocForm::KeyDownNotify(TMessage& message)
             return;
         }
     }
-    if (key == vk::Back && noSelection && doc.Caret.Offset == 0 && paragraph < doc.ParagraphCount() &&
-        doc.Paragraph(paragraph)->Format().List != 0) {
+    if (key == vk::Back && noSelection && doc.Select().Caret.Offset == 0 &&
+        paragraph < doc.ParagraphCount() && doc.Paragraph(paragraph)->Format().List != 0) {
         // A list its style controls is not taken away by hand: the style's list format is offered.
         if (editing::CheckStyleListControl(doc))
             edits::RemoveListFromParagraph(doc);
@@ -267,7 +267,7 @@ void TDocForm::KeyDownMessage(TMessage& message)
     TDoc& doc = *m_doc;
     TDocWindowShell& shell = Services().Shell();
     if (key == vk::Control) {
-        if (!doc.SelectedShapes().empty() || doc.Selection().GetCount() > 1)
+        if (!doc.Select().SelectedShapes().empty() || doc.Select().Ranges().GetCount() > 1)
             shell.RequestCursorRefresh();
         return;
     }

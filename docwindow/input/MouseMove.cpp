@@ -284,7 +284,7 @@ void TDocForm::MouseMoveMessage(platform::TMessage& message)
     // No drag: the cursor over text.
     const uint32_t editFlags = platform::EditOptions().Flags;
     const bool followWithCtrl = (editFlags & platform::EditFlags::FollowLinksOnlyWithCtrl) != 0;
-    const bool nothingSelected = !doc.HasSelection();
+    const bool nothingSelected = !doc.Select().HasSelection();
     const bool hyperlink = hit.HyperlinkField || (hit.Field && hit.Field->IsHyperlinkedRef());
     if (hit.InSelectionMargin) {
         SetMouseCursor(tool == TMouseTool::FormatPainter  ? 16
@@ -321,7 +321,7 @@ void TDocForm::TextDragStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
     TDoc& doc = *m_doc;
     TMouseState& mouse = *m_mouse;
     if (!(platform::EditOptions().Flags & platform::EditFlags::DragAndDrop) &&
-        doc.Selection().GetCount() <= 1)
+        doc.Select().Ranges().GetCount() <= 1)
         return;
     if (!(ModeWord & mm::DragFeedbackShown) &&
         !platform::DragThresholdExceeded(mouse.DragStartScreen, ClientToScreen(point)))
@@ -337,14 +337,14 @@ void TDocForm::TextDragStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
     }
     const bool copy = (ModeWord & mm::TextDragCopy) != 0;
     ShowDragStatus(false, copy, false);
-    TDocPosition drop = doc.Caret;
+    TDocPosition drop = doc.Select().Caret;
     if (hit.CaretPos.Paragraph >= 0 && !doc.IsParagraphDimmed(hit.CaretPos.Paragraph))
         drop = hit.CaretPos;
     if (!model::SamePosition(drop, mouse.DropCaret)) {
         model::TStateFlagScope flags(doc, model::TStateFlag::NoCaretScrolling);
         TDocPosition at = drop;
         if ((platform::EditOptions().Flags & platform::EditFlags::WholeWordSelection) &&
-            doc.IsWholeWordsFragment(doc.Selection()) && doc.Selection().GetCount() == 1) {
+            doc.IsWholeWordsFragment(doc.Select().Ranges()) && doc.Select().Ranges().GetCount() == 1) {
             const model::TDocSpan word = doc.GetWordAt(drop);
             if (word.Length > 0 && drop.Offset > word.Position.Offset &&
                 drop.Offset < word.Position.Offset + word.Length) {

@@ -144,8 +144,8 @@ TDocRange LineRange(TDoc& doc, model::TLine& line)
 // rulers and the interface.
 static void AfterSelection(TDocForm& form, TDoc& doc)
 {
-    doc.SelectionChanged();
-    doc.UpdateTypingFormat(doc.Caret, false);
+    doc.Select().SelectionChanged();
+    doc.Select().UpdateTypingFormat(doc.Select().Caret, false);
     layout::ComputeCaretPoint(doc);
     form.UpdateCaret();
     form.RefreshRulers();
@@ -155,10 +155,10 @@ static void AfterSelection(TDocForm& form, TDoc& doc)
 void SelectRangeFromMouse(TDocForm& form, TDoc& doc, const TDocRange& range, const TDocPosition& caret,
                           bool add)
 {
-    doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
-                     add ? 4 : 0);
-    doc.SelectionAnchor = range.Start;
-    doc.Caret = caret;
+    doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                              range.End.Offset, add ? 4 : 0);
+    doc.Select().SelectionAnchor = range.Start;
+    doc.Select().Caret = caret;
     AfterSelection(form, doc);
 }
 
@@ -167,9 +167,9 @@ void PlaceCaretClearing(TDocForm& form, TDoc& doc, const TDocPosition& position)
     TDocPosition at = position;
     at.Paragraph = std::clamp(at.Paragraph, 0, doc.ParagraphCount() - 1);
     at.Offset = std::clamp(at.Offset, 0, std::max(doc.ParagraphLength(at.Paragraph) - 1, 0));
-    doc.ClearSelection(0);
-    doc.Caret = at;
-    doc.SelectionAnchor = at;
+    doc.Select().ClearSelection(0);
+    doc.Select().Caret = at;
+    doc.Select().SelectionAnchor = at;
     AfterSelection(form, doc);
 }
 
@@ -179,9 +179,9 @@ static void SelectFragment(TDocForm& form, TDoc& doc, const model::TCompoundFrag
 {
     if (fragment.GetCount() == 0)
         return;
-    doc.Selection().Assign(fragment);
-    doc.SelectionAnchor = fragment.GetRange(0).Start;
-    doc.Caret = caret;
+    doc.Select().Ranges().Assign(fragment);
+    doc.Select().SelectionAnchor = fragment.GetRange(0).Start;
+    doc.Select().Caret = caret;
     AfterSelection(form, doc);
     layout::ProgramViewPainter().RepaintView(doc);
 }
@@ -326,7 +326,7 @@ void TDocForm::ShapePress(const TDocHitInfo& hit, uint32_t keys, TPoint point)
 {
     TDoc& doc = *m_doc;
     const bool shift = (keys & host::MK_SHIFT) != 0, ctrl = (keys & host::MK_CONTROL) != 0;
-    std::vector<model::TShape*>& selected = doc.SelectedShapes();
+    std::vector<model::TShape*>& selected = doc.Select().SelectedShapes();
     model::TShape* shape = hit.Shape;
     const bool lastSelected = !selected.empty() && selected.back() == shape;
     if (!lastSelected || shift || ctrl) {
@@ -344,13 +344,13 @@ void TDocForm::ShapePress(const TDocHitInfo& hit, uint32_t keys, TPoint point)
         flags.Push(model::TStateFlag::NoCaretScrolling);
         flags.Push(model::TStateFlag::NoSelectionRepaint);
         if (model::TPar* anchor = shape->AnchorParagraph();
-            anchor && anchor->GetIndex() != doc.Caret.Paragraph) {
-            doc.Caret.Paragraph = anchor->GetIndex();
-            doc.Caret.Offset = std::clamp(shape->AnchorOffset(), 0,
-                                          std::max(doc.ParagraphLength(doc.Caret.Paragraph) - 1, 0));
+            anchor && anchor->GetIndex() != doc.Select().Caret.Paragraph) {
+            doc.Select().Caret.Paragraph = anchor->GetIndex();
+            doc.Select().Caret.Offset = std::clamp(
+                shape->AnchorOffset(), 0, std::max(doc.ParagraphLength(doc.Select().Caret.Paragraph) - 1, 0));
         }
         if (!ctrl)
-            doc.ClearSelection(0);
+            doc.Select().ClearSelection(0);
         const bool editWrap = selected.size() == 1 &&
                               (platform::GeneralOptions().FlagsDOff &
                                platform::FlagsDOff::EditWrapPointsOfNewTightShape) != 0 &&
@@ -358,7 +358,7 @@ void TDocForm::ShapePress(const TDocHitInfo& hit, uint32_t keys, TPoint point)
                                selected[0]->GetWrapType() == model::ShapeWrap::Through);
         if (editWrap)
             layout::DocPaint(doc).WrapPolygonShape = selected[0];
-        doc.SelectionChanged();
+        doc.Select().SelectionChanged();
         Services().Shell().RequestUIUpdate();
         layout::ProgramViewPainter().RepaintView(doc);
     }
@@ -410,8 +410,8 @@ void TDocForm::StripPress(const TDocHitInfo& hit, uint32_t, bool triple)
         return;
     const int32_t paragraph = hit.Cell->CellRange.Start.Paragraph;
     if ((hit.OnColumnStrip || hit.OnRowStrip) && triple) {
-        doc.SelectAll();
-        doc.SelectionAnchor = doc.Selection().GetRange(0).Start;
+        doc.Select().SelectAll();
+        doc.Select().SelectionAnchor = doc.Select().Ranges().GetRange(0).Start;
         AfterSelection(*this, doc);
         return;
     }
@@ -441,7 +441,7 @@ void TDocForm::StripPress(const TDocHitInfo& hit, uint32_t, bool triple)
         SelectRangeFromMouse(*this, doc, range, range.End);
         mouse.Granularity = TGranularity::Rows;
     }
-    doc.SelectionAnchor = doc.Selection().GetRange(0).Start;
+    doc.Select().SelectionAnchor = doc.Select().Ranges().GetRange(0).Start;
     mouse.AnchorCell = hit.Cell;
     ModeWord |= mm::Selecting;
     if (HasWindow())
@@ -482,7 +482,7 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
 
     const bool onStrip = hit.OnCellStrip || hit.OnColumnStrip || hit.OnRowStrip;
     const bool hyperlinkRef = (hit.Field && hit.Field->IsHyperlinkedRef()) || hit.HyperlinkField;
-    const bool nothingSelected = !doc.HasSelection() && doc.SelectedShapes().empty();
+    const bool nothingSelected = !doc.Select().HasSelection() && doc.Select().SelectedShapes().empty();
     // 3. Ctrl+click outside the selection: multiple selection, sentence or address.
     if (keys == (host::MK_LBUTTON | host::MK_CONTROL) && (!hit.OverSelection || onStrip) &&
         !hit.OnListNumber && !hyperlinkRef) {
@@ -493,10 +493,10 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
                     return;
                 const TDocRange range = LineRange(doc, *line);
                 SelectRangeFromMouse(*this, doc, range, range.End, true);
-                doc.SelectionAnchor = range.Start;
+                doc.Select().SelectionAnchor = range.Start;
                 startSelecting(TGranularity::Lines);
             } else {
-                doc.SelectAll();
+                doc.Select().SelectAll();
                 AfterSelection(*this, doc);
                 Perform(host::WM_CANCELMODE);
             }
@@ -525,10 +525,10 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
             SelectRangeFromMouse(*this, doc, range, range.End, true);
             return;
         }
-        if (!doc.MultiSelectionBase || doc.MultiSelectionBase->GetCount() == 0)
-            doc.KeepSelectionForMultiSelect();
+        if (!doc.Select().MultiSelectionBase || doc.Select().MultiSelectionBase->GetCount() == 0)
+            doc.Select().KeepSelectionForMultiSelect();
         PlaceCaretAt(p);
-        doc.SelectionAnchor = doc.Caret;
+        doc.Select().SelectionAnchor = doc.Select().Caret;
         mouse.PressPosition = p;
         startSelecting(TGranularity::Characters);
         return;
@@ -547,8 +547,8 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
         doc.CurrentStoryRange(story);
         if (!model::PositionInRangeInclusive(p, story))
             return;
-        if (!doc.HasSelection())
-            doc.SelectionAnchor = doc.Caret;
+        if (!doc.Select().HasSelection())
+            doc.Select().SelectionAnchor = doc.Select().Caret;
         ExtendSelectionTo(p, false);
         startSelecting(mouse.Granularity);
         return;
@@ -562,8 +562,8 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
             return;
         }
         if (triple) {
-            doc.SelectAll();
-            doc.SelectionAnchor = doc.Selection().GetRange(0).Start;
+            doc.Select().SelectAll();
+            doc.Select().SelectionAnchor = doc.Select().Ranges().GetRange(0).Start;
             AfterSelection(*this, doc);
             return;
         }
@@ -614,7 +614,7 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
         model::TStateFlagScope flags(doc);
         if (keys & host::MK_CONTROL)
             flags.Push(model::TStateFlag::KeepSelectedShapes);
-        if (dragAllowed || doc.Selection().GetCount() > 1) {
+        if (dragAllowed || doc.Select().Ranges().GetCount() > 1) {
             ModeWord |= mm::TextDragPending;
             ModeWord &= ~mm::DragFeedbackShown;
             host::GetCursorPos(mouse.DragStartScreen);

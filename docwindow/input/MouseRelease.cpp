@@ -51,7 +51,7 @@ static constexpr int32_t MinCellSize = 180;
 // Any range of the selection holds a note's marks (characters 3, 6 or 8), or a note reference.
 static bool SelectionHasNoteContent(TDoc& doc)
 {
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const TDocRange& range = selection.GetRange(i);
         for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
@@ -111,15 +111,15 @@ void TDocForm::LButtonUpMessage(TMessage& message)
         return;
     }
     if (bits & mm::CollapseOnRelease) {
-        doc.ClearSelection(0);
-        doc.SelectionAnchor = doc.Caret;
-        doc.SelectionChanged();
+        doc.Select().ClearSelection(0);
+        doc.Select().SelectionAnchor = doc.Select().Caret;
+        doc.Select().SelectionChanged();
         ModeWord &= ~mm::CollapseOnRelease;
     }
     if (IsTracking(true))
         Perform(host::WM_CANCELMODE);
     ReleaseDrag(bits, hit, keys);
-    doc.FixSelectionAnchor();
+    doc.Select().FixSelectionAnchor();
     NoteCaretVisibility();
     RefreshRulers();
     model::Services().ControlBoard().UserSelectionMoved(doc);
@@ -177,7 +177,7 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
         if ((bits & (mm::ShapeMove | mm::ShapeResize)) && mouse.ShapeDrag.Started &&
             !(mouse.ShapeDrag.NewRect == mouse.ShapeDrag.OldRect)) {
             TShapeDrag& drag = mouse.ShapeDrag;
-            std::vector<model::TShape*> shapes = doc.SelectedShapes();
+            std::vector<model::TShape*> shapes = doc.Select().SelectedShapes();
             if (shapes.empty() && drag.Shape)
                 shapes.push_back(drag.Shape);
             const int32_t dx = drag.NewRect.Left - drag.OldRect.Left,
@@ -200,13 +200,13 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
                 editing::actions::ResizeShapes(doc, shapes, data);
         }
         if ((bits & mm::AnchorDrag) && mouse.ShapeDrag.AnchorParagraph >= 0 &&
-            !doc.SelectedShapes().empty()) {
-            model::TShape* first = doc.SelectedShapes().front();
+            !doc.Select().SelectedShapes().empty()) {
+            model::TShape* first = doc.Select().SelectedShapes().front();
             const model::TPar* anchor = first->AnchorParagraph();
             if (!anchor || anchor->GetIndex() != mouse.ShapeDrag.AnchorParagraph ||
                 first->AnchorOffset() != mouse.ShapeDrag.AnchorOffset)
                 editing::actions::MoveShapeAnchors(
-                    doc, doc.SelectedShapes(),
+                    doc, doc.Select().SelectedShapes(),
                     {mouse.ShapeDrag.AnchorParagraph, mouse.ShapeDrag.AnchorOffset, 0, 0});
         }
         if (bits & mm::WrapPointDrag) {
@@ -224,21 +224,21 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
                 edits::FormatShapes(doc, {shape}, {props});
             }
         }
-    } else if (doc.HasSelection()) {
-        const TDocPosition drop = doc.Caret;
+    } else if (doc.Select().HasSelection()) {
+        const TDocPosition drop = doc.Select().Caret;
         const bool copy = (bits & mm::TextDragCopy) != 0;
-        const TDocRange first = doc.Selection().GetRange(0);
+        const TDocRange first = doc.Select().Ranges().GetRange(0);
         const bool inside =
-            doc.Selection().GetCount() == 1 && (copy ? model::ComparePositions(drop, first.Start) > 0 &&
-                                                           model::ComparePositions(drop, first.End) < 0
-                                                     : model::PositionInRangeInclusive(drop, first));
+            doc.Select().Ranges().GetCount() == 1 && (copy ? model::ComparePositions(drop, first.Start) > 0 &&
+                                                                 model::ComparePositions(drop, first.End) < 0
+                                                           : model::PositionInRangeInclusive(drop, first));
         if (inside) {
             model::TStateFlagScope flags(doc, model::TStateFlag::KeepSelectedShapes);
-            doc.ClearSelection(0);
-            doc.SelectionAnchor = doc.Caret;
-            doc.SelectionChanged();
+            doc.Select().ClearSelection(0);
+            doc.Select().SelectionAnchor = doc.Select().Caret;
+            doc.Select().SelectionChanged();
         } else if (mouse.DropCaret.Paragraph != NoValue) {
-            if (doc.SelectionCrossesNoteEnd()) {
+            if (doc.Select().SelectionCrossesNoteEnd()) {
                 platform::ShowInformation(
                     "Désolé, mais cette action n'est pas possible quand la sélection comprend "
                     "la dernière marque de paragraphe d'une note de bas de page ou de fin.");
@@ -249,9 +249,9 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
                 uint32_t flags = 0x102;
                 const uint32_t editFlags = platform::EditOptions().Flags;
                 if (editFlags & platform::EditFlags::SmartSpacing) {
-                    if (doc.Selection().GetCount() > 1)
+                    if (doc.Select().Ranges().GetCount() > 1)
                         flags |= 0x80;
-                    else if (doc.IsWholeWordsFragment(doc.Selection()))
+                    else if (doc.IsWholeWordsFragment(doc.Select().Ranges()))
                         flags |= 0x40;
                 }
                 if (!copy)
@@ -262,16 +262,16 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
             }
         } else if (keys & host::MK_CONTROL) {
             // A Ctrl+click inside the selection without a drag: the range under the point goes.
-            model::TCompoundFragment& selection = doc.Selection();
+            model::TCompoundFragment& selection = doc.Select().Ranges();
             for (int32_t i = 0; i < selection.GetCount(); ++i)
                 if (model::PositionInRange(hit.CharPos, selection.GetRange(i))) {
                     if (selection.GetCount() == 1)
-                        doc.ClearSelection(0);
+                        doc.Select().ClearSelection(0);
                     else
                         selection.RemoveRangeAt(i);
                     break;
                 }
-            doc.SelectionChanged();
+            doc.Select().SelectionChanged();
             layout::ProgramViewPainter().RepaintView(doc);
             shell.RequestUIUpdate();
         }
@@ -285,7 +285,7 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
                                                                        : model::TOperationKind(12));
             shell.ExecuteCommand(tool == TMouseTool::Highlighter ? TCommandId::Highlighter
                                                                  : TCommandId::FontColourPen);
-            PlaceCaretClearing(*this, doc, doc.Caret);
+            PlaceCaretClearing(*this, doc, doc.Select().Caret);
         }
     }
 }
@@ -345,7 +345,7 @@ void TDocForm::LButtonDblClkMessage(TMessage& message)
         const TDocPosition p = hit.CaretPos;
         const bool ctrl = (keys & host::MK_CONTROL) != 0;
         if (ctrl)
-            doc.KeepSelectionForMultiSelect();
+            doc.Select().KeepSelectionForMultiSelect();
         if (hit.OnCellStrip && hit.Cell) {
             TDocRange row;
             doc.RowRange(hit.Cell->CellRange.Start.Paragraph, row);

@@ -93,14 +93,15 @@ static bool WarningSound(TDocForm& form, TDoc& doc, uint32_t character)
     int32_t event = 0;
     if ((capsLock || numLock) && shell.HasSound(TSoundId::LockKey)) {
         event = Id(TSoundId::LockKey);
-    } else if (!doc.HasSelection() && shell.HasSound(TSoundId::EndOfLine)) {
+    } else if (!doc.Select().HasSelection() && shell.HasSound(TSoundId::EndOfLine)) {
         const int32_t bell = shell.Options().EndOfLineBell;
-        model::TPar* par = doc.Paragraph(doc.Caret.Paragraph);
+        model::TPar* par = doc.Paragraph(doc.Select().Caret.Paragraph);
         const model::ParAlign alignment = par->Format().Alignment;
         if (bell > 0 && (alignment == model::ParAlign::Left || alignment == model::ParAlign::Justify) &&
             par->GetLineCount() > 0) {
-            model::TLine& line = *par->GetLine(std::clamp(doc.Caret.Line, 0, par->GetLineCount() - 1));
-            const int32_t next = std::clamp(doc.Caret.Offset - line.First + 1, 0, line.Count);
+            model::TLine& line =
+                *par->GetLine(std::clamp(doc.Select().Caret.Line, 0, par->GetLineCount() - 1));
+            const int32_t next = std::clamp(doc.Select().Caret.Offset - line.First + 1, 0, line.Count);
             const int32_t right = line.Width * 96 / 1440;
             if (right - layout::LineXAtPosition(line, next) <= bell * 96 / 1440)
                 event = Id(TSoundId::EndOfLine);
@@ -142,8 +143,9 @@ void TDocForm::TypeCharacter(uint32_t character, host::TLResult* result)
 
     // Typing over several ranges: each is emptied and marked; the character goes into each.
     bool chain = false;
-    if (doc.Selection().GetCount() > 1 ||
-        (doc.HasSelection() && doc.IsCellSelection(doc.Selection()) && doc.Selection().GetCount() > 1)) {
+    if (doc.Select().Ranges().GetCount() > 1 ||
+        (doc.Select().HasSelection() && doc.IsCellSelection(doc.Select().Ranges()) &&
+         doc.Select().Ranges().GetCount() > 1)) {
         // The document types over the marks from now on, until a movement key ends it.
         if (edits::OvertypeMultiSelection(doc))
             doc.SetStateFlag(model::TStateFlag::TypingOverMultipleSelection, true);
@@ -170,8 +172,8 @@ void TDocForm::TypeCharacter(uint32_t character, host::TLResult* result)
         std::u16string markName;
         if (mark) {
             markName = mark->Text;
-            doc.Caret = editing::GetFieldStart(doc, *mark);
-            doc.ClearSelection(1);
+            doc.Select().Caret = editing::GetFieldStart(doc, *mark);
+            doc.Select().ClearSelection(1);
             edits::TChain chained(doc, chain);
             edits::DeleteFields(doc, {mark});
             chain = true;
@@ -193,8 +195,8 @@ void TDocForm::TypeCharacter(uint32_t character, host::TLResult* result)
             // The key sound: the key's own event, overtype's, or the plain key press.
             int32_t event = KeySoundEvent(KeyCode);
             const TDocFormOptions options = shell.Options();
-            if (options.Overtype && !doc.HasSelection() &&
-                doc.Caret.Offset < doc.ParagraphLength(doc.Caret.Paragraph) - 1 &&
+            if (options.Overtype && !doc.Select().HasSelection() &&
+                doc.Select().Caret.Offset < doc.ParagraphLength(doc.Select().Caret.Paragraph) - 1 &&
                 shell.HasSound(TSoundId::OvertypeKey))
                 event = Id(TSoundId::OvertypeKey);
             if (event == TSoundId::OvertypeKey || options.KeySounds) {
@@ -329,7 +331,7 @@ static bool FontCanShow(TDoc& doc, uint32_t character)
     layout::TFontManager* manager = layout::TFontManager::Instance();
     if (!manager)
         return true;
-    const int32_t font = doc.TypingFormat[model::CharAttr::Font];
+    const int32_t font = doc.Select().TypingFormat[model::CharAttr::Font];
     const model::TFontHandle current =
         font == model::Unset ? manager->DefaultFormatFont() : model::TFontHandle(uint32_t(font));
     if (character <= 0xFFFF) {
@@ -342,7 +344,7 @@ static bool FontCanShow(TDoc& doc, uint32_t character)
         if (const layout::TRegFont* reg = manager->FindFont(family, 1); reg && reg->Installed)
             fonts.push_back(reg->Handle);
     for (model::TFontHandle handle : fonts) {
-        model::TCharFormat format = doc.TypingFormat;
+        model::TCharFormat format = doc.Select().TypingFormat;
         format[model::CharAttr::Font] = int32_t(uint32_t(handle));
         if (format[model::CharAttr::Size] == model::Unset)
             format[model::CharAttr::Size] = 24;
@@ -358,25 +360,25 @@ static bool FontCanShow(TDoc& doc, uint32_t character)
 // before the caret becomes its code.
 static void ConvertInPlace(TDocForm& form, TDoc& doc)
 {
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     if (selection.GetCount() > 1)
         return;
     model::TDocRange range{};
     std::u16string text;
-    if (doc.HasSelection()) {
+    if (doc.Select().HasSelection()) {
         range = selection.GetRange(0);
         if (range.Start.Paragraph != range.End.Paragraph)
             return;
         text = doc.GetRangeText(range, 0);
     } else {
-        if (doc.Caret.Offset == 0)
+        if (doc.Select().Caret.Offset == 0)
             return;
-        const model::TPar* par = doc.Paragraph(doc.Caret.Paragraph);
-        int32_t start = doc.Caret.Offset;
-        while (start > 0 && doc.Caret.Offset - start < 4 &&
+        const model::TPar* par = doc.Paragraph(doc.Select().Caret.Paragraph);
+        int32_t start = doc.Select().Caret.Offset;
+        while (start > 0 && doc.Select().Caret.Offset - start < 4 &&
                std::iswxdigit(wint_t(par->GetCharAt(start - 1))) && par->GetCharAt(start - 1) < 128)
             --start;
-        model::MakeRangeInParagraph(doc.Caret.Paragraph, start, doc.Caret.Offset, range);
+        model::MakeRangeInParagraph(doc.Select().Caret.Paragraph, start, doc.Select().Caret.Offset, range);
         text = doc.GetRangeText(range, 0);
     }
     uint64_t value = 0;
@@ -393,23 +395,25 @@ static void ConvertInPlace(TDocForm& form, TDoc& doc)
         while (padded.size() < 2 || padded.compare(0, 2, "00") != 0)
             padded.insert(0, "0");
 #pragma GCC diagnostic pop
-        doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 1);
+        doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                  range.End.Offset, 1);
         form.EnterCharacterCode("X" + padded);
         return;
     }
     // The character before the caret (or the one selected) becomes its code, never half a pair.
     model::TDocRange character;
-    const model::TPar* par = doc.Paragraph(doc.Caret.Paragraph);
-    if (doc.HasSelection()) {
+    const model::TPar* par = doc.Paragraph(doc.Select().Caret.Paragraph);
+    if (doc.Select().HasSelection()) {
         character = range;
         if (range.End.Offset - range.Start.Offset < 1 || range.End.Offset - range.Start.Offset > 2)
             return;
     } else {
-        int32_t start = doc.Caret.Offset - 1;
+        int32_t start = doc.Select().Caret.Offset - 1;
         if (start > 0 && par->GetCharAt(start) >= 0xDC00 && par->GetCharAt(start) <= 0xDFFF &&
             par->GetCharAt(start - 1) >= 0xD800 && par->GetCharAt(start - 1) <= 0xDBFF)
             --start;
-        model::MakeRangeInParagraph(doc.Caret.Paragraph, start, doc.Caret.Offset, character);
+        model::MakeRangeInParagraph(doc.Select().Caret.Paragraph, start, doc.Select().Caret.Offset,
+                                    character);
     }
     const std::u16string chars = doc.GetRangeText(character, 0);
     if (chars.empty() || chars[0] < 32)
@@ -455,7 +459,7 @@ void TDocForm::EnterCharacterCode(std::string_view code)
     const bool inRange = mode == 2 ? value <= 0x10FFFF && value != 0xFFFE && value != 0xFFFF : value < 256;
     if (!inRange || !(value >= 32 || (mode == 0 && value > 0)) || (value >= 0xD800 && value <= 0xDFFF))
         return;
-    doc.UpdateTypingFormat(doc.Caret, false);
+    doc.Select().UpdateTypingFormat(doc.Select().Caret, false);
     uint32_t character = uint32_t(value);
     if (mode == 0) {
         if (value < 32)

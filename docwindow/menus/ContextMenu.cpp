@@ -58,7 +58,7 @@ uint16_t TDocForm::CollectContextGroups()
     if (!m_doc)
         return groups;
     TDoc& doc = *m_doc;
-    const TDocPosition caret = doc.Caret;
+    const TDocPosition caret = doc.Select().Caret;
     editing::TFieldCodeSet excluded;
     excluded.set(model::FieldCode::Toc);
     excluded.set(model::FieldCode::Hyperlink);
@@ -219,12 +219,12 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
     // An ordinary field under the point takes the caret onto its character first.
     if (hit.Field && hit.Field->Code != model::FieldCode::Symbol) {
         const TDocPosition at = hit.CharPos;
-        if (doc.HasSelection() && !doc.IsInSelection(at)) {
+        if (doc.Select().HasSelection() && !doc.Select().IsInSelection(at)) {
             PlaceCaretClearing(*this, doc, at);
             rerun();
             return;
         }
-        if (!model::SamePosition(doc.Caret, at)) {
+        if (!model::SamePosition(doc.Select().Caret, at)) {
             PlaceCaretAt(at);
             rerun();
             return;
@@ -234,10 +234,10 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
     uint16_t main = 0;
     const bool keyboard = (ModeWord & mm::CaretHitTest) != 0;
     const bool floatingUnder = hit.Shape != nullptr;
-    const std::vector<model::TShape*>& selected = doc.SelectedShapes();
+    const std::vector<model::TShape*>& selected = doc.Select().SelectedShapes();
     const bool overSelected =
         floatingUnder && std::find(selected.begin(), selected.end(), hit.Shape) != selected.end();
-    if (keyboard && !doc.HasSelection() && !selected.empty()) {
+    if (keyboard && !doc.Select().HasSelection() && !selected.empty()) {
         main = ContextGroup::Picture;
     } else if (hit.OverSelection || overSelected) {
         const bool pictureUnder =
@@ -254,7 +254,7 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
     } else if (hit.OverInlineObject) {
         model::TDocRange one;
         model::MakeCharRange(hit.CharPos.Paragraph, hit.CharPos.Offset, one);
-        if (doc.HasSingleSelection() && model::SameRange(doc.Selection().GetRange(0), one)) {
+        if (doc.Select().HasSingleSelection() && model::SameRange(doc.Select().Ranges().GetRange(0), one)) {
             main = hit.Picture && hit.Picture->IsHorizontalRule() ? ContextGroup::HorizontalRule
                                                                   : ContextGroup::Picture;
         } else {
@@ -264,15 +264,16 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
         }
     } else if (floatingUnder) {
         model::TStateFlagScope flags(doc, model::TStateFlag::KeepSelectedShapes);
-        doc.SelectedShapes().assign(1, hit.Shape);
-        doc.ClearSelection(0);
-        doc.SelectionChanged();
+        doc.Select().SelectedShapes().assign(1, hit.Shape);
+        doc.Select().ClearSelection(0);
+        doc.Select().SelectionChanged();
         Services().Shell().RequestUIUpdate();
         layout::ProgramViewPainter().RepaintView(doc);
         main = ContextGroup::Picture;
     } else {
-        if (doc.HasSelection() || !model::SamePosition(doc.Caret, hit.CaretPos)) {
-            const bool moved = !model::SamePosition(doc.Caret, hit.CaretPos) || doc.HasSelection();
+        if (doc.Select().HasSelection() || !model::SamePosition(doc.Select().Caret, hit.CaretPos)) {
+            const bool moved =
+                !model::SamePosition(doc.Select().Caret, hit.CaretPos) || doc.Select().HasSelection();
             PlaceCaretClearing(*this, doc, hit.CaretPos);
             if (moved && mayRerun) {
                 ContextPress(point, false);
@@ -284,11 +285,12 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
         const TDocFormOptions options = Services().Shell().Options();
         if (!doc.View().IsPrintPreview() && options.CheckAsYouType && options.UnderlineErrors &&
             (!Services().Shell().IsCommandEnabled(TCommandId::SectionBreakContinuousKind) ||
-             (!doc.HasSelection() && doc.Caret.Offset < doc.ParagraphLength(doc.Caret.Paragraph) - 1))) {
+             (!doc.Select().HasSelection() &&
+              doc.Select().Caret.Offset < doc.ParagraphLength(doc.Select().Caret.Paragraph) - 1))) {
             const TCheckedWord word = Services().Language().WordAtCaret(doc);
             if (word.Misspelled && word.Length > 0 && word.Language != model::NoLanguage &&
-                word.Paragraph == doc.Caret.Paragraph && doc.Caret.Offset >= word.Offset &&
-                doc.Caret.Offset <= word.Offset + word.Length) {
+                word.Paragraph == doc.Select().Caret.Paragraph && doc.Select().Caret.Offset >= word.Offset &&
+                doc.Select().Caret.Offset <= word.Offset + word.Length) {
                 ShowSpellingMenu(point);
                 return;
             }
@@ -296,14 +298,14 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
     }
     groups |= main;
     if (main) {
-        const model::TPar* par = doc.Paragraph(doc.Caret.Paragraph);
+        const model::TPar* par = doc.Paragraph(doc.Select().Caret.Paragraph);
         if (model::TAutoList* list = model::TAutoList::FromHandle(model::TListHandle(par->Format().List)))
             groups |= list->IsBulletLevel(par->Format().ListLevel) ? ContextGroup::BulletList
                                                                    : ContextGroup::NumberList;
-        if (doc.IsSelectionInTable())
+        if (doc.Select().IsSelectionInTable())
             groups |= ContextGroup::Table;
     }
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         ShowCaret();
     ComposeContextMenu(ClientToScreen(point), groups);
 }

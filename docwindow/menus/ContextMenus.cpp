@@ -107,9 +107,8 @@ static void BuildBase(TMenuItem* root, const TCheckedWord& word)
     }
     if (!word.HasChecker) {
         char caption[256];
-        std::snprintf(
-            caption, sizeof(caption), "< pas de vérificateur pour %s >",
-            host::Utf16ToUtf8(Services().Language().LanguageName(model::Raw(word.Language))).c_str());
+        std::snprintf(caption, sizeof(caption), "< pas de vérificateur pour %s >",
+                      host::Utf16ToUtf8(Services().Language().LanguageName(word.Language)).c_str());
         AddItem(root, caption, Id(TCommandId::SpellingLanguage));
         AddItem(root, "-");
         AddLanguageMenu(root);
@@ -206,13 +205,14 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
     }
     if (TMenuItem* before = FindById(root, Id(TCommandId::TextLanguageList))) {
         // Six recent languages, then the word's own when the history does not hold it at all.
-        std::vector<uint32_t> history = language.LanguageHistory();
-        std::vector<uint32_t> listed(history.begin(), history.begin() + std::min<size_t>(history.size(), 6));
-        const uint32_t wordLanguage = model::Raw(word.Language);
+        std::vector<model::TLanguageId> history = language.LanguageHistory();
+        std::vector<model::TLanguageId> listed(history.begin(),
+                                               history.begin() + std::min<size_t>(history.size(), 6));
+        const model::TLanguageId wordLanguage = word.Language;
         if (std::find(history.begin(), history.end(), wordLanguage) == history.end())
             listed.push_back(wordLanguage);
         TMenuItem* parent = before->Parent();
-        for (uint32_t id : listed) {
+        for (model::TLanguageId id : listed) {
             auto* item = new TMenuItem(parent);
             item->SetCaptionW(EscapeCaption(language.LanguageName(id)));
             item->SetChecked(id == wordLanguage);
@@ -223,7 +223,7 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
             };
         }
     }
-    if (doc && doc->HasSelection()) {
+    if (doc && doc->Select().HasSelection()) {
         AddItem(root, "-");
         for (TCommandId id :
              {TCommandId::EditCut, TCommandId::EditCopy, TCommandId::EditPaste, TCommandId::EditClear})
@@ -248,20 +248,20 @@ bool TDocForm::CheckWordAtCaret()
         return false;
     model::TDoc& doc = *m_doc;
     const TDocFormOptions options = Services().Shell().Options();
-    if (doc.Selection().GetCount() != 1 || !doc.HasSelection() || !options.CheckAsYouType ||
+    if (doc.Select().Ranges().GetCount() != 1 || !doc.Select().HasSelection() || !options.CheckAsYouType ||
         !options.UnderlineErrors)
         return false;
-    const model::TDocRange range = doc.Selection().GetRange(0);
+    const model::TDocRange range = doc.Select().Ranges().GetRange(0);
     if (range.Start.Paragraph != range.End.Paragraph)
         return false;
-    const model::TDocPosition saved = doc.Caret;
-    doc.Caret = range.End;
+    const model::TDocPosition saved = doc.Select().Caret;
+    doc.Select().Caret = range.End;
     const TCheckedWord word = Services().Language().WordAtCaret(doc);
     const bool rejected = (word.Misspelled || !word.HasChecker) && word.Language != model::NoLanguage &&
                           !word.Text.empty() && word.Paragraph == range.Start.Paragraph &&
                           word.Offset == range.Start.Offset && word.Offset + word.Length == range.End.Offset;
     if (!rejected || IsTracking(true))
-        doc.Caret = saved;
+        doc.Select().Caret = saved;
     return rejected;
 }
 
@@ -294,10 +294,10 @@ void TDocForm::ContextMenuMessage(platform::TMessage& message)
     if (!IsReady() || Services().Shell().IsCustomizingToolbars() || message.Result != 0)
         return;
     model::TDoc& doc = *m_doc;
-    if (doc.HasSelection()) {
+    if (doc.Select().HasSelection()) {
         // The menu opens at the end of the selection's last range.
-        const model::TDocRange last = doc.Selection().LastRange();
-        if (!model::SamePosition(doc.Caret, last.End))
+        const model::TDocRange last = doc.Select().Ranges().LastRange();
+        if (!model::SamePosition(doc.Select().Caret, last.End))
             PlaceCaretAt(last.End);
     }
     layout::ComputeCaretPoint(doc);

@@ -121,14 +121,14 @@ public:
 
     std::vector<std::u16string> UserDictionaries() override
     {
-        return language::PersonalDictionaries(model::Raw(m_lastLanguage));
+        return language::PersonalDictionaries(m_lastLanguage);
     }
 
-    std::vector<uint32_t> LanguageHistory() override { return model::GetLangManager().History(); }
+    std::vector<model::TLanguageId> LanguageHistory() override { return model::GetLangManager().History(); }
 
-    std::u16string LanguageName(uint32_t language) override
+    std::u16string LanguageName(model::TLanguageId language) override
     {
-        return host::LanguageDisplayName(uint16_t(language));
+        return host::LanguageDisplayName(uint16_t(model::Raw(language)));
     }
 
     void ReplaceWord(model::TDoc& doc, const TCheckedWord& word, std::u16string_view replacement) override
@@ -166,7 +166,7 @@ public:
             .SetReplacement(word.Text, replacement);
     }
     /// The spelling menu's word takes the language unless text is selected.
-    void SetWordLanguage(model::TDoc& doc, uint32_t language) override
+    void SetWordLanguage(model::TDoc& doc, model::TLanguageId language) override
     {
         model::TDocRange range;
         const bool word = m_lastWord.Length > 0 && m_lastWord.Paragraph >= 0 &&
@@ -185,13 +185,13 @@ private:
 
 } // namespace
 
-void SetTextLanguage(model::TDoc& doc, uint32_t language, const model::TDocRange* word)
+void SetTextLanguage(model::TDoc& doc, model::TLanguageId language, const model::TDocRange* word)
 {
     editing::TCharFormatChange change;
     model::ClearCharFormat(change.Format);
-    change.Format[model::CharAttr::Language] = int32_t(language);
+    change.Format[model::CharAttr::Language] = model::AttributeOf(language);
     editing::TEditTarget where;
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         where.Range = word;
     editing::SetKindOverride(doc, model::TOperationKind::LanguageChange);
     editing::actions::ApplyCharFormat(doc, where, change);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "model/LanguageId.h"
 
 namespace model {
 class TDoc;
@@ -17,6 +17,6 @@ TLanguageTools& SpellingTools();
 /// Gives the text the language (the only attribute set, one "changement de langue" undo step):
 /// the selection's, else `word` when given, else the caret's typing format; the language then
 /// heads the recently used ones.
-void SetTextLanguage(model::TDoc& doc, uint32_t language, const model::TDocRange* word);
+void SetTextLanguage(model::TDoc& doc, model::TLanguageId language, const model::TDocRange* word);
 
 } // namespace docwindow

@@ -17,7 +17,7 @@ host::TRect DrawCompositionAtCaret(model::TDoc& doc, host::TDeviceContext& dc, h
     layout::TFontManager* manager = layout::TFontManager::Instance();
     if (text.empty() || !manager)
         return {};
-    model::TCharFormat format = doc.TypingFormat;
+    model::TCharFormat format = doc.Select().TypingFormat;
     if (format[model::CharAttr::Size] == model::Unset)
         format[model::CharAttr::Size] = 24;
     layout::TSharedFont* font = manager->SelectSharedFont(

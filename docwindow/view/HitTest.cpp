@@ -170,7 +170,7 @@ static void FindShape(THitTest& t)
     if (!t.Page)
         return;
     layout::TPage& page = *t.Page;
-    const std::vector<model::TShape*>& selected = t.Doc.SelectedShapes();
+    const std::vector<model::TShape*>& selected = t.Doc.Select().SelectedShapes();
     model::TShape* wrap = layout::DocPaint(t.Doc).WrapPolygonShape;
     for (size_t n = page.Shapes.size(); n-- > 0;) {
         model::TShape* shape = page.Shapes[n];
@@ -302,7 +302,7 @@ static void FindLine(THitTest& t)
 {
     TDocHitInfo& info = t.Info;
     if (t.CaretMode) {
-        const TDocPosition& caret = t.Doc.Caret;
+        const TDocPosition& caret = t.Doc.Select().Caret;
         if (caret.Paragraph < 0 || caret.Paragraph >= t.Doc.ParagraphCount())
             return;
         model::TPar* par = t.Doc.Paragraph(caret.Paragraph);
@@ -366,10 +366,10 @@ static void FindCharacter(THitTest& t)
         return;
     if (t.CaretMode) {
         info.InLineHeight = 1;
-        info.CaretPos = doc.Caret;
-        info.CharPos = doc.Caret;
-        info.LeftCharPos = doc.Caret;
-        info.OverSelection = doc.HasSelection() ? 1 : 0;
+        info.CaretPos = doc.Select().Caret;
+        info.CharPos = doc.Select().Caret;
+        info.LeftCharPos = doc.Select().Caret;
+        info.OverSelection = doc.Select().HasSelection() ? 1 : 0;
         return;
     }
     const TPoint origin = ContentOrigin(TBox::From(line.Box));
@@ -403,7 +403,7 @@ static void FindCharacter(THitTest& t)
         offset = boundary - 1;
     info.CaretPos.Offset = std::min(offset, LastCaretPlace(line));
     info.LeftCharPos = {paragraph, k > 0 ? boundary - 1 : line.First, info.CaretPos.Page, line.LineIndex};
-    if (info.InLineHeight && info.InLineText && doc.IsInSelection(info.CharPos))
+    if (info.InLineHeight && info.InLineText && doc.Select().IsInSelection(info.CharPos))
         info.OverSelection = 1;
     info.WebAddress = doc.GetWebAddressAt(info.CaretPos);
     if (info.InLineText && info.WebAddress.Length > 0 &&
@@ -454,10 +454,10 @@ bool TDocForm::HitTest(int32_t x, int32_t y, TDocHitInfo& info, uint32_t stories
     TDoc& doc = *m_doc;
     THitTest t{*this, doc, info, WindowToView({x, y}), (ModeWord & mm::CaretHitTest) != 0};
     if (ModeWord & mm::Selecting)
-        stories =
-            layout::RoleBit(layout::BoxRole(uint8_t(doc.StoryOfParagraph(doc.SelectionAnchor.Paragraph))));
+        stories = layout::RoleBit(
+            layout::BoxRole(uint8_t(doc.StoryOfParagraph(doc.Select().SelectionAnchor.Paragraph))));
     if (t.CaretMode) {
-        info.CaretPos = doc.Caret;
+        info.CaretPos = doc.Select().Caret;
     } else {
         FindPage(t);
         if (info.InPageGap)
@@ -494,9 +494,9 @@ void TDocForm::PlaceCaretAt(const TDocPosition& position)
     }
     model::TStateFlagScope flags(doc, model::TStateFlag::NoCaretScrolling);
     at.Offset = std::clamp(at.Offset, 0, std::max(doc.ParagraphLength(at.Paragraph) - 1, 0));
-    if (model::SamePosition(at, doc.Caret))
+    if (model::SamePosition(at, doc.Select().Caret))
         return;
-    doc.Caret = at;
+    doc.Select().Caret = at;
     layout::ComputeCaretPoint(doc);
     layout::ScrollCaretIntoView(doc, 0);
     UpdateCaret();

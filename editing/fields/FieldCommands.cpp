@@ -63,10 +63,11 @@ std::u16string ProposeBookmarkName(TDoc& doc, const TDocRange& givenRange,
     TDocRange range = givenRange;
     if (IsRangeEmpty(range)) {
         TDocRange sentence;
-        doc.GetSentenceAt(doc.Caret, sentence);
+        doc.GetSentenceAt(doc.Select().Caret, sentence);
         range = sentence;
-        if (doc.Caret.Paragraph == sentence.Start.Paragraph)
-            range.Start.Offset = std::clamp(doc.Caret.Offset, sentence.Start.Offset, sentence.End.Offset);
+        if (doc.Select().Caret.Paragraph == sentence.Start.Paragraph)
+            range.Start.Offset =
+                std::clamp(doc.Select().Caret.Offset, sentence.Start.Offset, sentence.End.Offset);
     }
     std::u16string text = doc.GetRangeText(range, 1).substr(0, 40);
     if (text.empty())
@@ -89,12 +90,12 @@ std::u16string ProposeBookmarkName(TDoc& doc, const TDocRange& givenRange,
 void InsertBookmark(TDoc& doc, std::u16string_view name)
 {
     std::vector<TDocRange> ranges;
-    if (doc.HasSelection())
-        for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
-            ranges.push_back(doc.Selection().GetRange(i));
+    if (doc.Select().HasSelection())
+        for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i)
+            ranges.push_back(doc.Select().Ranges().GetRange(i));
     else {
         TDocRange caret;
-        MakeRangeFromPositions(doc.Caret, doc.Caret, caret);
+        MakeRangeFromPositions(doc.Select().Caret, doc.Select().Caret, caret);
         ranges.push_back(caret);
     }
     for (size_t i = 0; i < ranges.size(); ++i) {
@@ -109,8 +110,8 @@ void InsertBookmark(TDoc& doc, std::u16string_view name)
         InsertFieldCodes(doc, *mark, ranges[i].Start, ranges[i].End);
     }
     TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
+    post.Caret = doc.Select().Caret;
+    post.Selection->Assign(doc.Select().Ranges());
 }
 
 void GoToBookmark(TDoc& doc, std::u16string_view name, bool select, TField* hyperlink)
@@ -123,17 +124,17 @@ void GoToBookmark(TDoc& doc, std::u16string_view name, bool select, TField* hype
     const TDocRange range = GetFieldRange(doc, *mark);
     {
         TStateFlagScope keep(doc, TStateFlag::NoSelectionRepaint);
-        doc.Caret = range.End;
+        doc.Select().Caret = range.End;
         if (select)
-            doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
-                             0);
+            doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                      range.End.Offset, 0);
         else
-            doc.ClearSelection(0);
+            doc.Select().ClearSelection(0);
     }
     layout::ScrollCaretIntoView(doc, 0);
     if (doc.View().IsSpotlightOn())
         doc.View().RequestSpotlightRepaint();
-    doc.Caret = range.Start;
+    doc.Select().Caret = range.Start;
     PlaceCaret(doc);
     if (hyperlink)
         PushHyperlinkHistory(doc, *hyperlink);
@@ -146,7 +147,8 @@ void GoToPreviousBookmark(TDoc& doc)
     const auto& marks = State(doc).FieldLists.BookmarksByPosition;
     if (marks.empty())
         return;
-    const TDocPosition reference = doc.HasSelection() ? doc.Selection().GetRange(0).Start : doc.Caret;
+    const TDocPosition reference =
+        doc.Select().HasSelection() ? doc.Select().Ranges().GetRange(0).Start : doc.Select().Caret;
     const TField* chosen = marks.back().second;
     for (const auto& entry : marks)
         if (ComparePositions(entry.second->End, reference) < 0)
@@ -162,7 +164,8 @@ void GoToNextBookmark(TDoc& doc)
     const auto& marks = State(doc).FieldLists.BookmarksByPosition;
     if (marks.empty())
         return;
-    const TDocPosition reference = doc.HasSelection() ? doc.Selection().GetRange(0).End : doc.Caret;
+    const TDocPosition reference =
+        doc.Select().HasSelection() ? doc.Select().Ranges().GetRange(0).End : doc.Select().Caret;
     const TField* chosen = marks.front().second;
     for (const auto& entry : marks)
         if (ComparePositions(entry.second->Start, reference) > 0) {
@@ -201,13 +204,13 @@ void RemoveHyperlink(TDoc& doc, TField& hyperlink)
 
 void DeactivateHyperlinks(TDoc& doc)
 {
-    const TDocPosition caret = doc.Caret;
-    TFragmentPtr selection = CloneFragment(doc.Selection());
+    const TDocPosition caret = doc.Select().Caret;
+    TFragmentPtr selection = CloneFragment(doc.Select().Ranges());
     CollectSelectionObjects(doc);
     const std::vector<TField*> links = State(doc).FieldLists.Hyperlinks;
     for (auto it = links.rbegin(); it != links.rend(); ++it)
         RemoveHyperlink(doc, **it);
-    doc.Caret = caret;
+    doc.Select().Caret = caret;
     TPostActions& post = doc.CurrentPostActions();
     post.Caret = caret;
     post.Selection->Assign(*selection);
@@ -216,12 +219,12 @@ void DeactivateHyperlinks(TDoc& doc)
 void InsertHyperlink(TDoc& doc, std::u16string_view instruction, const std::u16string* displayText)
 {
     std::vector<TDocRange> ranges;
-    if (doc.HasSelection())
-        for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
-            ranges.push_back(doc.Selection().GetRange(i));
+    if (doc.Select().HasSelection())
+        for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i)
+            ranges.push_back(doc.Select().Ranges().GetRange(i));
     else {
         TDocRange caret;
-        MakeRangeFromPositions(doc.Caret, doc.Caret, caret);
+        MakeRangeFromPositions(doc.Select().Caret, doc.Select().Caret, caret);
         ranges.push_back(caret);
     }
     TEditingOptions& options = Services().Options();
@@ -230,9 +233,9 @@ void InsertHyperlink(TDoc& doc, std::u16string_view instruction, const std::u16s
         if (IsRangeEmpty(range) || displayText) {
             const std::u16string text = displayText ? *displayText : std::u16string(instruction);
             TStateFlagScope keep(doc, TStateFlag::KeepCoveringHyperlink);
-            doc.UpdateTypingFormat(range.Start, true);
+            doc.Select().UpdateTypingFormat(range.Start, true);
             InsertPlainText(doc, text, range.Start, 0);
-            MakeRangeFromPositions(range.Start, doc.Caret, range);
+            MakeRangeFromPositions(range.Start, doc.Select().Caret, range);
         }
         TField* link = NewFieldOfCode(doc, FieldCode::Hyperlink);
         link->Text.assign(instruction);
@@ -245,7 +248,7 @@ void InsertHyperlink(TDoc& doc, std::u16string_view instruction, const std::u16s
         FormatCharacters(doc, *fragment, format);
     }
     TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
+    post.Caret = doc.Select().Caret;
     post.Selection->Reset();
 }
 
@@ -302,13 +305,13 @@ void CheckBrokenHyperlinks(TDoc& doc)
         return;
     if (IsEditingHeaderFooter(doc))
         LeaveHeaderFooterEditing(doc);
-    TCompoundFragment& selection = doc.Selection();
+    TCompoundFragment& selection = doc.Select().Ranges();
     selection.SetCount(0);
     for (const TDocRange& range : broken)
         selection.InsertRangeAt(selection.GetCount(), range);
     doc.NormaliseFragment(selection);
-    doc.SelectionChanged();
-    doc.Caret = selection.GetRange(0).Start;
+    doc.Select().SelectionChanged();
+    doc.Select().Caret = selection.GetRange(0).Start;
     layout::ScrollCaretIntoView(doc, 0);
     PaintView(doc, TDocRange{});
     model::Services().Shell().RequestUIUpdate();
@@ -332,18 +335,18 @@ void EditFieldText(TDoc& doc, TField& field, std::u16string_view text)
 {
     RecordSubOperation(std::make_unique<TEditFieldOperation>(doc, field, std::u16string(text)));
     TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
+    post.Caret = doc.Select().Caret;
+    post.Selection->Assign(doc.Select().Ranges());
 }
 
 void InsertIndexEntry(TDoc& doc, std::u16string_view instruction)
 {
     std::vector<TDocPosition> starts;
-    if (doc.HasSelection())
-        for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
-            starts.push_back(doc.Selection().GetRange(i).Start);
+    if (doc.Select().HasSelection())
+        for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i)
+            starts.push_back(doc.Select().Ranges().GetRange(i).Start);
     else
-        starts.push_back(doc.Caret);
+        starts.push_back(doc.Select().Caret);
     for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
         TField* entry = NewFieldOfCode(doc, FieldCode::IndexEntry);
         entry->Text.assign(instruction);
@@ -392,23 +395,23 @@ void MarkAllIndexEntries(TDoc& doc, const std::vector<std::u16string>& texts,
 
 void InsertFieldObject(TDoc& doc, TField& field)
 {
-    InsertFieldCodes(doc, field, doc.Caret, doc.Caret, AfterAllCodes, 0);
-    doc.CurrentPostActions().Caret = doc.Caret;
+    InsertFieldCodes(doc, field, doc.Select().Caret, doc.Select().Caret, AfterAllCodes, 0);
+    doc.CurrentPostActions().Caret = doc.Select().Caret;
 }
 
 TField* InsertFieldOfCode(TDoc& doc, uint8_t code, const std::u16string* argument)
 {
-    const TDocPosition start = doc.Caret;
-    doc.UpdateTypingFormat(start, true);
+    const TDocPosition start = doc.Select().Caret;
+    doc.Select().UpdateTypingFormat(start, true);
     InsertPlainText(doc, code == 27 ? u"a" : u"?", start, 0);
-    doc.Selection().Reset();
+    doc.Select().Ranges().Reset();
     TField* field = NewFieldOfCode(doc, code);
     field->Text.assign(FieldCodeName(code));
     if (argument && !argument->empty())
         field->Text += u" " + *argument;
-    InsertFieldCodes(doc, *field, start, doc.Caret, AfterAllCodes, 0);
+    InsertFieldCodes(doc, *field, start, doc.Select().Caret, AfterAllCodes, 0);
     TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
+    post.Caret = doc.Select().Caret;
     post.Selection->Reset();
     return field;
 }
@@ -490,7 +493,7 @@ void HyperlinkHistoryBack(TDoc& doc)
     TField* link = HistoryField(lists.HyperlinkHistory[size_t(lists.HistoryIndex)]);
     const TDocPosition start = GetFieldStart(doc, *link);
     if (doc.StoryOfParagraph(start.Paragraph) != TStory::HeadersFooters) {
-        doc.Caret = start;
+        doc.Select().Caret = start;
         PlaceCaret(doc);
     }
     --lists.HistoryIndex;
@@ -516,7 +519,7 @@ void HyperlinkHistoryForward(TDoc& doc)
             GoToBookmark(doc, bookmark, false, nullptr);
     } else if (link->Code == FieldCode::NoteRef && link->IsHyperlinkedRef()) {
         if (TField* note = link->GetReferencedNote(doc)) {
-            doc.Caret = GetFieldStart(doc, *note);
+            doc.Select().Caret = GetFieldStart(doc, *note);
             layout::ScrollCaretIntoView(doc, 0);
         }
     } else

@@ -181,8 +181,8 @@ void DeleteField(TDoc& doc, TField& field)
 {
     RemoveFieldCodes(doc, field, GetFieldRange(doc, field), field.Kind == ObjectKind::ShapeAnchor ? 2 : 0);
     TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
+    post.Caret = doc.Select().Caret;
+    post.Selection->Assign(doc.Select().Ranges());
 }
 
 // ---- lifting codes around a change
@@ -326,7 +326,7 @@ void RestoreFieldsAfterRemoval(TDoc& doc, const TDocPosition& start, const TDocP
         (code.Which == FieldCodes::Begin ? op->BeginOrder : op->EndOrder) = AfterAllCodes;
         RecordSubOperation(std::move(op));
     }
-    doc.CurrentPostActions().Caret = doc.Caret;
+    doc.CurrentPostActions().Caret = doc.Select().Caret;
     if (lists.LiftNesting > 0)
         --lists.LiftNesting;
     if (!saved.empty())
@@ -335,9 +335,9 @@ void RestoreFieldsAfterRemoval(TDoc& doc, const TDocPosition& start, const TDocP
 
 TField* HyperlinkAtCaret(TDoc& doc, TDocRange* range, uint8_t code)
 {
-    TDocPosition position = doc.Caret;
-    const TCompoundFragment& selection = doc.Selection();
-    if (!IsFragmentEmpty(&selection) && !PositionInFragmentInclusive(doc.Caret, selection))
+    TDocPosition position = doc.Select().Caret;
+    const TCompoundFragment& selection = doc.Select().Ranges();
+    if (!IsFragmentEmpty(&selection) && !PositionInFragmentInclusive(doc.Select().Caret, selection))
         position = selection.GetRange(0).Start;
     return FieldAtPosition(doc, position, range, nullptr, code, ObjectKind::Field);
 }

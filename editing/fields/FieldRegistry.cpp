@@ -413,7 +413,7 @@ void CollectSelectionObjects(TDoc& doc, uint8_t requestedCode)
         if (std::find(list.begin(), list.end(), note) == list.end())
             list.push_back(note);
     };
-    const TCompoundFragment& selection = doc.Selection();
+    const TCompoundFragment& selection = doc.Select().Ranges();
     if (!IsFragmentEmpty(&selection)) {
         RefreshFieldPositions(doc);
         for (TField* field : lists.Fields)
@@ -454,7 +454,7 @@ void CollectSelectionObjects(TDoc& doc, uint8_t requestedCode)
         if (TField* index = FieldWithCodeAt(doc, start, 8))
             lists.IndexFields.push_back(index);
     } else {
-        const TDocPosition& caret = doc.Caret;
+        const TDocPosition& caret = doc.Select().Caret;
         if (requestedCode != FieldCode::Any)
             if (TField* field = FieldWithCodeAt(doc, caret, requestedCode))
                 lists.RequestedCode.push_back(field);

@@ -254,7 +254,7 @@ void ReplaceWithCodes(TDoc& doc, TField& field, const TField_UpdatedValue_Info& 
         model::TStateFlagScope flags(doc, TStateFlag::KeepCoveringHyperlink);
         ReplaceSelectionWithRun(doc, old.Start, old.End, 0, result.Text);
     }
-    const TDocPosition newEnd = doc.Caret;
+    const TDocPosition newEnd = doc.Select().Caret;
     if (!model::SamePosition(newEnd, old.End) || !model::IsCharFormatClear(format)) {
         ShiftAfterReplacement(caret, old, newEnd);
         if (!model::IsCharFormatClear(format)) {
@@ -288,8 +288,8 @@ TField* LiveField(TDoc& doc, model::TFieldHandle handle)
 
 void ApplyResults(TDoc& doc, TFieldUpdateContext& context)
 {
-    TDocPosition caret = doc.Caret;
-    model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
+    TDocPosition caret = doc.Select().Caret;
+    model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
     std::vector<model::TFieldHandle> handles;
     handles.reserve(context.Queue.size());
     for (const TField_UpdatedValue_Info& result : context.Queue)
@@ -316,8 +316,8 @@ void ApplyResults(TDoc& doc, TFieldUpdateContext& context)
     post.Caret = caret;
     post.Selection->Assign(*selection);
     if (!CurrentOperation(doc)) {
-        doc.Caret = caret;
-        doc.Selection().Assign(*selection);
+        doc.Select().Caret = caret;
+        doc.Select().Ranges().Assign(*selection);
     }
 }
 
@@ -480,7 +480,7 @@ void UpdateHeaderFooterFields(model::TDoc& doc, model::TField& container, int32_
     const bool keptEvaluation = state.HeaderFooterEvaluation;
     const int32_t keptPage = state.EvaluatedPage;
     model::TSection* keptSection = state.SectionInForce;
-    const model::TDocPosition caret = doc.Caret;
+    const model::TDocPosition caret = doc.Select().Caret;
     model::TStateFlagScope flags(doc);
     flags.Push(model::TStateFlag::NoViewPainting);
     flags.Push(model::TStateFlag::NoSpellRestart);
@@ -497,7 +497,7 @@ void UpdateHeaderFooterFields(model::TDoc& doc, model::TField& container, int32_
     state.SectionInForce = keptSection;
     state.EvaluatedPage = keptPage;
     state.HeaderFooterEvaluation = keptEvaluation;
-    doc.Caret = caret;
+    doc.Select().Caret = caret;
 }
 
 void UpdateAllFields(model::TDoc& doc, const model::TCompoundFragment* fragment,
@@ -585,7 +585,7 @@ void actions::UpdateFields(model::TDoc& doc, const TEditTarget& where, const TFi
     TEditActionScope action(doc, TEditAction::UpdateFields);
     const model::TCompoundFragment* fragment = where.Fragment;
     if (!fragment && !where.Range)
-        fragment = &doc.Selection();
+        fragment = &doc.Select().Ranges();
     UpdateFieldsInRange(doc, fragment, where.Range, codes);
 }
 

@@ -601,7 +601,8 @@ static void WriteIndexLines(TIndexRunWriter& writer, const std::vector<TIndexLin
 
 void BuildIndex(TDoc& doc, std::u16string_view instruction)
 {
-    TDocPosition insertion = doc.HasSelection() ? doc.Selection().GetRange(0).Start : doc.Caret;
+    TDocPosition insertion =
+        doc.Select().HasSelection() ? doc.Select().Ranges().GetRange(0).Start : doc.Select().Caret;
     insertion.Offset =
         std::clamp(insertion.Offset, 0, std::max(0, doc.ParagraphLength(insertion.Paragraph) - 1));
     TDocRange oldRange;
@@ -663,11 +664,11 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
     WriteIndexLines(writer, lines, layout, styles);
     writer.Finish(ownSection, index);
 
-    doc.UpdateTypingFormat(insertion, true);
+    doc.Select().UpdateTypingFormat(insertion, true);
     const TDocPosition end = InsertRun(doc, run, insertion, 0, doc.StoryOfParagraph(insertion.Paragraph),
                                        writer.Paragraphs, &objects);
-    doc.ClearSelection(1);
-    doc.Caret = end;
+    doc.Select().ClearSelection(1);
+    doc.Select().Caret = end;
     model::TPostActions& post = doc.CurrentPostActions();
     post.Caret = end;
     post.Selection->Reset();

@@ -223,7 +223,7 @@ static std::u16string TocHeadingBookmark(TDoc& doc, int32_t paragraph,
     model::MakeRange(paragraph, from, paragraph, last, range);
     // An empty heading (a list number only) is named from the caret's place.
     if (from == last)
-        doc.Caret = range.Start;
+        doc.Select().Caret = range.Start;
     const std::u16string name = ProposeBookmarkName(
         doc, range, [&taken](std::u16string_view text) { return taken.count(LowerCharsOf(text)) > 0; });
     taken.insert(LowerCharsOf(name));
@@ -318,8 +318,8 @@ void InspectTocLook(TDoc& doc, const TDocRange& range, TTOC_Options& options)
 
 void RedefineTocStyles(TDoc& doc, const TDocRange& range)
 {
-    const TDocPosition caret = doc.Caret;
-    model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
+    const TDocPosition caret = doc.Select().Caret;
+    model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
     std::vector<int32_t> done;
     for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
         const int32_t index = doc.Paragraph(p)->Format().Style;
@@ -331,13 +331,13 @@ void RedefineTocStyles(TDoc& doc, const TDocRange& range)
         if (!toc || std::find(done.begin(), done.end(), index) != done.end())
             continue;
         done.push_back(index);
-        doc.SetSelection(p, 0, p, std::max(0, doc.ParagraphLength(p) - 1), 1 | 8);
-        doc.SelectionChanged();
+        doc.Select().SetSelection(p, 0, p, std::max(0, doc.ParagraphLength(p) - 1), 1 | 8);
+        doc.Select().SelectionChanged();
         RedefineStyleFromSelection(doc, index, 0);
     }
-    doc.Caret = caret;
-    doc.Selection().Assign(*selection);
-    doc.SelectionChanged();
+    doc.Select().Caret = caret;
+    doc.Select().Ranges().Assign(*selection);
+    doc.Select().SelectionChanged();
 }
 
 /// The table's bookmark name: "_Table des matières" made valid, numbered from 2 when taken.
@@ -539,9 +539,9 @@ static void WriteTocEntry(TDoc& doc, host::TMemory& run, TRunObjects& objects, c
 void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
 {
     TTOC_Options options = given;
-    TDocPosition insertion = doc.Caret;
-    if (doc.HasSelection())
-        insertion = doc.Selection().GetRange(doc.Selection().GetCount() - 1).End;
+    TDocPosition insertion = doc.Select().Caret;
+    if (doc.Select().HasSelection())
+        insertion = doc.Select().Ranges().GetRange(doc.Select().Ranges().GetCount() - 1).End;
 
     // The table in place, found from the position one character back.
     TDocRange oldRange;
@@ -549,9 +549,9 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
     std::u16string keptInstruction;
     if (old)
         RemoveOldToc(doc, *old, oldRange, options, keptInstruction, insertion);
-    doc.ClearSelection(1);
-    doc.Caret = insertion;
-    doc.SelectionChanged();
+    doc.Select().ClearSelection(1);
+    doc.Select().Caret = insertion;
+    doc.Select().SelectionChanged();
 
     int32_t deepest = 3;
     bool listGiven = false;
@@ -614,7 +614,7 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
         EndTocParagraph(run, normalPar);
         ++paragraphs;
     }
-    doc.UpdateTypingFormat(insertion, true);
+    doc.Select().UpdateTypingFormat(insertion, true);
     InsertRun(doc, run, insertion, 0, doc.StoryOfParagraph(insertion.Paragraph), paragraphs, &objects);
 
     TDocRange tableRange;
@@ -625,10 +625,10 @@ void BuildTableOfContents(TDoc& doc, const TTOC_Options& given)
     TField* mark = model::NewBookmark(doc, TocBookmarkName(doc));
     InsertFieldCodes(doc, *mark, tableRange.Start, tableRange.End);
 
-    doc.ClearSelection(1);
-    doc.Caret = tableRange.End;
+    doc.Select().ClearSelection(1);
+    doc.Select().Caret = tableRange.End;
     model::TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
+    post.Caret = doc.Select().Caret;
     post.Selection->Reset();
 }
 

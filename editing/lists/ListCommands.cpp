@@ -144,7 +144,7 @@ std::vector<TDocRange> WholeParagraphTargets(TDoc& doc)
 
 void SetSelectionRanges(TDoc& doc, const std::vector<TDocRange>& ranges)
 {
-    TCompoundFragment& selection = doc.Selection();
+    TCompoundFragment& selection = doc.Select().Ranges();
     selection.SetCount(int32_t(ranges.size()));
     for (size_t k = 0; k < ranges.size(); ++k)
         selection.GetRange(int32_t(k)) = ranges[k];
@@ -155,16 +155,16 @@ void SetSelectionRanges(TDoc& doc, const std::vector<TDocRange>& ranges)
 /// Keeps the document's selection and the post-actions' selection, and puts them back.
 class TSelectionKeeper {
 public:
-    explicit TSelectionKeeper(TDoc& doc) : m_doc(doc), m_caret(doc.Caret)
+    explicit TSelectionKeeper(TDoc& doc) : m_doc(doc), m_caret(doc.Select().Caret)
     {
-        m_selection.Assign(doc.Selection());
+        m_selection.Assign(doc.Select().Ranges());
         m_post.Assign(*doc.CurrentPostActions().Selection);
     }
     ~TSelectionKeeper()
     {
-        m_doc.Selection().Assign(m_selection);
+        m_doc.Select().Ranges().Assign(m_selection);
         m_doc.CurrentPostActions().Selection->Assign(m_post);
-        m_doc.Caret = m_caret;
+        m_doc.Select().Caret = m_caret;
     }
     TSelectionKeeper(const TSelectionKeeper&) = delete;
     TSelectionKeeper& operator=(const TSelectionKeeper&) = delete;
@@ -256,19 +256,19 @@ void RemoveTypedLabel(TDoc& doc, int32_t p)
     const int32_t count = TypedLabelLength(*doc.Paragraph(p));
     if (count == 0)
         return;
-    const TDocPosition caret = doc.Caret;
+    const TDocPosition caret = doc.Select().Caret;
     TDocPosition start;
     TDocPosition end;
     MakePosition(p, 0, start);
     MakePosition(p, count, end);
     TCompoundFragment selection;
-    selection.Assign(doc.Selection());
+    selection.Assign(doc.Select().Ranges());
     DeleteRange(doc, nullptr, start, 0, end);
-    doc.Caret = caret;
-    if (doc.Caret.Paragraph == p)
-        doc.Caret.Offset = std::max(0, doc.Caret.Offset - count);
+    doc.Select().Caret = caret;
+    if (doc.Select().Caret.Paragraph == p)
+        doc.Select().Caret.Offset = std::max(0, doc.Select().Caret.Offset - count);
     selection.AdjustForInlineReplace(start, count, 0);
-    doc.Selection().Assign(selection);
+    doc.Select().Ranges().Assign(selection);
     KeepSelectionAndCaret(doc);
 }
 
@@ -562,7 +562,7 @@ void ConvertListNumbersToText(model::TDoc& doc, model::TAutoList& list)
     using namespace ListCommandsDetail;
     if (doc.GetStateFlag(TStateFlag::ListsStale))
         RenumberLists(doc);
-    TDocPosition caret = doc.Caret;
+    TDocPosition caret = doc.Select().Caret;
     const std::vector<int32_t> paragraphs = ParagraphsOfList(doc, list, 1);
     const TCharFormat& defaults = DefaultCharFormatRef();
     for (size_t k = paragraphs.size(); k-- > 0;) {
@@ -616,7 +616,7 @@ void ConvertListNumbersToText(model::TDoc& doc, model::TAutoList& list)
         RemoveList(doc, list);
         ConvertingDocument() = before;
     }
-    doc.Caret = caret;
+    doc.Select().Caret = caret;
     doc.CurrentPostActions().Caret = caret;
     doc.CurrentPostActions().Selection->Reset();
 }

@@ -122,11 +122,12 @@ TListStepRefusal ListLevelStepRefusal(model::TDoc& doc, bool up)
         return true;
     };
     const int32_t count = doc.ParagraphCount();
-    if (!doc.HasSelection())
-        return doc.Caret.Paragraph >= 0 && doc.Caret.Paragraph < count && movable(doc.Caret.Paragraph)
+    if (!doc.Select().HasSelection())
+        return doc.Select().Caret.Paragraph >= 0 && doc.Select().Caret.Paragraph < count &&
+                       movable(doc.Select().Caret.Paragraph)
                    ? TListStepRefusal::None
                    : refusal;
-    const TCompoundFragment& selection = doc.Selection();
+    const TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t r = 0; r < selection.GetCount(); ++r) {
         const TDocRange& range = selection.GetRange(r);
         for (int32_t p = std::max(range.Start.Paragraph, 0); p <= range.End.Paragraph && p < count; ++p)
@@ -149,7 +150,7 @@ bool SameListParagraphs(const model::TDoc& doc, int32_t first, int32_t second)
 bool CheckStyleListControl(model::TDoc& doc)
 {
     using namespace model;
-    const int32_t index = doc.CurrentParFormat.Style;
+    const int32_t index = doc.Select().CurrentParFormat.Style;
     const TStyle* style = index == UnsetWord ? nullptr : doc.Styles().Find(index);
     if (!style || !style->HasList())
         return true;
@@ -248,13 +249,13 @@ void EditStyleListFormat(model::TDoc& doc, int32_t styleIndex)
 bool CheckListGovernedByStyle(model::TDoc& doc, std::u16string_view command)
 {
     using namespace model;
-    const TListHandle handle = ListOf(doc.CurrentParFormat);
+    const TListHandle handle = ListOf(doc.Select().CurrentParFormat);
     if (handle == TListHandle::None || !doc.OwnsList(handle))
         return true;
     const TStyleList& styles = doc.Styles();
     // The style that carries the list: the paragraph's own when it does, else the first that does.
     int32_t carrier = -1;
-    const int32_t own = doc.CurrentParFormat.Style;
+    const int32_t own = doc.Select().CurrentParFormat.Style;
     if (own != UnsetWord && styles.Find(own) && ListOf(styles.Find(own)->ParFormat) == handle)
         carrier = own;
     for (int32_t s = 0; s < styles.Count() && carrier < 0; ++s)

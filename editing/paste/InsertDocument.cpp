@@ -117,17 +117,17 @@ static void InsertStoryRun(TDoc& doc, TStory story, const host::TMemory& run, in
     TDocPosition at;
     MakePosition(doc.FirstParagraphOfStory(story), 0, at);
     if (doc.StoryParagraphCount(story) > 0)
-        doc.UpdateTypingFormat(at, true);
-    const TDocPosition caret = doc.Caret;
-    const TCharFormat typing = doc.TypingFormat;
+        doc.Select().UpdateTypingFormat(at, true);
+    const TDocPosition caret = doc.Select().Caret;
+    const TCharFormat typing = doc.Select().TypingFormat;
     {
         TStateFlagScope flags(doc);
         flags.Push(TStateFlag::InsertingAtStoryStart);
         flags.Push(TStateFlag::InsertingDocument);
         InsertRun(doc, run, at, 0, story, paragraphs, &objects);
     }
-    doc.Caret = caret;
-    doc.TypingFormat = typing;
+    doc.Select().Caret = caret;
+    doc.Select().TypingFormat = typing;
 }
 
 static bool TargetTakesSettings(TDoc& target, const TSection* sourceLast)
@@ -139,8 +139,8 @@ static bool TargetTakesSettings(TDoc& target, const TSection* sourceLast)
     target.MainTextRange(main);
     const bool empty = target.StoryParagraphCount(TStory::Main) == 1 && target.ParagraphLength(0) == 1;
     bool whole = false;
-    if (target.HasSingleSelection()) {
-        TDocRange selected = target.Selection().GetRange(0);
+    if (target.Select().HasSingleSelection()) {
+        TDocRange selected = target.Select().Ranges().GetRange(0);
         whole = SameRange(selected, main);
     }
     return empty || whole;
@@ -200,7 +200,7 @@ static void ImportUsedStyles(TDoc& target, TDoc& source, int32_t mainCount, int3
         return;
     info.Changed = changed;
     info.Flags |= StyleListFlag::StylesChanged;
-    ModifyStyles(target, &target.Selection(), nullptr, info);
+    ModifyStyles(target, &target.Select().Ranges(), nullptr, info);
     // The lists of imported styles come along.
     for (int32_t s = 0; s < target.Styles().Count(); ++s) {
         const TListHandle list = ListOf(target.Styles().At(s).ParFormat);

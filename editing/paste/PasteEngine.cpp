@@ -347,14 +347,14 @@ static bool BuildSymbolDocument(TPasteSession& session)
 {
     TDoc& source = *session.Source;
     TDoc& target = session.Target;
-    target.UpdateTypingFormat(target.Caret, true);
+    target.Select().UpdateTypingFormat(target.Select().Caret, true);
     source.SetStateFlag(TStateFlag::KeepTypingLanguage, true);
-    source.TypingFormat = target.TypingFormat;
-    source.FormatAfterCaret = target.TypingFormat;
+    source.Select().TypingFormat = target.Select().TypingFormat;
+    source.Select().FormatAfterCaret = target.Select().TypingFormat;
     const std::u16string text(1, session.Data.Character);
     TPar& par = *source.Paragraph(0);
     host::TMemory content;
-    AppendCharFormatCodes(content, target.TypingFormat, nullptr);
+    AppendCharFormatCodes(content, target.Select().TypingFormat, nullptr);
     AppendRunText(content, text);
     if (!par.InsertContent(0, content.Data(), content.Size()).Ok())
         return false;
@@ -398,10 +398,10 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
     source.SetStateFlag(TStateFlag::TablesNotAllowed, !keepTables);
     bool inTable =
         session.Target.IsInTable(std::clamp(caretParagraph, 0, session.Target.ParagraphCount() - 1));
-    if (session.Target.HasSelection() && !(session.Data.Options & 1))
-        for (int32_t i = 0; i < session.Target.Selection().GetCount(); ++i)
-            inTable =
-                inTable || session.Target.IsInTable(session.Target.Selection().GetRange(i).Start.Paragraph);
+    if (session.Target.Select().HasSelection() && !(session.Data.Options & 1))
+        for (int32_t i = 0; i < session.Target.Select().Ranges().GetCount(); ++i)
+            inTable = inTable ||
+                      session.Target.IsInTable(session.Target.Select().Ranges().GetRange(i).Start.Paragraph);
     source.SetStateFlag(TStateFlag::TargetInTable, inTable);
 
     bool ok = false;
@@ -428,7 +428,7 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
         loaded.MainTextRange(all);
         TCharFormat language;
         ClearCharFormat(language);
-        const TDocPosition at = session.Target.Caret;
+        const TDocPosition at = session.Target.Select().Caret;
         language[CharAttr::Language] =
             int32_t(session.Target.DefaultLanguage != 0 ? session.Target.DefaultLanguage
                                                         : session.Target.LanguageAt(at.Paragraph, at.Offset));
@@ -578,7 +578,7 @@ void InsertTempRange(TPasteSession& session, const TDocRange& given, const TDocP
     }
     if (session.PlainText) {
         const std::u16string text = PlainTextOfRange(source, range);
-        doc.UpdateTypingFormat(target, true);
+        doc.Select().UpdateTypingFormat(target, true);
         TStateFlagScope language(doc);
         if (session.Data.Kind == TPasteKind::Clipboard)
             language.Push(TStateFlag::ClipboardLanguage);
@@ -588,12 +588,12 @@ void InsertTempRange(TPasteSession& session, const TDocRange& given, const TDocP
     int32_t paragraphs = 0;
     TRunObjects objects;
     host::TMemory run = RunOfSourceRange(session, range, paragraphs, objects);
-    doc.UpdateTypingFormat(target, true);
+    doc.Select().UpdateTypingFormat(target, true);
     const TParFormat before = doc.Paragraph(target.Paragraph)->Format();
-    const TCharFormat charBefore = doc.TypingFormat;
+    const TCharFormat charBefore = doc.Select().TypingFormat;
     InsertRun(doc, run, target, 0, doc.StoryOfParagraph(target.Paragraph), paragraphs, &objects);
     TDocRange inserted;
-    MakeRangeFromPositions(target, doc.Caret, inserted);
+    MakeRangeFromPositions(target, doc.Select().Caret, inserted);
     AdaptPastedFormat(session, inserted, before, charBefore);
 }
 
@@ -724,7 +724,7 @@ static void OffsetPastedShapes(TPasteSession& session)
 {
     TDoc& doc = session.Target;
     std::vector<host::TRect> placed;
-    const int32_t page = PageOfPosition(doc, doc.Caret);
+    const int32_t page = PageOfPosition(doc, doc.Select().Caret);
     for (const auto& shape : doc.Shapes()) {
         if (!shape->AnchorObject() || !shape->AnchorParagraph())
             continue;
@@ -732,7 +732,7 @@ static void OffsetPastedShapes(TPasteSession& session)
         if (page < 0 || PageOfParagraph(doc, index) == page)
             placed.push_back(shape->LaidOutRect);
     }
-    const bool inTable = doc.IsInTable(doc.Caret.Paragraph);
+    const bool inTable = doc.IsInTable(doc.Select().Caret.Paragraph);
     for (const auto& shape : session.Source->Shapes()) {
         if (!shape->AnchorObject())
             continue;
@@ -762,8 +762,8 @@ static bool PasteFloatingShapes(TPasteSession& session)
     if (shapes.empty())
         return false;
     RecordShapeSelection(doc);
-    doc.SelectedShapes().clear();
-    TDocPosition at = doc.Caret;
+    doc.Select().SelectedShapes().clear();
+    TDocPosition at = doc.Select().Caret;
     at.Paragraph = std::clamp(at.Paragraph, 0, doc.ParagraphCount() - 1);
     at.Offset = std::clamp(at.Offset, 0, std::max(0, doc.ParagraphLength(at.Paragraph) - 1));
     for (TShape* shape : shapes) {
@@ -780,12 +780,12 @@ static bool PasteFloatingShapes(TPasteSession& session)
         doc.AttachField(std::move(owned));
         // Undone, the anchor leaves and its shape counts as removed.
         InsertFieldCodes(doc, *anchor, at, at, 0, AfterAllCodes, 2);
-        doc.SelectedShapes().push_back(shape);
+        doc.Select().SelectedShapes().push_back(shape);
     }
     RecordShapeSelection(doc);
     doc.SetStateFlag(TStateFlag::KeepSelectedShapes, true); // the post-actions keep them selected
     TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
+    post.Caret = doc.Select().Caret;
     post.Selection->Reset();
     return true;
 }
@@ -794,14 +794,15 @@ static bool PasteFloatingShapes(TPasteSession& session)
 static void TypeRunAtCaret(TDoc& doc, const host::TMemory& run, int32_t paragraphs, uint32_t flags,
                            TRunObjects& objects)
 {
-    if (doc.HasSelection()) {
-        const TDocRange range = doc.Selection().GetRange(0);
+    if (doc.Select().HasSelection()) {
+        const TDocRange range = doc.Select().Ranges().GetRange(0);
         DeleteRange(doc, nullptr, range.Start, flags & InsertFlag::SmartSpacing, range.End);
-        doc.Caret = range.Start;
-        doc.Selection().Reset();
+        doc.Select().Caret = range.Start;
+        doc.Select().Ranges().Reset();
     }
-    doc.CaretOffRowEnd();
-    InsertRun(doc, run, doc.Caret, flags, doc.StoryOfParagraph(doc.Caret.Paragraph), paragraphs, &objects);
+    doc.Select().CaretOffRowEnd();
+    InsertRun(doc, run, doc.Select().Caret, flags, doc.StoryOfParagraph(doc.Select().Caret.Paragraph),
+              paragraphs, &objects);
 }
 
 void PasteOrdinary(TPasteSession& session)
@@ -839,12 +840,12 @@ void PasteOrdinary(TPasteSession& session)
         TStateFlagScope language(doc);
         if (session.Data.Kind == TPasteKind::Clipboard)
             language.Push(TStateFlag::ClipboardLanguage);
-        if (doc.HasSelection()) {
-            const TDocRange range = doc.Selection().GetRange(0);
+        if (doc.Select().HasSelection()) {
+            const TDocRange range = doc.Select().Ranges().GetRange(0);
             ReplaceSelectionWithRun(doc, range.Start, range.End, flags, text);
         } else {
-            doc.UpdateTypingFormat(doc.Caret, false);
-            InsertPlainText(doc, text, doc.Caret, flags);
+            doc.Select().UpdateTypingFormat(doc.Select().Caret, false);
+            InsertPlainText(doc, text, doc.Select().Caret, flags);
         }
         return;
     }
@@ -852,7 +853,7 @@ void PasteOrdinary(TPasteSession& session)
     TRunObjects objects;
     int32_t paragraphs = session.ParagraphCount;
     InsertDocumentContent(doc, source, paragraphs, run, objects);
-    const TDocPosition start = doc.SelectionStartOrCaret();
+    const TDocPosition start = doc.Select().SelectionStartOrCaret();
     if (source.IsInTable(0) && start.Offset >= 1) {
         host::TMemory head;
         AppendRunCode(head, CodeType::Special, SpecialChar::ParagraphEnd);
@@ -871,13 +872,13 @@ void PasteOrdinary(TPasteSession& session)
     }
     if (run.Size() == 0)
         return;
-    doc.SelectionChanged();
-    doc.UpdateTypingFormat(start, true);
+    doc.Select().SelectionChanged();
+    doc.Select().UpdateTypingFormat(start, true);
     const TParFormat before = doc.Paragraph(start.Paragraph)->Format();
-    const TCharFormat charBefore = doc.TypingFormat;
+    const TCharFormat charBefore = doc.Select().TypingFormat;
     TypeRunAtCaret(doc, run, paragraphs, flags, objects);
     TDocRange inserted;
-    MakeRangeFromPositions(start, doc.Caret, inserted);
+    MakeRangeFromPositions(start, doc.Select().Caret, inserted);
     AdaptPastedFormat(session, inserted, before, charBefore);
     doc.SetStateFlag(TStateFlag::KeepCurrentFormat, false);
 }
@@ -896,24 +897,24 @@ static TPasteModeFacts GatherModeFacts(TPasteSession& session)
     f.BatchPaste = doc.GetStateFlag(TStateFlag::BatchPaste);
     f.ColumnBlockAvailable = session.Data.Kind == TPasteKind::Clipboard &&
                              HasClipFormat(Services().ClipboardManager(), ClipFormat::ColumnBlock);
-    f.HasSelection = doc.HasSelection();
+    f.HasSelection = doc.Select().HasSelection();
     f.InsertAtCaret = session.Data.Options & 1;
-    f.SelectionInTable = doc.IsSelectionInTable();
-    f.CaretParagraphInTable = doc.IsInTable(doc.Caret.Paragraph);
+    f.SelectionInTable = doc.Select().IsSelectionInTable();
+    f.CaretParagraphInTable = doc.IsInTable(doc.Select().Caret.Paragraph);
     f.CopiedKind = session.Source->Settings.TableSelectionType;
     if (f.CaretParagraphInTable) {
-        TTableRow* row = doc.TableRowOf(doc.Caret.Paragraph);
+        TTableRow* row = doc.TableRowOf(doc.Select().Caret.Paragraph);
         TDocRange table;
-        doc.TableRange(doc.Caret.Paragraph, table);
+        doc.TableRange(doc.Select().Caret.Paragraph, table);
         TDocRange firstRow;
-        doc.RowRange(doc.Caret.Paragraph, firstRow);
+        doc.RowRange(doc.Select().Caret.Paragraph, firstRow);
         f.CaretInFirstRow = row && firstRow.Start.Paragraph == table.Start.Paragraph;
-        f.CaretOnRowEnd = doc.IsRowEndMarker(doc.Caret.Paragraph);
+        f.CaretOnRowEnd = doc.IsRowEndMarker(doc.Select().Caret.Paragraph);
     }
     f.WholeTable = session.WholeTable;
-    f.RangeCount = doc.Selection().GetCount();
+    f.RangeCount = doc.Select().Ranges().GetCount();
     if (f.HasSelection && f.SelectionInTable) {
-        const TDocRange& range = doc.Selection().GetRange(0);
+        const TDocRange& range = doc.Select().Ranges().GetRange(0);
         TDocRange row;
         doc.RowRange(range.End.Paragraph > 0 && range.End.Offset == 0 ? range.End.Paragraph - 1
                                                                       : range.End.Paragraph,
@@ -923,8 +924,8 @@ static TPasteModeFacts GatherModeFacts(TPasteSession& session)
         doc.RowRange(range.Start.Paragraph, startRow);
         f.TargetWholeRows = SamePosition(range.Start, startRow.Start) && f.SingleRangeEndingAtRowEnd;
         f.CellSelectionAcrossCells =
-            doc.IsCellSelection(doc.Selection()) &&
-            !doc.InSameCell(range.Start.Paragraph, doc.Selection().LastRange().End.Paragraph);
+            doc.IsCellSelection(doc.Select().Ranges()) &&
+            !doc.InSameCell(range.Start.Paragraph, doc.Select().Ranges().LastRange().End.Paragraph);
     }
     return f;
 }
@@ -934,7 +935,7 @@ static TPasteModeFacts GatherModeFacts(TPasteSession& session)
 /// width, which the draft view without layout keeps outside tables.
 static int32_t PasteSpaceWidthAtCaret(TDoc& doc, int32_t textWidth)
 {
-    const int32_t index = std::clamp(doc.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
+    const int32_t index = std::clamp(doc.Select().Caret.Paragraph, 0, doc.ParagraphCount() - 1);
     TPar& par = *doc.Paragraph(index);
     if (!par.IsLaidOut() || (doc.View().GetViewMode() == TViewMode::Draft && !doc.IsInTable(index)))
         return textWidth;
@@ -1001,19 +1002,19 @@ static bool PastesPlainText(const TPasteSession& session, const TPasteData& data
 static bool DecodePaste(TPasteSession& session, const TPasteData& data)
 {
     TDoc& doc = session.Target;
-    session.SelectionClone = CloneFragment(doc.Selection());
-    const TSection* section = doc.PageSectionOfParagraph(doc.Caret.Paragraph);
+    session.SelectionClone = CloneFragment(doc.Select().Ranges());
+    const TSection* section = doc.PageSectionOfParagraph(doc.Select().Caret.Paragraph);
     session.SpaceWidth = PasteSpaceWidthAtCaret(doc, section ? section->PageParams.TextWidth : 0);
     session.SpaceHeight = section ? section->PageParams.PaperHeight - section->PageParams.TopMargin -
                                         section->PageParams.BottomMargin
                                   : 0;
     session.ShapeCounter = int32_t(0x80000000);
-    DecodeClipboard(session, doc.Caret.Paragraph, true);
+    DecodeClipboard(session, doc.Select().Caret.Paragraph, true);
     if (session.Failed && data.Kind == TPasteKind::Clipboard && data.Format == 0 &&
         (session.Format == ClipFormat::RichText || session.Format == ClipFormat::Html)) {
         session.PlainText = true;
         session.Data.Format = ClipFormat::UnicodeText;
-        DecodeClipboard(session, doc.Caret.Paragraph, true);
+        DecodeClipboard(session, doc.Select().Caret.Paragraph, true);
     }
     return !session.Failed;
 }
@@ -1046,7 +1047,7 @@ static void RunPasteMode(TPasteSession& session)
 bool PasteData(TDoc& doc, const TPasteData& data)
 {
     TPasteSession session(doc, data);
-    if (!(data.Options & 1) && doc.SelectionCrossesNoteEnd()) {
+    if (!(data.Options & 1) && doc.Select().SelectionCrossesNoteEnd()) {
         Services().Messages().ShowInformation(
             u"Désolé, mais cette action n'est pas possible quand la sélection comprend la dernière marque de "
             u"paragraphe d'une note de bas de page ou de fin.");
@@ -1084,16 +1085,16 @@ bool PasteData(TDoc& doc, const TPasteData& data)
     session.Mode = ChoosePasteMode(GatherModeFacts(session), tableShaped);
     session.Data.Command = session.Mode;
     int32_t tableStart = -1;
-    if (tableShaped && doc.IsInTable(doc.Caret.Paragraph)) {
+    if (tableShaped && doc.IsInTable(doc.Select().Caret.Paragraph)) {
         TDocRange table;
-        doc.TableRange(doc.Caret.Paragraph, table);
+        doc.TableRange(doc.Select().Caret.Paragraph, table);
         tableStart = table.Start.Paragraph;
     }
     if (!doc.GetStateFlag(TStateFlag::BatchPaste) &&
         ((data.Options & 1) || (session.Mode != PasteMode::Ordinary && session.Mode != PasteMode::PlainText &&
                                 session.Mode != PasteMode::ColumnBlock))) {
-        doc.Selection().Reset();
-        doc.SelectionChanged();
+        doc.Select().Ranges().Reset();
+        doc.Select().SelectionChanged();
     }
     const int32_t before = CurrentOperation(doc) ? CurrentOperation(doc)->SubOperationCount() : 0;
     RunPasteMode(session);

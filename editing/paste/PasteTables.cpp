@@ -81,11 +81,11 @@ static TDocRange RowContent(TDoc& source, int32_t rowFirst)
 
 void AppendTableRows(TDoc& doc, int32_t n)
 {
-    if (n <= 0 || !doc.IsInTable(doc.Caret.Paragraph))
+    if (n <= 0 || !doc.IsInTable(doc.Select().Caret.Paragraph))
         return;
     std::vector<TTableRow*> rows;
     TDocRange table;
-    doc.TableRows(doc.Caret.Paragraph, rows, table);
+    doc.TableRows(doc.Select().Caret.Paragraph, rows, table);
     if (rows.empty())
         return;
     const TTableRow& last = *rows.back();
@@ -130,12 +130,12 @@ static void TypePasteDocument(TPasteSession& session, const TDocPosition& at, ui
     InsertDocumentContent(doc, *session.Source, session.ParagraphCount, run, objects);
     if (run.Size() == 0)
         return;
-    doc.UpdateTypingFormat(at, true);
+    doc.Select().UpdateTypingFormat(at, true);
     const TParFormat before = doc.Paragraph(at.Paragraph)->Format();
-    const TCharFormat charBefore = doc.TypingFormat;
+    const TCharFormat charBefore = doc.Select().TypingFormat;
     InsertRun(doc, run, at, flags, doc.StoryOfParagraph(at.Paragraph), session.ParagraphCount, &objects);
     TDocRange inserted;
-    MakeRangeFromPositions(at, doc.Caret, inserted);
+    MakeRangeFromPositions(at, doc.Select().Caret, inserted);
     AdaptPastedFormat(session, inserted, before, charBefore);
 }
 
@@ -143,7 +143,7 @@ void PasteAsNewRows(TPasteSession& session)
 {
     TDoc& doc = session.Target;
     TDocRange row;
-    doc.RowRange(doc.Caret.Paragraph, row);
+    doc.RowRange(doc.Select().Caret.Paragraph, row);
     TypePasteDocument(session, row.Start, 0);
 }
 
@@ -153,8 +153,8 @@ static void ApplyRowRecords(TDoc& doc, const std::vector<TTableRow*>& rows,
 {
     if (rows.empty())
         return;
-    RecordSubOperation(std::make_unique<TFormatRowsOperation>(doc, rows, records, firstParagraph,
-                                                              host::TPoint{}, host::TPoint{}, doc.Caret));
+    RecordSubOperation(std::make_unique<TFormatRowsOperation>(
+        doc, rows, records, firstParagraph, host::TPoint{}, host::TPoint{}, doc.Select().Caret));
     doc.ClearTableCaches();
 }
 
@@ -169,7 +169,7 @@ struct TPastedTables {
 // False when either side holds no table row: nothing is pasted then.
 static bool ReadPastedTables(TPasteSession& session, TPastedTables& tables)
 {
-    session.Target.TableRows(session.Target.Caret.Paragraph, tables.TargetRows, tables.Table);
+    session.Target.TableRows(session.Target.Select().Caret.Paragraph, tables.TargetRows, tables.Table);
     session.Source->TableRows(0, tables.PasteRows, tables.PasteTable);
     return !tables.TargetRows.empty() && !tables.PasteRows.empty();
 }
@@ -197,7 +197,7 @@ void PasteAsNewColumns(TPasteSession& session)
         RefuseColumns(doc);
         return;
     }
-    const int32_t caretCell = std::max(0, doc.CellIndexOfParagraph(doc.Caret.Paragraph));
+    const int32_t caretCell = std::max(0, doc.CellIndexOfParagraph(doc.Select().Caret.Paragraph));
     const int32_t x = CellLeft(targetRows.front()->Record, caretCell);
     if (pasteRows.size() > targetRows.size()) {
         AppendTableRows(doc, int32_t(pasteRows.size() - targetRows.size()));
@@ -260,10 +260,10 @@ void PasteCells(TPasteSession& session)
     TDocRange& pasteTable = tables.PasteTable;
     std::vector<int32_t> starts = RowStarts(doc, table.Start.Paragraph);
     TDocRange caretRow;
-    doc.RowRange(doc.Caret.Paragraph, caretRow);
+    doc.RowRange(doc.Select().Caret.Paragraph, caretRow);
     const auto found = std::find(starts.begin(), starts.end(), caretRow.Start.Paragraph);
     const size_t first = found == starts.end() ? 0 : size_t(found - starts.begin());
-    const int32_t caretCell = std::max(0, doc.CellIndexOfParagraph(doc.Caret.Paragraph));
+    const int32_t caretCell = std::max(0, doc.CellIndexOfParagraph(doc.Select().Caret.Paragraph));
     const int32_t x = CellLeft(targetRows[std::min(first, targetRows.size() - 1)]->Record, caretCell);
     // Every pasted row against the row it lands on, appended rows (copies of
     // the last) included, before anything changes.
@@ -342,14 +342,14 @@ void PasteAsCellContents(TPasteSession& session)
 {
     TDoc& doc = session.Target;
     if (session.ContainsTable)
-        DecodeClipboard(session, doc.Caret.Paragraph, false);
+        DecodeClipboard(session, doc.Select().Caret.Paragraph, false);
     if (session.Failed || !session.Source)
         return;
-    doc.CaretOffRowEnd();
-    if (doc.IsInTable(doc.Caret.Paragraph))
+    doc.Select().CaretOffRowEnd();
+    if (doc.IsInTable(doc.Select().Caret.Paragraph))
         for (int32_t p = 0; p < session.Source->ParagraphCount(); ++p)
             SetParAttr(session.Source->Paragraph(p)->Format(), ParAttr::InTable, 1);
-    TypePasteDocument(session, doc.Caret,
+    TypePasteDocument(session, doc.Select().Caret,
                       session.Data.SelectInserted ? uint32_t(InsertFlag::SelectInserted) : 0u);
 }
 
@@ -540,11 +540,11 @@ void PasteIntoEachRange(TPasteSession& session)
             if (session.Failed)
                 return;
         }
-        doc.Selection().SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
-                                       range.End.Offset);
-        doc.Caret = range.Start;
+        doc.Select().Ranges().SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                             range.End.Offset);
+        doc.Select().Caret = range.Start;
         PasteOrdinary(session);
-        doc.Selection().Reset();
+        doc.Select().Ranges().Reset();
     }
 }
 
@@ -566,8 +566,8 @@ void PasteColumnBlock(TPasteSession& session)
 {
     TDoc& doc = session.Target;
     TDoc& source = *session.Source;
-    const TDocPosition start = doc.SelectionStartOrCaret();
-    doc.Selection().Reset();
+    const TDocPosition start = doc.Select().SelectionStartOrCaret();
+    doc.Select().Ranges().Reset();
     // The block goes line below line: the story's end, or the end of the cell
     // holding the start, is as far as lines go.
     const TStory story = doc.StoryOfParagraph(start.Paragraph);
@@ -613,7 +613,7 @@ void PasteColumnBlock(TPasteSession& session)
     if (missing > 0) {
         TDocPosition end;
         MakePosition(last, doc.ParagraphLength(last) - 1, end);
-        doc.UpdateTypingFormat(end, true);
+        doc.Select().UpdateTypingFormat(end, true);
         InsertPlainText(doc, std::u16string(size_t(missing), u'\r'), end, 0);
         for (int32_t k = 1; k <= missing; ++k) {
             TDocPosition at;

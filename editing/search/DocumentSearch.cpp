@@ -363,9 +363,9 @@ bool TDocumentSearch::FindNext(TDoc& doc)
         return FindNextInScope(doc);
     const bool upward = m_prepared->Settings.Flags & FindFlag::Upward;
     const TSearchSpan scope = Scope(doc);
-    TSearchPosition start = FromDoc(doc.Caret);
-    if (doc.HasSelection()) {
-        const model::TCompoundFragment& selection = doc.Selection();
+    TSearchPosition start = FromDoc(doc.Select().Caret);
+    if (doc.Select().HasSelection()) {
+        const model::TCompoundFragment& selection = doc.Select().Ranges();
         start = upward ? FromDoc(selection.GetRange(0).Start)
                        : FromDoc(selection.GetRange(selection.GetCount() - 1).End);
     }
@@ -389,8 +389,8 @@ bool TDocumentSearch::FindNext(TDoc& doc)
         return false;
     }
     const TSearchSpan& o = found.Occurrence;
-    doc.SetSelection(o.Start.Paragraph, o.Start.Offset, o.End.Paragraph, o.End.Offset, 0);
-    doc.Caret = ToDoc(o.End);
+    doc.Select().SetSelection(o.Start.Paragraph, o.Start.Offset, o.End.Paragraph, o.End.Offset, 0);
+    doc.Select().Caret = ToDoc(o.End);
     return true;
 }
 
@@ -476,7 +476,7 @@ TSearchPosition TDocumentSearch::ReplaceText(TDoc& doc, const TMatchResult& matc
 {
     const TSearchSpan o = match.Occurrence;
     const TReplacement& replacement = m_prepared->Replacement;
-    doc.Selection().Reset();
+    doc.Select().Ranges().Reset();
     if (replacement.Items.empty()) {
         editing::DeleteRange(doc, nullptr, ToDoc(o.Start), 0, ToDoc(o.End));
         return o.Start;
@@ -494,7 +494,7 @@ TSearchPosition TDocumentSearch::ReplaceText(TDoc& doc, const TMatchResult& matc
     }
     // The new text is built after the occurrence, the groups copied with their formats, and the
     // occurrence then goes.
-    doc.UpdateTypingFormat(ToDoc(o.Start), true);
+    doc.Select().UpdateTypingFormat(ToDoc(o.Start), true);
     TSearchPosition at = o.End;
     for (const TReplaceItem& item : replacement.Items) {
         TInsertionWatch watch(doc, at);
@@ -539,7 +539,7 @@ public:
         if (chained)
             m_operation->Flags |= editing::OperationFlag::Chained;
     }
-    ~TPassOperation() { Close(m_doc.Caret); }
+    ~TPassOperation() { Close(m_doc.Select().Caret); }
     TPassOperation(const TPassOperation&) = delete;
     TPassOperation& operator=(const TPassOperation&) = delete;
 
@@ -614,8 +614,8 @@ bool TDocumentSearch::ReplaceNext(TDoc& doc, bool findAfter)
     m_interrupted = false;
     if (!m_prepared)
         return false;
-    if (doc.HasSelection() && doc.Selection().GetCount() == 1) {
-        const model::TDocRange& range = doc.Selection().GetRange(0);
+    if (doc.Select().HasSelection() && doc.Select().Ranges().GetCount() == 1) {
+        const model::TDocRange& range = doc.Select().Ranges().GetRange(0);
         const TSearchSpan selected{FromDoc(range.Start), FromDoc(range.End)};
         TSearchSpan scope = Scope(doc);
         scope.Start = selected.Start;
@@ -631,11 +631,11 @@ bool TDocumentSearch::ReplaceNext(TDoc& doc, bool findAfter)
             {
                 TPassOperation operation(doc, false);
                 end = Execute(doc, found);
-                doc.Caret = ToDoc(end);
-                operation.Close(doc.Caret);
+                doc.Select().Caret = ToDoc(end);
+                operation.Close(doc.Select().Caret);
             }
-            doc.Selection().Reset();
-            doc.Caret = ToDoc(end);
+            doc.Select().Ranges().Reset();
+            doc.Select().Caret = ToDoc(end);
         }
     }
     return findAfter ? FindNext(doc) : true;
@@ -653,9 +653,9 @@ int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
         return ReplaceAllInScope(doc, quiet);
     const bool upward = m_prepared->Settings.Flags & FindFlag::Upward;
     const TSearchSpan scope = Scope(doc);
-    TSearchPosition origin = FromDoc(doc.Caret);
-    if (doc.HasSelection()) {
-        const model::TCompoundFragment& selection = doc.Selection();
+    TSearchPosition origin = FromDoc(doc.Select().Caret);
+    if (doc.Select().HasSelection()) {
+        const model::TCompoundFragment& selection = doc.Select().Ranges();
         origin = upward ? FromDoc(selection.GetRange(selection.GetCount() - 1).End)
                         : FromDoc(selection.GetRange(0).Start);
     }
@@ -694,12 +694,12 @@ int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
             if (wrapped && !upward)
                 origin = Shifted(originBefore, replaced, AfterMark(doc, end));
             at = upward ? found.Occurrence.Start : end;
-            doc.Caret = ToDoc(at);
+            doc.Select().Caret = ToDoc(at);
             ++total;
             progress.Move(at);
         }
         progress.End();
-        operation.Close(doc.Caret);
+        operation.Close(doc.Select().Caret);
         if (cancelled || m_interrupted || wrapped || quiet || startedAtEdge)
             break;
         if (!m_prompts.AskWrapAround(upward))
@@ -707,7 +707,7 @@ int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
         wrapped = true;
         at = upward ? Scope(doc).End : scope.Start;
     }
-    doc.Selection().Reset();
+    doc.Select().Ranges().Reset();
     if (m_interrupted) {
         m_prompts.ShowInformation(PatternTooComplexMessage);
         return total;
@@ -715,7 +715,7 @@ int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
     if (total > 0) {
         if (!quiet) {
             if (!ReturnToFindOrigin(doc))
-                doc.Caret = ToDoc(origin);
+                doc.Select().Caret = ToDoc(origin);
             if (!cancelled)
                 m_prompts.ShowInformation(WithNumber(ReplacedMessage, total));
         }
@@ -752,9 +752,9 @@ std::vector<TSearchSpan> Outside(const TSearchSpan& whole, const std::vector<TSe
 
 TScopeState DetermineSearchScope(TDoc& doc, std::u16string_view findText, bool wildcards)
 {
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         return TScopeState::Document;
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     if (selection.GetCount() > 1)
         return TScopeState::Selection;
     const model::TDocRange range = selection.GetRange(0);
@@ -837,13 +837,13 @@ int32_t TDocumentSearch::ReplaceInRanges(TDoc& doc, std::vector<TSearchSpan>& ra
                 ranges[j].End = Shifted(after[j - r].End, replaced, newEnd);
             }
             at = end;
-            doc.Caret = ToDoc(at);
+            doc.Select().Caret = ToDoc(at);
             ++total;
             progress.Move(at);
         }
     }
     progress.End();
-    operation.Close(doc.Caret);
+    operation.Close(doc.Select().Caret);
     return total;
 }
 
@@ -854,7 +854,7 @@ int32_t TDocumentSearch::ReplaceAllInScope(TDoc& doc, bool quiet)
     if (!cancelled && !m_interrupted && !quiet && GoOnToRest(doc))
         total += ReplaceInRanges(doc, m_scope->Ranges, total > 0, cancelled);
     m_scope->State = TScopeState::Document;
-    doc.Selection().Reset();
+    doc.Select().Ranges().Reset();
     if (m_interrupted) {
         m_prompts.ShowInformation(PatternTooComplexMessage);
     } else if (!cancelled && !quiet) {
@@ -867,9 +867,9 @@ int32_t TDocumentSearch::ReplaceAllInScope(TDoc& doc, bool quiet)
 bool TDocumentSearch::FindNextInScope(TDoc& doc)
 {
     const bool upward = m_prepared->Settings.Flags & FindFlag::Upward;
-    TSearchPosition start = FromDoc(doc.Caret);
-    if (doc.HasSelection()) {
-        const model::TCompoundFragment& selection = doc.Selection();
+    TSearchPosition start = FromDoc(doc.Select().Caret);
+    if (doc.Select().HasSelection()) {
+        const model::TCompoundFragment& selection = doc.Select().Ranges();
         start = upward ? FromDoc(selection.GetRange(0).Start)
                        : FromDoc(selection.GetRange(selection.GetCount() - 1).End);
     }
@@ -901,8 +901,8 @@ bool TDocumentSearch::FindNextInScope(TDoc& doc)
         return false;
     }
     const TSearchSpan& o = found.Occurrence;
-    doc.SetSelection(o.Start.Paragraph, o.Start.Offset, o.End.Paragraph, o.End.Offset, 0);
-    doc.Caret = ToDoc(o.End);
+    doc.Select().SetSelection(o.Start.Paragraph, o.Start.Offset, o.End.Paragraph, o.End.Offset, 0);
+    doc.Select().Caret = ToDoc(o.End);
     return true;
 }
 
@@ -913,7 +913,7 @@ int32_t TDocumentSearch::SelectAll(TDoc& doc)
         return 0;
     const TSearchSpan scope = Scope(doc);
     TDocSearchText text(doc);
-    model::TCompoundFragment& selection = doc.Selection();
+    model::TCompoundFragment& selection = doc.Select().Ranges();
     selection.Reset();
     selection.SetCount(0);
     int32_t count = 0;
@@ -951,8 +951,8 @@ int32_t TDocumentSearch::SelectAll(TDoc& doc)
         m_prompts.ShowInformation(NotFoundMessage);
         return 0;
     }
-    doc.Caret = selection.GetRange(0).Start;
-    doc.SelectionChanged();
+    doc.Select().Caret = selection.GetRange(0).Start;
+    doc.Select().SelectionChanged();
     m_prompts.ShowInformation(tooMany ? WithNumber(TooManySelectedMessage, MaxSelectedOccurrences)
                                       : WithNumber(SelectedMessage, count));
     return count;
@@ -960,7 +960,7 @@ int32_t TDocumentSearch::SelectAll(TDoc& doc)
 
 void SetFindOrigin(TDoc& doc)
 {
-    FindOrigins().try_emplace(doc.ConstructionNumber(), FromDoc(doc.Caret));
+    FindOrigins().try_emplace(doc.ConstructionNumber(), FromDoc(doc.Select().Caret));
 }
 
 void ResetFindOrigin(const TDoc& doc)
@@ -991,9 +991,9 @@ bool ReturnToFindOrigin(TDoc& doc)
     doc.DocumentRange(whole);
     origin.Paragraph = std::clamp(origin.Paragraph, whole.Start.Paragraph, whole.End.Paragraph);
     origin.Offset = std::clamp(origin.Offset, 0, std::max(0, doc.ParagraphLength(origin.Paragraph) - 1));
-    doc.Selection().Reset();
-    doc.Caret = ToDoc(origin);
-    doc.SelectionChanged();
+    doc.Select().Ranges().Reset();
+    doc.Select().Caret = ToDoc(origin);
+    doc.Select().SelectionChanged();
     layout::ScrollCaretIntoView(doc, 1);
     return true;
 }

@@ -79,9 +79,9 @@ void TOccurrenceMarker::Clear()
 bool TOccurrenceMarker::Track(model::TDoc& doc, bool matchCase)
 {
     Clear();
-    if (!doc.HasSingleSelection() || doc.View().IsSpotlightActive())
+    if (!doc.Select().HasSingleSelection() || doc.View().IsSpotlightActive())
         return false;
-    model::TDocRange range = doc.Selection().GetRange(0);
+    model::TDocRange range = doc.Select().Ranges().GetRange(0);
     const int32_t paragraph = range.Start.Paragraph;
     if (range.End.Paragraph != paragraph || range.End.Offset - range.Start.Offset > MaxTrackedLength ||
         range.End.Offset <= range.Start.Offset)
@@ -169,7 +169,7 @@ bool TOccurrenceMarker::SelectOccurrences(model::TDoc& doc)
 {
     if (!m_finished || m_occurrences.size() < 2)
         return false;
-    model::TCompoundFragment& selection = doc.Selection();
+    model::TCompoundFragment& selection = doc.Select().Ranges();
     selection.Reset();
     selection.SetCount(0);
     for (size_t i = 0; i < m_occurrences.size(); ++i) {
@@ -178,8 +178,8 @@ bool TOccurrenceMarker::SelectOccurrences(model::TDoc& doc)
         model::MakeRange(o.Start.Paragraph, o.Start.Offset, o.End.Paragraph, o.End.Offset, range);
         selection.InsertRangeAt(int32_t(i), range);
     }
-    model::MakePosition(m_occurrences[0].Start.Paragraph, m_occurrences[0].Start.Offset, doc.Caret);
-    doc.SelectionChanged();
+    model::MakePosition(m_occurrences[0].Start.Paragraph, m_occurrences[0].Start.Offset, doc.Select().Caret);
+    doc.Select().SelectionChanged();
     Clear();
     return true;
 }

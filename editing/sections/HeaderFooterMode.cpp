@@ -119,11 +119,11 @@ static TField* ShownContainer(TDoc& doc, TSection* section, int slot)
 /// the one its section shows on ordinary pages.
 static TField* CurrentPageHeader(TDoc& doc, int32_t& pageIndex)
 {
-    pageIndex = std::max(0, PageOfPosition(doc, doc.Caret));
+    pageIndex = std::max(0, PageOfPosition(doc, doc.Select().Caret));
     if (layout::TPage* page = LaidOutPage(doc, pageIndex); page && page->HeaderField)
         return page->HeaderField;
     doc.UpdateSectionRanges();
-    const int32_t main = std::min(doc.Caret.Paragraph, doc.LastParagraphOfStory(TStory::Main));
+    const int32_t main = std::min(doc.Select().Caret.Paragraph, doc.LastParagraphOfStory(TStory::Main));
     return ShownContainer(doc, doc.PageSectionOfParagraph(std::max(0, main)),
                           model::HeaderFooterSlot::RightHeader);
 }
@@ -176,7 +176,7 @@ TField* InsertEmptyContainer(TDoc& doc, int slot)
     {
         model::TStateFlagScope flag(doc, TStateFlag::InsertingAtStoryStart);
         if (doc.StoryParagraphCount(TStory::HeadersFooters) > 0)
-            doc.UpdateTypingFormat(at, true);
+            doc.Select().UpdateTypingFormat(at, true);
         InsertRun(doc, run, at, 0, TStory::HeadersFooters, 1);
     }
     const TDocRange range = GetFieldRange(doc, *container);
@@ -193,7 +193,7 @@ static void LeaveMode(TDoc& doc, const TDocPosition& restore)
     TEditingState& state = State(doc);
     {
         model::TStateFlagScope flag(doc, TStateFlag::NoSelectionRepaint);
-        doc.ClearSelection(0);
+        doc.Select().ClearSelection(0);
     }
     const int32_t page = state.EditedPage;
     state.EditedContainer = nullptr;
@@ -207,8 +207,8 @@ static void LeaveMode(TDoc& doc, const TDocPosition& restore)
     caret.Offset = std::clamp(caret.Offset, 0, std::max(0, doc.ParagraphLength(caret.Paragraph) - 1));
     if (doc.StoryOfParagraph(caret.Paragraph) == TStory::HeadersFooters)
         model::MakePosition(0, 0, caret);
-    doc.Caret = caret;
-    doc.VerticalMoveX = state.SavedCaretX;
+    doc.Select().Caret = caret;
+    doc.Select().VerticalMoveX = state.SavedCaretX;
     PaintView(doc, TDocRange{});
     model::Services().Shell().RequestUIUpdate();
 }
@@ -221,14 +221,14 @@ void SwitchHeaderFooterMode(TDoc& doc, TField* container, int32_t pageIndex, con
         LeaveMode(doc, restore);
         return;
     }
-    state.SavedCaret = doc.Caret;
-    state.SavedCaretX = doc.VerticalMoveX;
-    if (container && PageOfPosition(doc, doc.Caret) != pageIndex) {
+    state.SavedCaret = doc.Select().Caret;
+    state.SavedCaretX = doc.Select().VerticalMoveX;
+    if (container && PageOfPosition(doc, doc.Select().Caret) != pageIndex) {
         model::TStateFlagScope flag(doc, TStateFlag::NoCaretScrolling);
         if (layout::TPage* page = LaidOutPage(doc, pageIndex))
             for (int32_t p = 0; p <= doc.LastParagraphOfStory(TStory::Main); ++p)
                 if (PageOfParagraph(doc, p) == pageIndex) {
-                    model::MakePosition(p, 0, doc.Caret);
+                    model::MakePosition(p, 0, doc.Select().Caret);
                     (void)page;
                     break;
                 }
@@ -243,8 +243,8 @@ void SwitchHeaderFooterMode(TDoc& doc, TField* container, int32_t pageIndex, con
         // taken for a damaged one.
         model::TCriticalChangeScope critical(doc);
         std::unique_ptr<TOperation> operation = BeginOperation(doc, model::TOperationKind::HeaderFooter);
-        const TDocPosition caret = doc.Caret;
-        model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
+        const TDocPosition caret = doc.Select().Caret;
+        model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
         doc.UpdateSectionRanges();
         TSection* first = doc.SectionCount() > 0 ? doc.SectionOfParagraph(0) : nullptr;
         std::array<TField*, model::HeaderFooterSlot::Count> containers{};
@@ -257,8 +257,8 @@ void SwitchHeaderFooterMode(TDoc& doc, TField* container, int32_t pageIndex, con
         if (operation->SubOperationCount() > 0 && first) {
             ChangeSectionHeaders(doc, *first, containers);
             PopOperation(doc);
-            doc.Caret = caret;
-            doc.Selection().Assign(*selection);
+            doc.Select().Caret = caret;
+            doc.Select().Ranges().Assign(*selection);
             model::TPostActions& post = doc.CurrentPostActions();
             post.Caret = caret;
             post.Selection->Assign(*selection);
@@ -287,7 +287,7 @@ void EnterHeaderFooter(TDoc& doc, TField* container, int32_t pageIndex)
         model::TStateFlagScope flags(doc);
         flags.Push(TStateFlag::NoSelectionRepaint);
         flags.Push(TStateFlag::NoCaretScrolling);
-        doc.ClearSelection(0);
+        doc.Select().ClearSelection(0);
         Services().FastNavigation().ForgetReturnPoint();
         if (state.EditedContainer) {
             const int32_t old = state.EditedPage;
@@ -306,11 +306,11 @@ void EnterHeaderFooter(TDoc& doc, TField* container, int32_t pageIndex)
         const TDocRange range = GetFieldRange(doc, *container);
         {
             model::TStateFlagScope evaluation(doc, TStateFlag::RefreshingHeaderFooterFields);
-            const TDocPosition caret = doc.Caret;
+            const TDocPosition caret = doc.Select().Caret;
             PushOperation(doc, nullptr);
             UpdateHeaderFooterFields(doc, *container, state.EditedPage, range);
             PopOperation(doc);
-            doc.Caret = caret;
+            doc.Select().Caret = caret;
         }
         layout::TDocLayout* laidOut = layout::FindDocLayout(doc);
         if (laidOut && state.EditedPage >= laidOut->PageCount() &&
@@ -320,7 +320,7 @@ void EnterHeaderFooter(TDoc& doc, TField* container, int32_t pageIndex)
         if (layout::TPage* page = LaidOutPage(doc, state.EditedPage))
             page->LayOutHeaderFooter(container);
         doc.View().RequestSpotlightRepaint();
-        doc.Caret = GetFieldRange(doc, *container).Start;
+        doc.Select().Caret = GetFieldRange(doc, *container).Start;
     }
     layout::ScrollCaretIntoView(doc, 0);
     PaintView(doc, TDocRange{});
@@ -348,8 +348,8 @@ bool EditHeaderFooterOnItsPage(TDoc& doc, TField* container)
             return false;
     }
     if (!state.EditedContainer) {
-        state.SavedCaret = doc.Caret;
-        state.SavedCaretX = doc.VerticalMoveX;
+        state.SavedCaret = doc.Select().Caret;
+        state.SavedCaretX = doc.Select().VerticalMoveX;
     }
     if (doc.View().IsPrintPreview())
         doc.View().SetPrintPreview(false);
@@ -373,7 +373,7 @@ void RefreshEditedHeaderFooter(TDoc& doc)
     }
     model::TStateFlagScope flags(doc, TStateFlag::NoCaretScrolling);
     const TDocRange before = GetFieldRange(doc, *container);
-    const TDocPosition caret = doc.Caret;
+    const TDocPosition caret = doc.Select().Caret;
     {
         model::TStateFlagScope evaluation(doc, TStateFlag::RefreshingHeaderFooterFields);
         PushOperation(doc, nullptr);
@@ -382,10 +382,10 @@ void RefreshEditedHeaderFooter(TDoc& doc)
     }
     const TDocRange after = GetFieldRange(doc, *container);
     if (model::SameRange(before, after))
-        doc.Caret = caret;
+        doc.Select().Caret = caret;
     else {
-        doc.Caret = model::PositionInRangeInclusive(caret, after) ? caret : after.Start;
-        doc.ClearSelection(0);
+        doc.Select().Caret = model::PositionInRangeInclusive(caret, after) ? caret : after.Start;
+        doc.Select().ClearSelection(0);
     }
     page->LayOutHeaderFooter(container);
     model::Services().Shell().RequestUIUpdate();
@@ -482,8 +482,8 @@ static void PutPageNumber(TDoc& doc, TField* container, model::ParAlign alignmen
     if (!container)
         return;
     const TDocRange range = GetFieldRange(doc, *container);
-    doc.Caret = range.Start;
-    doc.Selection().Reset();
+    doc.Select().Caret = range.Start;
+    doc.Select().Ranges().Reset();
     InsertFieldOfCode(doc, model::FieldCode::Page, nullptr);
     model::TParFormat record;
     model::ClearParFormat(record);
@@ -563,8 +563,8 @@ void InsertPageNumbers(TDoc& doc)
     }
     {
         model::TCriticalChangeScope critical(doc);
-        const TDocPosition caret = doc.Caret;
-        model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
+        const TDocPosition caret = doc.Select().Caret;
+        model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
         std::unique_ptr<TOperation> operation = BeginPageNumberOperation(doc, chained);
         doc.UpdateSectionRanges();
         if (const TSection* section = doc.SectionCount() > 0 ? doc.SectionOfParagraph(0) : nullptr) {
@@ -600,8 +600,8 @@ void InsertPageNumbers(TDoc& doc)
     }
 
     model::TCriticalChangeScope critical(doc);
-    const TDocPosition caret = doc.Caret;
-    model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
+    const TDocPosition caret = doc.Select().Caret;
+    model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
     std::unique_ptr<TOperation> operation = BeginPageNumberOperation(doc, chained);
     using namespace model::HeaderFooterSlot;
     const bool top = options.Position == 0;

@@ -61,7 +61,7 @@ static TField* AppendNoteMarkContent(TDoc& doc, host::TMemory& run, const TInser
     AppendRunCode(run, CodeType::ObjectOpen, int32_t(symbol->Handle()));
     AppendRunCode(run, CharAttr::Font, int32_t(FindRegisteredFont(*options.FontName)));
     AppendRunText(run, text);
-    AppendRunCode(run, CharAttr::Font, doc.TypingFormat[CharAttr::Font]);
+    AppendRunCode(run, CharAttr::Font, doc.Select().TypingFormat[CharAttr::Font]);
     return symbol;
 }
 
@@ -74,13 +74,13 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options)
 {
     const int32_t storyNumber = options.Story == 2 ? 2 : 1;
     const TStory story = storyNumber == 2 ? TStory::Endnotes : TStory::Footnotes;
-    TDocPosition position = doc.Caret;
-    if (doc.HasSelection()) {
-        const TDocRange first = doc.Selection().GetRange(0);
+    TDocPosition position = doc.Select().Caret;
+    if (doc.Select().HasSelection()) {
+        const TDocRange first = doc.Select().Ranges().GetRange(0);
         position = first.Start;
         if (!IsRangeEmpty(first)) {
             DeleteRange(doc, nullptr, first.Start, 0, first.End);
-            position = doc.Caret;
+            position = doc.Select().Caret;
         }
     }
     // Notes are called from the main text only.
@@ -108,7 +108,7 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options)
         AppendRunCode(text, CodeType::ObjectClose, int32_t(symbol->Handle()));
     AppendRunCode(text, CodeType::ObjectClose, int32_t(reference->Handle()));
     AppendCharFormatCodes(text, atPosition, nullptr);
-    doc.UpdateTypingFormat(position, true);
+    doc.Select().UpdateTypingFormat(position, true);
     {
         TStateFlagScope flag(doc, TStateFlag::KeepCoveringHyperlink);
         InsertRun(doc, text, position, InsertFlag::RunEndsFormatted, TStory::Main, 0);
@@ -120,8 +120,8 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options)
     DefaultCharFormat(styleFormat);
     if (const TStyle* style = doc.Styles().Find(styleIndex))
         style->ResolveFormat(&styleFormat, nullptr, 0);
-    const TCharFormat typing = doc.TypingFormat;
-    doc.TypingFormat = styleFormat;
+    const TCharFormat typing = doc.Select().TypingFormat;
+    doc.Select().TypingFormat = styleFormat;
 
     TField* ownMark = NewFieldOfKind(doc, ObjectKind::NoteMark);
     host::TMemory noteRun;
@@ -146,7 +146,7 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options)
         TStateFlagScope flag(doc, TStateFlag::InsertingAtStoryStart);
         InsertRun(doc, noteRun, storyStart, InsertFlag::RunEndsFormatted, story, 1);
     }
-    doc.TypingFormat = typing;
+    doc.Select().TypingFormat = typing;
     ReorderNoteParagraphs(doc);
 
     RefreshFieldPositions(doc);
@@ -161,10 +161,10 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options)
 
     RefreshFieldPositions(doc);
     TPostActions& post = doc.CurrentPostActions();
-    MakePosition(GetFieldStart(doc, *note).Paragraph, MarkPositions(options) + 1, doc.Caret);
-    post.Caret = doc.Caret;
+    MakePosition(GetFieldStart(doc, *note).Paragraph, MarkPositions(options) + 1, doc.Select().Caret);
+    post.Caret = doc.Select().Caret;
     post.Selection->Reset();
-    doc.Selection().Reset();
+    doc.Select().Ranges().Reset();
 }
 
 void ConvertNotes(TDoc& doc, const std::vector<TField*>& notes)
@@ -207,10 +207,10 @@ void ConvertNotes(TDoc& doc, const std::vector<TField*>& notes)
     RefreshFieldPositions(doc);
     TPostActions& post = doc.CurrentPostActions();
     if (TField* note = converted.front()->Partner)
-        doc.Caret = GetFieldStart(doc, *note);
-    post.Caret = doc.Caret;
+        doc.Select().Caret = GetFieldStart(doc, *note);
+    post.Caret = doc.Select().Caret;
     post.Selection->Reset();
-    doc.Selection().Reset();
+    doc.Select().Ranges().Reset();
 }
 
 void ReorderNoteParagraphs(TDoc& doc)

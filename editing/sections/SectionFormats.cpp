@@ -64,8 +64,8 @@ private:
 static void KeepCaretAndSelection(TDoc& doc)
 {
     model::TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
+    post.Caret = doc.Select().Caret;
+    post.Selection->Assign(doc.Select().Ranges());
 }
 
 void ChangeSectionHeaders(TDoc& doc, TSection& section, const std::array<TField*, 6>& containers)
@@ -222,7 +222,7 @@ void SetSectionBreakKind(TDoc& doc, int32_t paragraph, model::TBreakKind kind)
         return;
     RecordSubOperation(std::make_unique<TChangeSectBreakOperation>(doc, paragraph, kind));
     model::TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
+    post.Caret = doc.Select().Caret;
     post.Selection->Reset();
 }
 
@@ -243,7 +243,7 @@ void AssignSectionFormat(TDoc& doc, TSection& target, TSection& source)
     model::TStateFlagScope flag(doc, TStateFlag::NoCaretScrolling);
     TDocPosition end;
     doc.LastCharOfParagraph(end, last);
-    doc.UpdateTypingFormat(end, true);
+    doc.Select().UpdateTypingFormat(end, true);
     InsertPlainText(doc, u"\r", end, 0);
     TDocPosition start;
     TDocPosition after;
@@ -358,7 +358,7 @@ static TField* CopyEditedContainer(TDoc& doc, TField& edited)
     model::MakePosition(doc.FirstParagraphOfStory(TStory::HeadersFooters), 0, at);
     model::TStateFlagScope flag(doc, TStateFlag::InsertingAtStoryStart);
     if (doc.StoryParagraphCount(TStory::HeadersFooters) > 0)
-        doc.UpdateTypingFormat(at, true);
+        doc.Select().UpdateTypingFormat(at, true);
     InsertRun(doc, run, at, 0, TStory::HeadersFooters, count, &objects);
     return container;
 }
@@ -540,10 +540,10 @@ static TDocRange WholeMainText(const TDoc& doc)
 static TDocRange InsertSectionBreak(TDoc& doc, const TDocPosition& position)
 {
     const std::vector<TSectionBreak> breaks{{0, model::TBreakKind::Continuous}};
-    doc.UpdateTypingFormat(position, true);
+    doc.Select().UpdateTypingFormat(position, true);
     InsertPlainText(doc, u"", position, 0, &breaks);
     TDocRange inserted;
-    model::MakeRangeFromPositions(position, doc.Caret, inserted);
+    model::MakeRangeFromPositions(position, doc.Select().Caret, inserted);
     // A paragraph without text beside the break (the break's own at an item's start, or an item's
     // mark left alone after it) is no list item: the item's number or bullet stays with its text.
     const int32_t empty = position.Offset == 0 ? position.Paragraph : position.Paragraph + 1;
@@ -595,15 +595,15 @@ static model::TFragmentPtr RangesOfScope(TDoc& doc, model::TApplyTo scope, const
     if (explicitRange)
         return model::AcquireFragment();
     if (scope == model::TApplyTo::SelectedSections)
-        return model::CloneFragment(doc.Selection());
+        return model::CloneFragment(doc.Select().Ranges());
     if (scope != model::TApplyTo::Selection)
         return model::AcquireFragment();
     // The selection as whole table rows; it is cleared, since breaks go into its text.
-    model::TFragmentPtr ranges = model::CloneFragment(doc.Selection());
+    model::TFragmentPtr ranges = model::CloneFragment(doc.Select().Ranges());
     for (int32_t i = 0; i < ranges->GetCount(); ++i)
         WidenToWholeRows(doc, ranges->GetRange(i));
     ranges->Normalise();
-    doc.Selection().Reset();
+    doc.Select().Ranges().Reset();
     return ranges;
 }
 
@@ -611,7 +611,8 @@ static model::TFragmentPtr RangesOfScope(TDoc& doc, model::TApplyTo scope, const
 static TDocRange TargetFromCaret(TDoc& doc)
 {
     // The caret as an empty range whose end follows its paragraph.
-    model::TFragmentPtr caret = model::AcquireFragmentOfRange(TDocRange{doc.Caret, doc.Caret});
+    model::TFragmentPtr caret =
+        model::AcquireFragmentOfRange(TDocRange{doc.Select().Caret, doc.Select().Caret});
     TDocPosition& at = caret->GetRange(0).End;
     if (IsTableParagraph(doc, at.Paragraph))
         ShiftPastInsertion(*caret, SplitTableBefore(doc, at.Paragraph));
@@ -681,7 +682,7 @@ static TDocRange TargetOfSelectedRange(TDoc& doc, model::TCompoundFragment& rang
         ShiftPastInsertion(ranges, InsertSectionBreak(doc, endBreak));
         range.End = end;
     }
-    doc.Caret = range.Start;
+    doc.Select().Caret = range.Start;
     return range;
 }
 
@@ -696,7 +697,7 @@ static TDocRange TargetOfScope(TDoc& doc, model::TApplyTo scope, model::TCompoun
     case model::TApplyTo::Selection:
         return TargetOfSelectedRange(doc, ranges, index);
     case model::TApplyTo::ThisSection: {
-        const TSection* section = doc.SectionOfParagraph(doc.Caret.Paragraph);
+        const TSection* section = doc.SectionOfParagraph(doc.Select().Caret.Paragraph);
         TDocRange target;
         model::MakeRange(section->FirstParagraph, 0, section->FirstParagraph, 0, target);
         return target;
@@ -834,11 +835,11 @@ void actions::FormatSections(TDoc& doc, const model::TSectionFormat& format, con
     TDocRange range;
     if (given)
         range = *given;
-    else if (doc.HasSelection())
-        model::MakeRangeFromPositions(doc.Selection().GetRange(0).Start, doc.Selection().LastRange().End,
-                                      range);
+    else if (doc.Select().HasSelection())
+        model::MakeRangeFromPositions(doc.Select().Ranges().GetRange(0).Start,
+                                      doc.Select().Ranges().LastRange().End, range);
     else
-        model::MakeRangeFromPositions(doc.Caret, doc.Caret, range);
+        model::MakeRangeFromPositions(doc.Select().Caret, doc.Select().Caret, range);
     editing::FormatSections(doc, range, format);
 }
 

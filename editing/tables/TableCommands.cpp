@@ -49,9 +49,9 @@ static size_t TableCommandsRowIndex(const std::vector<TRowSpan>& rows, int32_t p
 static std::vector<size_t> TableCommandsSelectedRows(TDoc& doc, const std::vector<TRowSpan>& rows)
 {
     std::set<size_t> touched;
-    if (doc.HasSelection()) {
-        for (int32_t i = 0; i < doc.Selection().GetCount(); ++i) {
-            const TDocRange& range = doc.Selection().GetRange(i);
+    if (doc.Select().HasSelection()) {
+        for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i) {
+            const TDocRange& range = doc.Select().Ranges().GetRange(i);
             const size_t first = TableCommandsRowIndex(rows, range.Start.Paragraph);
             int32_t endParagraph = range.End.Paragraph;
             if (range.End.Offset == 0 && endParagraph > range.Start.Paragraph)
@@ -61,7 +61,7 @@ static std::vector<size_t> TableCommandsSelectedRows(TDoc& doc, const std::vecto
                 touched.insert(r);
         }
     } else {
-        const size_t row = TableCommandsRowIndex(rows, doc.Caret.Paragraph);
+        const size_t row = TableCommandsRowIndex(rows, doc.Select().Caret.Paragraph);
         if (row < rows.size())
             touched.insert(row);
     }
@@ -91,7 +91,7 @@ static void TableCommandsShiftCells(TTableRowRecord& record, int32_t from, int32
 
 void DeleteCells(TDoc& doc, int32_t mode)
 {
-    std::vector<TRowSpan> rows = TableRowSpans(doc, doc.SelectionStartOrCaret().Paragraph);
+    std::vector<TRowSpan> rows = TableRowSpans(doc, doc.Select().SelectionStartOrCaret().Paragraph);
     if (rows.empty())
         return;
     const int32_t tableStart = rows.front().First;
@@ -101,8 +101,8 @@ void DeleteCells(TDoc& doc, int32_t mode)
         repairing.Push(model::TStateFlag::TableRepairDeletion);
         if (mode == 3) {
             DeleteParagraphs(doc, tableStart, rows.back().Marker);
-            model::MakePosition(std::min(tableStart, doc.ParagraphCount() - 1), 0, doc.Caret);
-            doc.CurrentPostActions().Caret = doc.Caret;
+            model::MakePosition(std::min(tableStart, doc.ParagraphCount() - 1), 0, doc.Select().Caret);
+            doc.CurrentPostActions().Caret = doc.Select().Caret;
             doc.CurrentPostActions().Selection->Reset();
             return;
         }
@@ -197,9 +197,9 @@ void DeleteCells(TDoc& doc, int32_t mode)
     }
     NormaliseTables(doc, std::min(tableStart, doc.ParagraphCount() - 1));
     doc.CurrentPostActions().Selection->Reset();
-    if (doc.Caret.Paragraph >= doc.ParagraphCount())
-        model::MakePosition(doc.ParagraphCount() - 1, 0, doc.Caret);
-    doc.CurrentPostActions().Caret = doc.Caret;
+    if (doc.Select().Caret.Paragraph >= doc.ParagraphCount())
+        model::MakePosition(doc.ParagraphCount() - 1, 0, doc.Select().Caret);
+    doc.CurrentPostActions().Caret = doc.Select().Caret;
 }
 
 // ---- rows and the insertion markers
@@ -258,8 +258,8 @@ bool InsertAtTableEdge(TDoc& doc, const TInsertionMarker& marker)
             return false;
         const int32_t at =
             TableCommandsInsertRowCopy(doc, rows, *copy, marker.BeforeRow ? &*before : nullptr);
-        model::MakePosition(at, 0, doc.Caret);
-        doc.CurrentPostActions().Caret = doc.Caret;
+        model::MakePosition(at, 0, doc.Select().Caret);
+        doc.CurrentPostActions().Caret = doc.Select().Caret;
         doc.CurrentPostActions().Selection->Reset();
         return true;
     }
@@ -326,15 +326,15 @@ bool InsertAtTableEdge(TDoc& doc, const TInsertionMarker& marker)
     }
     FormatTableRows(doc, request);
     if (caretAt >= 0) {
-        model::MakePosition(caretAt, 0, doc.Caret);
-        doc.CurrentPostActions().Caret = doc.Caret;
+        model::MakePosition(caretAt, 0, doc.Select().Caret);
+        doc.CurrentPostActions().Caret = doc.Select().Caret;
     }
     return true;
 }
 
 void InsertRows(TDoc& doc, bool above)
 {
-    std::vector<TRowSpan> rows = TableRowSpans(doc, doc.SelectionStartOrCaret().Paragraph);
+    std::vector<TRowSpan> rows = TableRowSpans(doc, doc.Select().SelectionStartOrCaret().Paragraph);
     if (rows.empty())
         return;
     const int32_t tableStart = rows.front().First;
@@ -368,7 +368,8 @@ void InsertRows(TDoc& doc, bool above)
 
 bool InsertColumns(TDoc& doc, bool left, const model::TCompoundFragment* cells, bool checkOnly)
 {
-    const int32_t anchor = cells ? cells->GetRange(0).Start.Paragraph : doc.SelectionStartOrCaret().Paragraph;
+    const int32_t anchor =
+        cells ? cells->GetRange(0).Start.Paragraph : doc.Select().SelectionStartOrCaret().Paragraph;
     std::vector<TRowSpan> rows = TableRowSpans(doc, anchor);
     if (rows.empty())
         return false;
@@ -390,7 +391,7 @@ bool InsertColumns(TDoc& doc, bool left, const model::TCompoundFragment* cells, 
     if (anchorRow >= rows.size())
         return false;
     const TTableRowRecord& anchorRecord = rows[anchorRow].Row->Record;
-    if (!cells && !doc.HasSelection() && doc.IsRowEndMarker(doc.Caret.Paragraph)) {
+    if (!cells && !doc.Select().HasSelection() && doc.IsRowEndMarker(doc.Select().Caret.Paragraph)) {
         left = false;
         const int32_t last = CellCountOf(anchorRecord) - 1;
         x = last >= 0 ? anchorRecord.Cells[size_t(last)].Right : anchorRecord.Left;
@@ -408,7 +409,7 @@ bool InsertColumns(TDoc& doc, bool left, const model::TCompoundFragment* cells, 
         if (indices.empty())
             indices.push_back(doc.CellIndexOfParagraph(anchor));
         std::sort(indices.begin(), indices.end());
-        count = doc.HasSelection() || cells ? int32_t(indices.size()) : 1;
+        count = doc.Select().HasSelection() || cells ? int32_t(indices.size()) : 1;
         const int32_t firstIndex = std::min(indices.front(), CellCountOf(anchorRecord) - 1);
         const int32_t lastIndex = std::min(indices.back(), CellCountOf(anchorRecord) - 1);
         x = left ? CellLeft(anchorRecord, firstIndex)
@@ -615,11 +616,11 @@ bool InsertCells(TDoc& doc, int32_t mode)
 
 void EqualizeRowHeights(TDoc& doc)
 {
-    const std::vector<TRowSpan> rows = TableRowSpans(doc, doc.SelectionStartOrCaret().Paragraph);
+    const std::vector<TRowSpan> rows = TableRowSpans(doc, doc.Select().SelectionStartOrCaret().Paragraph);
     if (rows.empty())
         return;
     std::vector<size_t> chosen =
-        doc.HasSelection() ? TableCommandsSelectedRows(doc, rows) : std::vector<size_t>{};
+        doc.Select().HasSelection() ? TableCommandsSelectedRows(doc, rows) : std::vector<size_t>{};
     if (chosen.empty())
         for (size_t r = 0; r < rows.size(); ++r)
             chosen.push_back(r);
@@ -653,7 +654,7 @@ void EqualizeRowHeights(TDoc& doc)
 
 bool EqualizeColumnWidths(TDoc& doc)
 {
-    const std::vector<TRowSpan> rows = TableRowSpans(doc, doc.SelectionStartOrCaret().Paragraph);
+    const std::vector<TRowSpan> rows = TableRowSpans(doc, doc.Select().SelectionStartOrCaret().Paragraph);
     if (rows.empty())
         return false;
     const int32_t tableStart = rows.front().First;
@@ -665,7 +666,7 @@ bool EqualizeColumnWidths(TDoc& doc)
         for (int32_t k = 1; k <= count; ++k)
             record.Cells[size_t(first + k - 1)].Right = left + host::MulDiv(width, k, count);
     };
-    if (doc.HasSelection()) {
+    if (doc.Select().HasSelection()) {
         TDocRange table;
         doc.TableRange(tableStart, table);
         model::TFragmentPtr block = MergeableCells(doc, table);
@@ -699,7 +700,7 @@ bool EqualizeColumnWidths(TDoc& doc)
 
 void TableToText(TDoc& doc, char16_t separator)
 {
-    std::vector<TRowSpan> rows = TableRowSpans(doc, doc.SelectionStartOrCaret().Paragraph);
+    std::vector<TRowSpan> rows = TableRowSpans(doc, doc.Select().SelectionStartOrCaret().Paragraph);
     if (rows.empty())
         return;
     std::vector<size_t> chosen;
@@ -774,8 +775,8 @@ void TableToText(TDoc& doc, char16_t separator)
         NormaliseTables(doc, first - 1);
     model::TPostActions& post = doc.CurrentPostActions();
     post.Selection->SetSingleRange(first, 0, last, doc.ParagraphLength(last));
-    model::MakePosition(first, 0, doc.Caret);
-    post.Caret = doc.Caret;
+    model::MakePosition(first, 0, doc.Select().Caret);
+    post.Caret = doc.Select().Caret;
 }
 
 /// The position of separator number `index` (from 0) in a paragraph; -1 when
@@ -921,8 +922,9 @@ bool TextToTable(TDoc& doc, int32_t columns, int32_t rowCount, char16_t separato
         Services().Messages().ShowInformation(ColumnLimitMessage);
         return false;
     }
-    const TDocPosition start = doc.SelectionStartOrCaret();
-    TDocPosition end = doc.HasSelection() ? doc.Selection().LastRange().End : doc.Caret;
+    const TDocPosition start = doc.Select().SelectionStartOrCaret();
+    TDocPosition end =
+        doc.Select().HasSelection() ? doc.Select().Ranges().LastRange().End : doc.Select().Caret;
     if (doc.IsInTable(start.Paragraph) || doc.IsInTable(end.Paragraph)) {
         Services().Messages().ShowInformation(NotInTablesMessage);
         return false;
@@ -933,11 +935,11 @@ bool TextToTable(TDoc& doc, int32_t columns, int32_t rowCount, char16_t separato
         --last;
     // Whole paragraphs: break inside the end paragraph first, then at the start.
     if (end.Paragraph == last && end.Offset > 0 && end.Offset < doc.ParagraphLength(last) - 1) {
-        doc.UpdateTypingFormat(end, true);
+        doc.Select().UpdateTypingFormat(end, true);
         InsertPlainText(doc, u"\r", end, 0);
     }
     if (start.Offset > 0 && start.Offset < doc.ParagraphLength(first) - 1) {
-        doc.UpdateTypingFormat(start, true);
+        doc.Select().UpdateTypingFormat(start, true);
         InsertPlainText(doc, u"\r", start, 0);
         ++first;
         ++last;
@@ -975,8 +977,8 @@ bool TextToTable(TDoc& doc, int32_t columns, int32_t rowCount, char16_t separato
     }
     model::TPostActions& post = doc.CurrentPostActions();
     post.Selection->SetSingleRange(first, 0, tableLast, doc.ParagraphLength(tableLast));
-    model::MakePosition(first, 0, doc.Caret);
-    post.Caret = doc.Caret;
+    model::MakePosition(first, 0, doc.Select().Caret);
+    post.Caret = doc.Select().Caret;
     return true;
 }
 

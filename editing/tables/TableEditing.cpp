@@ -43,15 +43,16 @@ int32_t PartSize(int32_t index, int32_t total, int32_t parts)
 std::vector<int32_t> SelectedCellStarts(TDoc& doc)
 {
     std::vector<int32_t> starts;
-    if (!doc.HasSelection()) {
-        if (doc.IsInTable(doc.Caret.Paragraph) && !doc.IsRowEndMarker(doc.Caret.Paragraph)) {
+    if (!doc.Select().HasSelection()) {
+        if (doc.IsInTable(doc.Select().Caret.Paragraph) &&
+            !doc.IsRowEndMarker(doc.Select().Caret.Paragraph)) {
             TDocRange cell;
-            doc.CellRange(doc.Caret.Paragraph, cell);
+            doc.CellRange(doc.Select().Caret.Paragraph, cell);
             starts.push_back(cell.Start.Paragraph);
         }
         return starts;
     }
-    model::TFragmentPtr pieces = doc.SplitFragmentByRows(doc.Selection());
+    model::TFragmentPtr pieces = doc.SplitFragmentByRows(doc.Select().Ranges());
     for (int32_t i = 0; i < pieces->GetCount(); ++i) {
         const TDocRange& piece = pieces->GetRange(i);
         for (int32_t p = piece.Start.Paragraph; p <= piece.End.Paragraph && doc.IsInTable(p);) {
@@ -91,9 +92,9 @@ static int32_t TableEditingCellStart(TDoc& doc, int32_t tableStart, size_t row, 
 TCellBlock AnalyseCellBlock(TDoc& doc)
 {
     TCellBlock block;
-    if (!doc.HasSelection() || !doc.IsSelectionInTable())
+    if (!doc.Select().HasSelection() || !doc.Select().IsSelectionInTable())
         return block;
-    model::TFragmentPtr pieces = doc.SplitFragmentByRows(doc.Selection());
+    model::TFragmentPtr pieces = doc.SplitFragmentByRows(doc.Select().Ranges());
     if (model::IsFragmentEmpty(pieces.get())) {
         block.Reason = 8;
         return block;
@@ -195,7 +196,8 @@ void MergeCells(TDoc& doc)
     const TCellBlock block = AnalyseCellBlock(doc);
     if (!block.Ok)
         return;
-    const int32_t tableStart = TableRowSpans(doc, doc.Selection().GetRange(0).Start.Paragraph).front().First;
+    const int32_t tableStart =
+        TableRowSpans(doc, doc.Select().Ranges().GetRange(0).Start.Paragraph).front().First;
     const bool severalRows = block.LastRow > block.FirstRow;
     std::vector<int32_t> firstCells(size_t(block.LastRow - block.FirstRow + 1), -1);
     // A row whose cells outside the block are all covered would lose its
@@ -303,7 +305,7 @@ void MergeCells(TDoc& doc)
         TDocRange merged;
         doc.CellRange(topStart, merged);
         post.Selection->SetSingleRange(merged.Start.Paragraph, 0, merged.End.Paragraph, merged.End.Offset);
-        doc.Caret = merged.Start;
+        doc.Select().Caret = merged.Start;
         post.Caret = merged.Start;
     }
 }
@@ -564,7 +566,7 @@ bool SplitCells(TDoc& doc, int32_t rowCount, int32_t columns)
                     doc.CellRange(last, end);
                 post.Selection->SetSingleRange(range.Start.Paragraph, 0, end.End.Paragraph, end.End.Offset);
             }
-            doc.Caret = range.Start;
+            doc.Select().Caret = range.Start;
             post.Caret = range.Start;
         }
     }
@@ -618,12 +620,12 @@ TDocRange SplitTableAt(TDoc& doc, int32_t paragraph)
 
 void SplitTable(TDoc& doc)
 {
-    const TDocRange inserted = SplitTableAt(doc, doc.Caret.Paragraph);
+    const TDocRange inserted = SplitTableAt(doc, doc.Select().Caret.Paragraph);
     if (model::IsRangeEmpty(inserted) && inserted.End.Offset == 0)
         return;
-    doc.Caret = inserted.Start;
+    doc.Select().Caret = inserted.Start;
     model::TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
+    post.Caret = doc.Select().Caret;
     post.Selection->Reset();
 }
 
@@ -640,7 +642,7 @@ static void TableEditingGoToCell(TDoc& doc, int32_t cellFirst)
         end.Offset = std::max(0, end.Offset - 1);
         post.Selection->SetSingleRange(cell.Start.Paragraph, 0, end.Paragraph, end.Offset);
     }
-    doc.Caret = cell.Start;
+    doc.Select().Caret = cell.Start;
     post.Caret = cell.Start;
     layout::ScrollCaretIntoView(doc, 0);
 }

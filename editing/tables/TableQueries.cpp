@@ -143,21 +143,21 @@ static bool TableQueriesWidenOverHidden(TDoc& doc, TDocRange& piece)
 
 uint8_t TableSelectionKind(TDoc& doc)
 {
-    if (!doc.IsSelectionInTable())
+    if (!doc.Select().IsSelectionInTable())
         return 0;
     std::vector<TTableRow*> rows;
     TDocRange table;
-    if (!doc.HasSelection()) {
-        const TTableRow* row = doc.TableRowOf(doc.Caret.Paragraph);
+    if (!doc.Select().HasSelection()) {
+        const TTableRow* row = doc.TableRowOf(doc.Select().Caret.Paragraph);
         if (!row || CellCountOf(row->Record) != 1)
             return 0;
-        doc.TableRows(doc.Caret.Paragraph, rows, table);
+        doc.TableRows(doc.Select().Caret.Paragraph, rows, table);
         return rows.size() > 1 ? 2 : 3;
     }
-    model::TFragmentPtr pieces = doc.SplitFragmentByRows(doc.Selection());
-    doc.TableRows(doc.Selection().GetRange(0).Start.Paragraph, rows, table);
+    model::TFragmentPtr pieces = doc.SplitFragmentByRows(doc.Select().Ranges());
+    doc.TableRows(doc.Select().Ranges().GetRange(0).Start.Paragraph, rows, table);
     if (model::IsFragmentEmpty(pieces.get()))
-        return doc.Selection().GetCount() == int32_t(rows.size()) ? 3 : 2;
+        return doc.Select().Ranges().GetCount() == int32_t(rows.size()) ? 3 : 2;
     bool grew = false;
     for (int32_t i = 0; i < pieces->GetCount(); ++i)
         if (doc.IsInTable(pieces->GetRange(i).Start.Paragraph))
@@ -213,8 +213,8 @@ uint8_t TableSelectionKind(TDoc& doc)
         if (!cut && band == selected)
             return 1;
     }
-    if (doc.IsCellSelection(doc.Selection()) && doc.Selection().GetCount() == 1) {
-        const TDocRange& range = doc.Selection().GetRange(0);
+    if (doc.IsCellSelection(doc.Select().Ranges()) && doc.Select().Ranges().GetCount() == 1) {
+        const TDocRange& range = doc.Select().Ranges().GetRange(0);
         const TTableRow* row = doc.TableRowOf(range.Start.Paragraph);
         if (row && CellCountOf(row->Record) == 1 &&
             doc.InSameCell(range.Start.Paragraph, range.End.Paragraph))
@@ -226,9 +226,9 @@ uint8_t TableSelectionKind(TDoc& doc)
 model::TFragmentPtr MergeableCells(TDoc& doc, const TDocRange& table)
 {
     model::TFragmentPtr result = model::AcquireFragment();
-    if (!doc.HasSelection() || !doc.IsInTable(table.Start.Paragraph))
+    if (!doc.Select().HasSelection() || !doc.IsInTable(table.Start.Paragraph))
         return result;
-    model::TFragmentPtr pieces = doc.SplitFragmentByRows(doc.Selection());
+    model::TFragmentPtr pieces = doc.SplitFragmentByRows(doc.Select().Ranges());
     struct TRowCells {
         size_t Row;
         int32_t First;

@@ -237,12 +237,12 @@ void FormatTableRows(TDoc& doc, TTableFormatRequest& request)
                 if (!doc.IsRowEndMarker(p) && int(doc.Paragraph(p)->Format().Alignment) != request.Alignment)
                     changes.push_back({p, model::ParAttr::Alignment, request.Alignment});
         };
-        if (doc.HasSelection()) {
-            for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
-                alignCell(doc.Selection().GetRange(i));
-        } else if (doc.IsInTable(doc.Caret.Paragraph)) {
+        if (doc.Select().HasSelection()) {
+            for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i)
+                alignCell(doc.Select().Ranges().GetRange(i));
+        } else if (doc.IsInTable(doc.Select().Caret.Paragraph)) {
             TDocRange cell;
-            doc.CellRange(doc.Caret.Paragraph, cell);
+            doc.CellRange(doc.Select().Caret.Paragraph, cell);
             alignCell(cell);
         }
         if (!changes.empty())
@@ -261,12 +261,12 @@ void FormatTableRows(TDoc& doc, TTableFormatRequest& request)
     if (!changed)
         return;
     const host::TPoint none{int32_t(0x80000000), int32_t(0x80000000)};
-    RecordSubOperation(std::make_unique<TFormatRowsOperation>(doc, request.Rows, request.Records,
-                                                              request.FirstParagraph, none, none, doc.Caret));
+    RecordSubOperation(std::make_unique<TFormatRowsOperation>(
+        doc, request.Rows, request.Records, request.FirstParagraph, none, none, doc.Select().Caret));
     doc.ClearTableCaches();
     model::TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
-    post.Selection->Assign(doc.Selection());
+    post.Caret = doc.Select().Caret;
+    post.Selection->Assign(doc.Select().Ranges());
     if (doc.GetStateFlag(model::TStateFlag::RepairAfterFormat))
         NormaliseTables(doc, request.FirstParagraph);
 }
@@ -448,9 +448,9 @@ bool InsertTable(TDoc& doc, int32_t rowCount, int32_t columns, bool joinAbove,
         Services().Messages().ShowInformation(ColumnLimitMessage);
         return false;
     }
-    TDocPosition point = doc.Caret;
-    if (doc.HasSelection()) {
-        point = doc.Selection().LastRange().End;
+    TDocPosition point = doc.Select().Caret;
+    if (doc.Select().HasSelection()) {
+        point = doc.Select().Ranges().LastRange().End;
         if (point.Paragraph < doc.ParagraphCount() && point.Offset >= doc.ParagraphLength(point.Paragraph))
             model::MakePosition(point.Paragraph + 1, 0, point);
     }
@@ -469,7 +469,7 @@ bool InsertTable(TDoc& doc, int32_t rowCount, int32_t columns, bool joinAbove,
                              doc.IsInTable(point.Paragraph - 1) && !joinAbove))
         breakHere = true;
     if (breakHere) {
-        doc.UpdateTypingFormat(point, true);
+        doc.Select().UpdateTypingFormat(point, true);
         InsertPlainText(doc, u"\r", point, 0);
         model::MakePosition(point.Paragraph + 1, 0, point);
     }
@@ -550,9 +550,9 @@ bool InsertTable(TDoc& doc, int32_t rowCount, int32_t columns, bool joinAbove,
     // first cell.
     model::AppendCharFormatCodes(run, characters, &model::DefaultCharFormatRef());
     InsertParagraphsBefore(doc, point.Paragraph, run, paragraphs, &newRows);
-    model::MakePosition(point.Paragraph, 0, doc.Caret);
+    model::MakePosition(point.Paragraph, 0, doc.Select().Caret);
     model::TPostActions& post = doc.CurrentPostActions();
-    post.Caret = doc.Caret;
+    post.Caret = doc.Select().Caret;
     post.Selection->Reset();
     return true;
 }

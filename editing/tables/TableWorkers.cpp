@@ -26,7 +26,7 @@ bool actions::InsertTable(TDoc& doc, const TInsertTableArgs& table,
 void actions::TableTab(TDoc& doc, TTabDirection direction)
 {
     TEditActionScope action(doc, TEditAction::TableTab);
-    const int32_t paragraph = doc.Caret.Paragraph;
+    const int32_t paragraph = doc.Select().Caret.Paragraph;
     if (paragraph < 0 || paragraph >= doc.ParagraphCount())
         return;
     if (direction == TTabDirection::Backward)

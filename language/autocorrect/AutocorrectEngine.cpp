@@ -60,8 +60,9 @@ public:
     uint32_t Switches() override { return uint32_t(platform::GetOptionsHolder().Autocorrect.Flags); }
     bool IsSpelledCorrectly(std::u16string_view word, uint32_t language) override
     {
-        TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
-        return checker && checker->CheckWord(word, true, nullptr, language) == 0;
+        const model::TLanguageId id = model::LanguageIdOf(language);
+        TSpellchecker* checker = GetSpellcheckManager().GetChecker(id, true);
+        return checker && checker->CheckWord(word, true, nullptr, id) == CheckResult::Correct;
     }
     bool CapsLockOn() override
     {
@@ -187,7 +188,7 @@ public:
             return false;
         const uint32_t switches = m_env.Switches();
         for (int32_t n = 0; n < AutocorrectRuleCount; ++n) {
-            if (!(rules & (1u << n)) || RuleDecisions()[size_t(n)] == 2)
+            if (!(rules & (1u << n)) || RuleDecisions()[size_t(n)] == TRunDecision::Never)
                 continue;
             if (!Enabled(TAutocorrectRule(n), switches))
                 continue;
@@ -385,7 +386,7 @@ private:
 
     void BeginChange(int32_t start, int32_t end)
     {
-        m_doc.UpdateTypingFormat(At(end > start ? start + 1 : start), true);
+        m_doc.Select().UpdateTypingFormat(At(end > start ? start + 1 : start), true);
     }
 
     void Replace(int32_t start, int32_t end, std::u16string_view text)
@@ -532,7 +533,7 @@ private:
         if (raiseStart < 0 && (plainTo == matched || pair.From == pair.To))
             return;
         const auto decided = RunDecisions().find({m_options.LangId, pair.From});
-        if (decided != RunDecisions().end() && decided->second != 1)
+        if (decided != RunDecisions().end() && decided->second != TRunDecision::Apply)
             return;
         if (IsSymbolFontAt(matchStart))
             return;
@@ -942,10 +943,10 @@ private:
                     prefix = false;
         }
         const std::u16string target = prefix ? u"http://" + text : text;
-        m_doc.SetSelection(m_pos.Paragraph, start, m_pos.Paragraph, end, 1);
-        m_doc.Caret = At(end);
+        m_doc.Select().SetSelection(m_pos.Paragraph, start, m_pos.Paragraph, end, 1);
+        m_doc.Select().Caret = At(end);
         editing::InsertHyperlink(m_doc, model::BuildHyperlinkInstruction(target, u"", nullptr), nullptr);
-        m_doc.ClearSelection(1);
+        m_doc.Select().ClearSelection(1);
         MarkChanged();
     }
 
@@ -1084,9 +1085,9 @@ private:
         }
         BeginChange(0, 0);
         const int32_t before = Length();
-        const model::TDocPosition caret = m_doc.Caret;
-        m_doc.ClearSelection(1);
-        m_doc.Caret = At(m_pos.Offset);
+        const model::TDocPosition caret = m_doc.Select().Caret;
+        m_doc.Select().ClearSelection(1);
+        m_doc.Select().Caret = At(m_pos.Offset);
         editing::ApplyList(m_doc, *list);
         const int32_t removed = before - Length();
         m_pos.Offset = std::max(0, m_pos.Offset - removed);
@@ -1105,9 +1106,9 @@ private:
             model::MakeRangeInParagraph(next, 0, m_doc.ParagraphLength(next), range);
             editing::FormatParagraphs(m_doc, nullptr, &range, record);
         }
-        m_doc.Caret = caret;
+        m_doc.Select().Caret = caret;
         if (caret.Paragraph == m_pos.Paragraph)
-            m_doc.Caret.Offset = std::max(0, caret.Offset - removed);
+            m_doc.Select().Caret.Offset = std::max(0, caret.Offset - removed);
         MarkChanged();
     }
 
@@ -1183,8 +1184,8 @@ private:
             editing::DeleteRange(m_doc, nullptr, At(0), 0, next);
         }
         MarkChanged();
-        m_doc.ClearSelection(1);
-        m_doc.Caret = At(0);
+        m_doc.Select().ClearSelection(1);
+        m_doc.Select().Caret = At(0);
         const std::vector<model::TTableRowRecord> records{row};
         if (!editing::InsertTable(m_doc, 1, int32_t(columns.size()), false, &records))
             return;
@@ -1219,9 +1220,9 @@ private:
         BeginChange(0, int32_t(text.size()));
         editing::DeleteRange(m_doc, nullptr, At(0), 0, At(int32_t(text.size())));
         m_pos = At(0);
-        const model::TDocPosition caret = m_doc.Caret;
-        m_doc.ClearSelection(1);
-        m_doc.Caret = m_pos;
+        const model::TDocPosition caret = m_doc.Select().Caret;
+        m_doc.Select().ClearSelection(1);
+        m_doc.Select().Caret = m_pos;
         editing::TPasteData data;
         data.Kind = editing::TPasteKind::RichText;
         data.Command = editing::PasteMode::Ordinary;
@@ -1234,7 +1235,7 @@ private:
         flags |= editing::PasteModeFlag::InsertMode;
         (void)editing::PasteData(m_doc, data);
         flags = saved;
-        m_doc.Caret = caret;
+        m_doc.Select().Caret = caret;
         MarkChanged();
     }
 
@@ -1297,7 +1298,7 @@ private:
 
 uint32_t LanguageOfTyping(model::TDoc& doc, const model::TDocPosition& position)
 {
-    const int32_t language = doc.TypingFormat[model::CharAttr::Language];
+    const int32_t language = doc.Select().TypingFormat[model::CharAttr::Language];
     if (language > 0 && language != model::Unset)
         return uint32_t(language);
     return doc.LanguageAt(position.Paragraph, std::max(0, position.Offset - 1));
@@ -1339,15 +1340,15 @@ TAutocorrectReport& AutocorrectReport()
     return report;
 }
 
-std::map<std::pair<int32_t, std::u16string>, uint8_t>& RunDecisions()
+std::map<std::pair<int32_t, std::u16string>, TRunDecision>& RunDecisions()
 {
-    static std::map<std::pair<int32_t, std::u16string>, uint8_t> decisions;
+    static std::map<std::pair<int32_t, std::u16string>, TRunDecision> decisions;
     return decisions;
 }
 
-std::array<uint8_t, AutocorrectRuleCount>& RuleDecisions()
+std::array<TRunDecision, AutocorrectRuleCount>& RuleDecisions()
 {
-    static std::array<uint8_t, AutocorrectRuleCount> decisions{};
+    static std::array<TRunDecision, AutocorrectRuleCount> decisions{};
     return decisions;
 }
 
@@ -1373,7 +1374,7 @@ bool AutocorrectAtCaret(model::TDoc& doc, model::TDocPosition& position, uint32_
 
 bool AutocorrectTyped(model::TDoc& doc, char16_t typed)
 {
-    model::TDocPosition position = doc.Caret;
+    model::TDocPosition position = doc.Select().Caret;
     if (position.Paragraph < 0 || position.Paragraph >= doc.ParagraphCount())
         return false;
     // Enter: the rules look at the end of the paragraph it closed.
@@ -1381,10 +1382,10 @@ bool AutocorrectTyped(model::TDoc& doc, char16_t typed)
     if (enter)
         model::MakePosition(position.Paragraph - 1, doc.ParagraphLength(position.Paragraph - 1) - 1,
                             position);
-    const model::TDocPosition caretBefore = doc.Caret;
+    const model::TDocPosition caretBefore = doc.Select().Caret;
     const int32_t paragraphsBefore = doc.ParagraphCount();
     const uint32_t rules = TypedRuleSet(typed);
-    const model::TCharFormat typingFormat = doc.TypingFormat;
+    const model::TCharFormat typingFormat = doc.Select().TypingFormat;
     const uint32_t language = LanguageOfTyping(doc, position);
     bool changed = false;
     {
@@ -1425,7 +1426,7 @@ bool AutocorrectTyped(model::TDoc& doc, char16_t typed)
             }
         }
         if (changed) {
-            doc.TypingFormat = typingFormat;
+            doc.Select().TypingFormat = typingFormat;
             model::TDocPosition caret = position;
             if (AutocorrectReport().CaretAtParagraphStart)
                 caret.Offset = 0;
@@ -1436,7 +1437,7 @@ bool AutocorrectTyped(model::TDoc& doc, char16_t typed)
             // Otherwise the caret stays after the typed character: the corrected position is
             // already past it (a line or page break included).
             doc.CurrentPostActions().Caret = caret;
-            doc.Caret = caret;
+            doc.Select().Caret = caret;
         }
     }
     return changed;
@@ -1455,7 +1456,7 @@ bool AutocorrectAt(model::TDoc& doc, const model::TDocPosition& position, TAutoc
                                      AutocorrectMode::AtPosition);
         if (changed) {
             doc.CurrentPostActions().Caret = at;
-            doc.Caret = at;
+            doc.Select().Caret = at;
         }
     }
     (void)report;

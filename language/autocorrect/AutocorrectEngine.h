@@ -124,12 +124,19 @@ void SaveAutocorrectLanguages(platform::TSettingsStorage& target);
 model::TLanguageFacts& AutocorrectLanguageFacts();
 
 TAutocorrectReport& AutocorrectReport();
-/// Per rule, during one whole-document run: 0 ask, 1 apply without asking, 2 never apply.
-std::array<uint8_t, AutocorrectRuleCount>& RuleDecisions();
+/// What a whole-document run does with a correction the user decided on for the rest of the run.
+enum class TRunDecision : uint8_t {
+    Ask = 0,
+    /// Applied without asking.
+    Apply = 1,
+    Never = 2,
+};
 
-/// Per primary language and replacement "from" text, during one whole-document run: 1 apply
-/// without asking, 2 never apply.
-std::map<std::pair<int32_t, std::u16string>, uint8_t>& RunDecisions();
+/// Per rule, during one whole-document run.
+std::array<TRunDecision, AutocorrectRuleCount>& RuleDecisions();
+
+/// Per primary language and replacement "from" text, during one whole-document run (never `Ask`).
+std::map<std::pair<int32_t, std::u16string>, TRunDecision>& RunDecisions();
 
 /// The rules tried after a typed character.
 uint32_t TypedRuleSet(char16_t typed);

@@ -48,7 +48,7 @@ public:
     TRunScope(TAutocorrectQuestions& questions, int32_t paragraphs)
         : m_questions(questions), m_longOperation(platform::ProgramState::LongOperation)
     {
-        RuleDecisions().fill(0);
+        RuleDecisions().fill(TRunDecision::Ask);
         RunDecisions().clear();
         m_questions.Begin();
         editing::Services().MainWindow().BeginProgress(
@@ -59,7 +59,7 @@ public:
     ~TRunScope()
     {
         editing::Services().MainWindow().EndProgress(Finished);
-        RuleDecisions().fill(0);
+        RuleDecisions().fill(TRunDecision::Ask);
         RunDecisions().clear();
         m_questions.End();
     }
@@ -109,9 +109,9 @@ private:
         const int32_t first = std::max(0, all.Start.Paragraph);
         const int32_t last = std::min(m_doc.ParagraphCount() - 1, all.End.Paragraph);
         std::vector<int32_t> out;
-        if (m_doc.HasSelection()) {
-            for (int32_t r = 0; r < m_doc.Selection().GetCount(); ++r) {
-                const model::TDocRange& range = m_doc.Selection().GetRange(r);
+        if (m_doc.Select().HasSelection()) {
+            for (int32_t r = 0; r < m_doc.Select().Ranges().GetCount(); ++r) {
+                const model::TDocRange& range = m_doc.Select().Ranges().GetRange(r);
                 for (int32_t p = std::max(first, range.Start.Paragraph);
                      p <= std::min(last, range.End.Paragraph); ++p)
                     if (std::find(out.begin(), out.end(), p) == out.end())
@@ -120,7 +120,7 @@ private:
             std::sort(out.begin(), out.end());
             return out;
         }
-        const int32_t caret = std::clamp(m_doc.Caret.Paragraph, first, std::max(first, last));
+        const int32_t caret = std::clamp(m_doc.Select().Caret.Paragraph, first, std::max(first, last));
         for (int32_t p = caret; p <= last; ++p)
             out.push_back(p);
         for (int32_t p = first; p < caret; ++p)
@@ -202,15 +202,17 @@ private:
         const auto decided = RunDecisions().find({options.LangId, report.From});
         TAutocorrectAnswer answer = TAutocorrectAnswer::None;
         if (m_automatic) {
-            const bool accept = replacement ? (decided == RunDecisions().end() || decided->second == 1)
-                                            : RuleDecisions()[index] == 1;
+            const bool accept =
+                replacement ? (decided == RunDecisions().end() || decided->second == TRunDecision::Apply)
+                            : RuleDecisions()[index] == TRunDecision::Apply;
             answer = accept ? TAutocorrectAnswer::Accept : TAutocorrectAnswer::Reject;
         } else {
-            const uint8_t decision = replacement ? (decided == RunDecisions().end() ? 0 : decided->second)
-                                                 : RuleDecisions()[index];
-            if (decision == 1)
+            const TRunDecision decision =
+                replacement ? (decided == RunDecisions().end() ? TRunDecision::Ask : decided->second)
+                            : RuleDecisions()[index];
+            if (decision == TRunDecision::Apply)
                 answer = TAutocorrectAnswer::Accept;
-            else if (decision == 2)
+            else if (decision == TRunDecision::Never)
                 answer = TAutocorrectAnswer::Reject;
             else {
                 m_asked = true;
@@ -218,7 +220,7 @@ private:
                                          report.ExceptionWord, language);
             }
         }
-        auto decide = [&](uint8_t value) {
+        auto decide = [&](TRunDecision value) {
             if (replacement)
                 RunDecisions()[{options.LangId, report.From}] = value;
             else
@@ -226,18 +228,18 @@ private:
         };
         switch (answer) {
         case TAutocorrectAnswer::AcceptAll:
-            decide(1);
+            decide(TRunDecision::Apply);
             return Accept();
         case TAutocorrectAnswer::Automatic:
-            for (uint8_t& decision : RuleDecisions())
-                if (decision == 0)
-                    decision = 1;
+            for (TRunDecision& decision : RuleDecisions())
+                if (decision == TRunDecision::Ask)
+                    decision = TRunDecision::Apply;
             m_automatic = true;
             return Accept();
         case TAutocorrectAnswer::Accept:
             return Accept();
         case TAutocorrectAnswer::RejectAll:
-            decide(2);
+            decide(TRunDecision::Never);
             return Reject(rule, report, b);
         case TAutocorrectAnswer::Reject:
             return Reject(rule, report, b);
@@ -257,15 +259,15 @@ private:
         if (m_result.Changes > 1)
             if (editing::TOperation* operation = editing::OperationAt(m_doc, m_doc.UndoIndex))
                 operation->Flags |= editing::OperationFlag::Chained;
-        m_doc.ClearSelection(1);
-        return m_doc.Caret.Offset;
+        m_doc.Select().ClearSelection(1);
+        return m_doc.Select().Caret.Offset;
     }
 
     int32_t Reject(TAutocorrectRule rule, const TAutocorrectReport& report, int32_t b)
     {
         editing::UndoLast(m_doc);
         editing::ClearRedoTail(m_doc);
-        m_doc.ClearSelection(1);
+        m_doc.Select().ClearSelection(1);
         return rule == TAutocorrectRule::ExtraSpaces ? report.RemovedEnd : b;
     }
 

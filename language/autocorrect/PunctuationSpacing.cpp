@@ -228,7 +228,7 @@ editing::TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc& doc, const mod
     if (SpaceWanted(ClassifyAroundPosition(text, p, options, separator))) {
         if (boundary(p))
             return result;
-        doc.UpdateTypingFormat(at(p), true);
+        doc.Select().UpdateTypingFormat(at(p), true);
         editing::InsertPlainText(doc, u" ", at(p), 0);
         result.Inserted = 1;
         return result;

@@ -59,7 +59,7 @@ std::u16string Evidence(model::TDoc& doc, int32_t paragraph, const std::u16strin
 {
     std::u16string evidence = text.substr(0, size_t(wordStart));
     evidence += u' ';
-    evidence += text.substr(std::min(text.size(), size_t(doc.Caret.Offset)));
+    evidence += text.substr(std::min(text.size(), size_t(doc.Select().Caret.Offset)));
     const int32_t count = doc.ParagraphCount();
     for (int32_t step = 1; evidence.size() < EvidenceChars; ++step) {
         const int32_t up = paragraph - step, down = paragraph + step;
@@ -142,7 +142,7 @@ TCompletionSource* CompletionSourceFor(uint32_t language)
         return Finder()(language);
     if (!HasSpellcheckManager())
         return nullptr;
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), true);
     return checker ? CompletionSourceOf(checker->DescriptionPath()) : nullptr;
 }
 
@@ -171,7 +171,7 @@ bool CollectsTypedWords(uint32_t language)
 {
     if (!HasSpellcheckManager())
         return true;
-    const TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, false);
+    const TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), false);
     return !checker || checker->CollectsWords();
 }
 
@@ -179,7 +179,7 @@ bool SetCollectsTypedWords(uint32_t language, bool collects)
 {
     if (!HasSpellcheckManager())
         return false;
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), true);
     if (!checker)
         return false;
     checker->SetCollectsWords(collects);
@@ -217,9 +217,9 @@ TDocCompletion FindDocCompletions(model::TDoc& doc, bool overtype)
 {
     TDocCompletion found;
     const platform::TEditOptions& options = platform::EditOptions();
-    if (!(options.Flags & platform::EditFlags::WordCompletion) || overtype || doc.HasSelection())
+    if (!(options.Flags & platform::EditFlags::WordCompletion) || overtype || doc.Select().HasSelection())
         return found;
-    const model::TDocPosition caret = doc.Caret;
+    const model::TDocPosition caret = doc.Select().Caret;
     if (caret.Paragraph < 0 || caret.Paragraph >= doc.ParagraphCount() || caret.Offset <= 2)
         return found;
     const std::u16string text = ParagraphText(doc, caret.Paragraph);
@@ -250,7 +250,7 @@ TDocCompletion FindDocCompletions(model::TDoc& doc, bool overtype)
         completion.RelatedForms = [language](std::u16string_view word) {
             return RelatedWordForms(word, language);
         };
-        if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true))
+        if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), true))
             completion.CaseForm = [checker](std::u16string_view word) {
                 return checker->GetCaseForm(word);
             };
@@ -291,7 +291,7 @@ void CollectWord(TCompletionLists& lists, std::u16string_view before, std::u16st
 
 void CollectTypedWord(model::TDoc& doc)
 {
-    const model::TDocPosition caret = doc.Caret;
+    const model::TDocPosition caret = doc.Select().Caret;
     if (caret.Paragraph < 0 || caret.Paragraph >= doc.ParagraphCount() || caret.Offset < 2 || !Collects(doc))
         return;
     const std::u16string text = ParagraphText(doc, caret.Paragraph);
@@ -316,7 +316,7 @@ void CollectTypedWord(model::TDoc& doc)
 bool InsertCompletion(model::TDoc& doc, const TDocCompletion& found, std::u16string_view candidate)
 {
     if (candidate.empty() || found.Paragraph < 0 || found.Paragraph >= doc.ParagraphCount() ||
-        doc.Caret.Paragraph != found.Paragraph || doc.Caret.Offset != found.PrefixEnd ||
+        doc.Select().Caret.Paragraph != found.Paragraph || doc.Select().Caret.Offset != found.PrefixEnd ||
         found.PrefixStart < 0 || found.PrefixStart > found.PrefixEnd)
         return false;
     const std::u16string text = ParagraphText(doc, found.Paragraph);

@@ -202,7 +202,7 @@ std::vector<std::u16string> CheckerFiles(TSpellcheckManager& manager, size_t ind
         AddOnce(files, checker.EditableLexicons()[i].Path);
     AddOnce(files, checker.CachePath());
     AddOnce(files, WithExtension(checker.DescriptionPath(), u".hyph"));
-    AddOnce(files, ThesaurusFileOf()(checker.Language()));
+    AddOnce(files, ThesaurusFileOf()(model::Raw(checker.Language())));
     return files;
 }
 
@@ -231,12 +231,12 @@ std::vector<std::u16string> UninstallFiles(TSpellcheckManager& manager, size_t i
     AddOnce(files, checker.CachePath());
     AddOnce(files, WithExtension(checker.DescriptionPath(), u".hyph"));
     if (checker.DescriptionLoaded()) {
-        const std::u16string thesaurus = ThesaurusFileOf()(checker.Language());
+        const std::u16string thesaurus = ThesaurusFileOf()(model::Raw(checker.Language()));
         bool shared = false;
         const auto& checkers = manager.Checkers();
         for (size_t i = 0; i < checkers.size() && !thesaurus.empty() && !shared; ++i)
             if (i != index && checkers[i]->DescriptionLoaded())
-                shared = SameFileName(ThesaurusFileOf()(checkers[i]->Language()), thesaurus);
+                shared = SameFileName(ThesaurusFileOf()(model::Raw(checkers[i]->Language())), thesaurus);
         if (!shared)
             AddOnce(files, thesaurus);
     }

@@ -6,12 +6,21 @@
 
 namespace language {
 
+/// Where a document's background spell check stands.
+enum class TSpellProgress : uint8_t {
+    NeverStarted = 0,
+    Off = 1,
+    Clean = 2,
+    /// Finished with text no checker serves.
+    NoChecker = 3,
+    Misspelt = 4,
+    Running = 5,
+};
+
 /// A document's background spell check and the word being typed, kept by the language tools
 /// under the document's construction number.
 struct TDocSpellState {
-    /// 0 never started, 1 off, 2 finished clean, 3 finished with text no checker serves,
-    /// 4 finished with misspelt words, 5 running.
-    uint8_t State = 0;
+    TSpellProgress State = TSpellProgress::NeverStarted;
     bool MisspeltFound = false;
     bool NoCheckerFound = false;
     /// A pass started while checking was off: the view is painted again when it ends.

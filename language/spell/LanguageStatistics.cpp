@@ -49,7 +49,8 @@ bool WantsLanguageStatistics(TSpellcheckManager& manager, model::TDoc& doc)
     if (state.LanguageAsked || editing::IsEditingHeaderFooter(doc) || doc.ParagraphCount() >= 32768)
         return false;
     const size_t checkers = manager.Checkers().size();
-    if (!((state.State == 3 && checkers >= 1) || (state.State == 4 && checkers >= 2)))
+    if (!((state.State == TSpellProgress::NoChecker && checkers >= 1) ||
+          (state.State == TSpellProgress::Misspelt && checkers >= 2)))
         return false;
     int64_t misspelt = 0;
     for (int32_t p = doc.ParagraphCount() - 1; p >= 0 && misspelt < LanguageStatisticsThreshold; --p)
@@ -135,12 +136,12 @@ static model::TFragmentPtr LanguageSpecifiedText(model::TDoc& doc)
     return fragment;
 }
 
-uint32_t ProposedLanguage(TSpellcheckManager& manager, model::TDoc& doc, const TLanguageStatistics& stats,
-                          uint32_t interfaceLanguage)
+model::TLanguageId ProposedLanguage(TSpellcheckManager& manager, model::TDoc& doc,
+                                    const TLanguageStatistics& stats, model::TLanguageId interfaceLanguage)
 {
     const std::vector<std::unique_ptr<TSpellchecker>>& checkers = manager.Checkers();
     if (stats.Misspelt.size() != checkers.size())
-        return 0;
+        return model::TLanguageId{};
     int64_t background = 0; // W: the background check's misspelt words
     int64_t characters = 0; // the text's length without the paragraph ends
     for (int32_t p = 0; p <= LastBodyParagraph(doc); ++p) {
@@ -148,34 +149,34 @@ uint32_t ProposedLanguage(TSpellcheckManager& manager, model::TDoc& doc, const T
         characters += std::max(0, doc.Paragraph(p)->Length() - 1);
     }
     int64_t best = -1;
-    uint32_t winner = 0;
+    model::TLanguageId winner{};
     for (size_t i = 0; i < checkers.size(); ++i) {
         const int64_t found = stats.Misspelt[i];
         if (found < 0)
             continue;
-        const uint32_t language = checkers[i]->Language();
+        const model::TLanguageId language = checkers[i]->Language();
         if (best < 0 || found < best || (found == best && language == interfaceLanguage)) {
             best = found;
             winner = language;
         }
     }
     if (best < 0 || !(best < background - 10 && best * 10 < background * 9 && best < characters / 70))
-        return 0;
+        return model::TLanguageId{};
     // A text already wholly in that language (and typed in it unless another is imposed) would gain
     // nothing from a yes.
-    if (doc.DefaultLanguage == winner || doc.DefaultLanguage == 0) {
+    if (doc.DefaultLanguage == model::Raw(winner) || doc.DefaultLanguage == 0) {
         model::TFragmentPtr text = LanguageSpecifiedText(doc);
         if (text->GetCount() == 0)
-            return 0;
+            return model::TLanguageId{};
         model::TCharFormat common;
         doc.CommonCharacterFormat(text.get(), nullptr, common);
-        if (uint32_t(common[model::CharAttr::Language]) == winner)
-            return 0;
+        if (model::LanguageIdOf(uint32_t(common[model::CharAttr::Language])) == winner)
+            return model::TLanguageId{};
     }
     return winner;
 }
 
-std::u16string WrongLanguageQuestion(uint32_t language)
+std::u16string WrongLanguageQuestion(model::TLanguageId language)
 {
     return u"Ce document contient du texte qui a pu être associé avec une langue ou un dialecte inapproprié. "
            u"Si c'est le cas, la correction automatique, la vérification orthographique, et divers autres "
@@ -185,16 +186,16 @@ std::u16string WrongLanguageQuestion(uint32_t language)
            model::LanguageName(language);
 }
 
-void ApplyProposedLanguage(model::TDoc& doc, uint32_t language)
+void ApplyProposedLanguage(model::TDoc& doc, model::TLanguageId language)
 {
     model::TFragmentPtr fragment = LanguageSpecifiedText(doc);
-    const model::TDocPosition caret = doc.Caret;
-    model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
+    const model::TDocPosition caret = doc.Select().Caret;
+    model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
     editing::SetKindOverride(doc, model::TOperationKind::DefaultLanguageChange);
     if (fragment->GetCount() > 0) {
         editing::TCharFormatChange change;
         model::ClearCharFormat(change.Format);
-        change.Format[model::CharAttr::Language] = int32_t(language);
+        change.Format[model::CharAttr::Language] = model::AttributeOf(language);
         editing::actions::ApplyCharFormat(doc, {fragment.get(), nullptr}, change);
         // The default language goes with the text's in the same undo step.
         editing::TChainedAction chained(doc, model::TOperationKind::DefaultLanguageChange);
@@ -203,9 +204,9 @@ void ApplyProposedLanguage(model::TDoc& doc, uint32_t language)
         editing::actions::SetDefaultLanguage(doc, language);
     }
     // The caret and the selection stay where the user left them.
-    doc.Selection().Assign(*selection);
-    doc.Caret = caret;
-    doc.SelectionChanged();
+    doc.Select().Ranges().Assign(*selection);
+    doc.Select().Caret = caret;
+    doc.Select().SelectionChanged();
 }
 
 } // namespace language

@@ -5,6 +5,8 @@
 // and the checker that finds far fewer than the background check did is proposed as the text's
 // language.
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,14 +57,14 @@ bool LanguageStatisticsStep(TSpellcheckManager& manager, model::TDoc& doc, TLang
 /// (on a tie the one of `interfaceLanguage`), when it found clearly fewer than the background check
 /// and few for the length of the text; none when the text is in that language already and the
 /// document imposes no other for typing.
-uint32_t ProposedLanguage(TSpellcheckManager& manager, model::TDoc& doc, const TLanguageStatistics& stats,
-                          uint32_t interfaceLanguage);
+model::TLanguageId ProposedLanguage(TSpellcheckManager& manager, model::TDoc& doc,
+                                    const TLanguageStatistics& stats, model::TLanguageId interfaceLanguage);
 
 /// The question asked with the language's name.
-std::u16string WrongLanguageQuestion(uint32_t language);
+std::u16string WrongLanguageQuestion(model::TLanguageId language);
 
 /// Gives the language to all the text whose language is specified and makes it the document's
 /// default language, in one undo step.
-void ApplyProposedLanguage(model::TDoc& doc, uint32_t language);
+void ApplyProposedLanguage(model::TDoc& doc, model::TLanguageId language);
 
 } // namespace language

@@ -131,7 +131,7 @@ void CutAtSeparators(std::u16string_view text, int32_t& start, int32_t& end, int
 /// Whether a piece before an apostrophe is a word that elides its vowel before the next one ("l",
 /// "qu", "jusqu"; Italian "dell", "un"). Only there is an elided word cut: a misspelt word that holds an
 /// apostrophe elsewhere ("ajourd'hui") stays whole, so that its suggestions are whole words.
-bool IsElidedWord(std::u16string_view piece, uint32_t language)
+bool IsElidedWord(std::u16string_view piece, model::TLanguageId language)
 {
     static constexpr std::u16string_view French[] = {u"c",      u"d",      u"j",      u"l",      u"m",
                                                      u"n",      u"s",      u"t",      u"qu",     u"jusqu",
@@ -149,7 +149,7 @@ bool IsElidedWord(std::u16string_view piece, uint32_t language)
     const auto holds = [&](const auto& list) {
         return std::find(std::begin(list), std::end(list), lower) != std::end(list);
     };
-    switch (language & 0x3FF) {
+    switch (model::PrimaryLanguage(language)) {
     case 12:
         return holds(French);
     case 16:
@@ -160,7 +160,8 @@ bool IsElidedWord(std::u16string_view piece, uint32_t language)
 }
 
 /// The piece that holds the offset, cut only after the elided words.
-void CutAtElisions(std::u16string_view text, int32_t& start, int32_t& end, int32_t offset, uint32_t language)
+void CutAtElisions(std::u16string_view text, int32_t& start, int32_t& end, int32_t offset,
+                   model::TLanguageId language)
 {
     int32_t pieceStart = start;
     for (int32_t i = start; i < end; ++i) {
@@ -197,7 +198,7 @@ struct TCutter {
     model::TDoc& Doc;
     std::u16string_view Text;
     int32_t Offset;
-    uint32_t Language;
+    model::TLanguageId Language;
     TSpellchecker* Checker = nullptr;
 
     std::u16string TextOf(int32_t start, int32_t end) const
@@ -290,7 +291,7 @@ struct TCutter {
         const bool apostrophes = std::any_of(word.begin(), word.end(), IsApostropheCharW);
         const bool hyphens = word.find(u'-') != std::u16string::npos;
         const bool points = word.find(u'.') != std::u16string::npos;
-        const uint32_t primary = Language & 0x3FF;
+        const uint32_t primary = model::PrimaryLanguage(Language);
         if (apostrophes && (primary == 12 || primary == 16)) {
             if (hyphens && KeepCompoundWhole(word))
                 return;
@@ -366,10 +367,10 @@ std::vector<std::u16string> NeighbourWords(std::u16string_view text, int32_t sta
     return out;
 }
 
-bool SameIgnoringCase(std::u16string_view a, std::u16string_view b, uint32_t language)
+bool SameIgnoringCase(std::u16string_view a, std::u16string_view b, model::TLanguageId language)
 {
     return a.size() == b.size() &&
-           host::CompareLanguageText(a, b, uint16_t(language), host::TCaseRule::Ignore) == 0;
+           host::CompareLanguageText(a, b, uint16_t(model::Raw(language)), host::TCaseRule::Ignore) == 0;
 }
 
 /// The word before `word` when only spaces (one or more) separate them.
@@ -381,7 +382,7 @@ TCheckWord PreviousWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16s
         --i;
     if (i == word.Offset || i == 0)
         return {};
-    uint32_t language = 0;
+    model::TLanguageId language{};
     TCheckWord previous = GetCheckWordAt(manager, doc, word.Paragraph, text, i - 1, language);
     if (previous.Length == 0 || previous.Address || previous.End() != i)
         return {};
@@ -389,7 +390,7 @@ TCheckWord PreviousWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16s
 }
 
 /// Words that a language repeats on purpose ("nous nous sommes vus").
-bool IsUsualRepetition(std::u16string_view word, uint32_t language)
+bool IsUsualRepetition(std::u16string_view word, model::TLanguageId language)
 {
     static constexpr std::u16string_view French[] = {u"nous", u"vous"};
     static constexpr std::u16string_view English[] = {u"had", u"that"};
@@ -399,7 +400,7 @@ bool IsUsualRepetition(std::u16string_view word, uint32_t language)
                 return true;
         return false;
     };
-    switch (language & 0x3FF) {
+    switch (model::PrimaryLanguage(language)) {
     case 12:
         return contains(French);
     case 9:
@@ -412,7 +413,7 @@ bool IsUsualRepetition(std::u16string_view word, uint32_t language)
 /// Whether a correct word repeats the word before it ("le le") in a way the checker rejects.
 bool IsDoubledWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16string_view text,
                    const TCheckWord& word, std::u16string_view wordText, TSpellchecker& checker,
-                   uint32_t language)
+                   model::TLanguageId language)
 {
     if (!(manager.Options() & platform::SpellFlags::RepeatedWords))
         return false;
@@ -436,12 +437,12 @@ bool IsDoubledWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16string
 /// right when the word with it is. Otherwise, when the word takes the other ending ("box(s)":
 /// "boxes"), that ending is the one suggestion. Other words: false, the suggestions untouched.
 bool ParenthesisedSuffixIsRight(std::u16string_view text, const TCheckWord& word,
-                                std::u16string_view wordText, TSpellchecker& checker, uint32_t language,
-                                std::vector<std::u16string>* suggestions)
+                                std::u16string_view wordText, TSpellchecker& checker,
+                                model::TLanguageId language, std::vector<std::u16string>* suggestions)
 {
     const size_t start = size_t(word.Offset);
     const size_t end = size_t(word.End());
-    if ((language & 0x3FF) != 9 || start < 2 || end >= text.size() || text[start - 1] != u'(' ||
+    if (model::PrimaryLanguage(language) != 9 || start < 2 || end >= text.size() || text[start - 1] != u'(' ||
         text[end] != u')')
         return false;
     const bool s = wordText == u"s" || wordText == u"S";
@@ -472,14 +473,16 @@ bool ParenthesisedSuffixIsRight(std::u16string_view text, const TCheckWord& word
 }
 
 /// An ordinal with its suffix as the language's autocorrection writes it ("1er", "XIXe", "21st").
-bool IsOrdinal(std::u16string_view word, uint32_t language)
+bool IsOrdinal(std::u16string_view word, model::TLanguageId language)
 {
     // Only a number or a Roman numeral starts one.
     if (word.empty() || !((word[0] >= u'0' && word[0] <= u'9') ||
                           std::u16string_view(u"IVXLCDM").find(word[0]) != std::u16string_view::npos))
         return false;
     int32_t suffixStart = 0, suffixLength = 0;
-    return AutocorrectEnvironment().LangOptions(language).MatchOrdinal(word, suffixStart, suffixLength) &&
+    return AutocorrectEnvironment()
+               .LangOptions(model::Raw(language))
+               .MatchOrdinal(word, suffixStart, suffixLength) &&
            suffixLength > 0;
 }
 
@@ -491,7 +494,7 @@ void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph
     TDocSpellState& state = SpellStateOf(doc);
     int32_t cursor = from;
     while (cursor < to) {
-        uint32_t language = 0;
+        model::TLanguageId language{};
         const TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, cursor, language);
         if (word.Length == 0) {
             ++cursor;
@@ -504,7 +507,7 @@ void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph
         cursor = word.End();
         if (word.Address)
             continue;
-        if (model::LanguageIdOf(language) == model::NoLanguage) {
+        if (language == model::NoLanguage) {
             state.NoCheckerFound = true;
             continue;
         }
@@ -633,7 +636,7 @@ static void LeaveOutFieldText(model::TDoc& doc, int32_t paragraph, std::u16strin
 }
 
 TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph,
-                          std::u16string_view text, int32_t offset, uint32_t& language)
+                          std::u16string_view text, int32_t offset, model::TLanguageId& language)
 {
     TCheckWord word;
     word.Paragraph = paragraph;
@@ -658,7 +661,7 @@ TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t
     int32_t start = offset;
     while (start > 0 && IsWordPart(text[size_t(start - 1)]))
         --start;
-    language = doc.LanguageAt(paragraph, start + 1);
+    language = model::LanguageIdOf(doc.LanguageAt(paragraph, start + 1));
     TCutter cutter{manager, doc, text, offset, language};
     int32_t end = start;
     cutter.Cut(start, end);
@@ -688,8 +691,8 @@ void CheckParagraphRange(TSpellcheckManager& manager, model::TDoc& doc, int32_t 
 bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t budgetMs, bool* marked)
 {
     TDocSpellState& state = SpellStateOf(doc);
-    if (state.State != 5 || state.Busy)
-        return state.State != 5;
+    if (state.State != TSpellProgress::Running || state.Busy)
+        return state.State != TSpellProgress::Running;
     // Cleared however the pass ends, so that a failed check never leaves the document busy for good.
     struct TBusyScope {
         bool& Busy;
@@ -724,7 +727,9 @@ bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t b
     } while (host::TicksBetween(start, host::TickCount64()) < budgetMs);
     if (state.NextParagraph < doc.ParagraphCount())
         return false;
-    state.State = state.MisspeltFound ? 4 : state.NoCheckerFound ? 3 : 2;
+    state.State = state.MisspeltFound    ? TSpellProgress::Misspelt
+                  : state.NoCheckerFound ? TSpellProgress::NoChecker
+                                         : TSpellProgress::Clean;
     return true;
 }
 
@@ -732,12 +737,12 @@ bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t b
 /// left out, each with its language; `visit` returns false to stop the walk.
 static void ForEachWordStarting(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph,
                                 std::u16string_view text, int32_t from, int32_t to,
-                                const std::function<bool(const TCheckWord&, uint32_t)>& visit)
+                                const std::function<bool(const TCheckWord&, model::TLanguageId)>& visit)
 {
     to = std::min(to, int32_t(text.size()));
     int32_t cursor = std::max(0, from);
     while (cursor < to) {
-        uint32_t language = 0;
+        model::TLanguageId language{};
         const TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, cursor, language);
         if (word.Length == 0) {
             ++cursor;
@@ -760,13 +765,14 @@ int32_t CountMisspeltWords(TSpellcheckManager& manager, model::TDoc& doc, int32_
         return 0;
     const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
     int32_t count = 0;
-    ForEachWordStarting(manager, doc, paragraph, text, from, to, [&](const TCheckWord& word, uint32_t) {
-        const std::u16string wordText = CheckText(text, word);
-        if (!wordText.empty() &&
-            checker.CheckWord(wordText, true, nullptr, checker.Language()) == CheckResult::Wrong)
-            ++count;
-        return true;
-    });
+    ForEachWordStarting(
+        manager, doc, paragraph, text, from, to, [&](const TCheckWord& word, model::TLanguageId) {
+            const std::u16string wordText = CheckText(text, word);
+            if (!wordText.empty() &&
+                checker.CheckWord(wordText, true, nullptr, checker.Language()) == CheckResult::Wrong)
+                ++count;
+            return true;
+        });
     return count;
 }
 
@@ -777,9 +783,9 @@ void CountWordLanguages(TSpellcheckManager& manager, model::TDoc& doc, int32_t p
         return;
     const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
     ForEachWordStarting(manager, doc, paragraph, text, 0, int32_t(text.size()),
-                        [&](const TCheckWord&, uint32_t language) {
+                        [&](const TCheckWord&, model::TLanguageId language) {
                             ++words;
-                            unspecified += model::LanguageIdOf(language) == model::NoLanguage;
+                            unspecified += language == model::NoLanguage;
                             return true;
                         });
 }
@@ -789,9 +795,9 @@ void RestartSpellcheck(model::TDoc& doc)
     TDocSpellState& state = SpellStateOf(doc);
     state.MisspeltFound = false;
     state.NoCheckerFound = false;
-    if (state.State == 1)
+    if (state.State == TSpellProgress::Off)
         state.RestartedWhileOff = true;
-    state.State = 5;
+    state.State = TSpellProgress::Running;
     state.NextParagraph = 0;
     state.NextOffset = 0;
 }
@@ -802,7 +808,7 @@ void NoteTypedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragr
         paragraph >= doc.ParagraphCount())
         return;
     const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
-    uint32_t language = 0;
+    model::TLanguageId language{};
     const TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, offset, language);
     TDocSpellState& state = SpellStateOf(doc);
     state.PendingWord = word.Length > 0;
@@ -841,10 +847,10 @@ static TCheckWord FirstUnspecifiedWord(TSpellcheckManager& manager, model::TDoc&
     const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
     TCheckWord found;
     ForEachWordStarting(manager, doc, paragraph, text, 0, int32_t(text.size()),
-                        [&](const TCheckWord& word, uint32_t language) {
+                        [&](const TCheckWord& word, model::TLanguageId language) {
                             if (word.End() >= before)
                                 return false;
-                            if (model::LanguageIdOf(language) == model::NoLanguage && word.End() > after) {
+                            if (language == model::NoLanguage && word.End() > after) {
                                 found = word;
                                 return false;
                             }
@@ -907,7 +913,7 @@ TCaretWord CheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t pa
     if (paragraph < 0 || paragraph >= doc.ParagraphCount())
         return out;
     const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
-    uint32_t language = 0;
+    model::TLanguageId language{};
     TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, offset, language);
     if (word.Length == 0) {
         int32_t back = offset;
@@ -920,7 +926,7 @@ TCaretWord CheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t pa
         return out;
     out.Word = word;
     out.Text = CheckText(text, word);
-    out.Language = model::LanguageIdOf(language);
+    out.Language = language;
     if (out.Language == model::NoLanguage)
         return out;
     TSpellchecker* checker =

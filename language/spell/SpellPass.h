@@ -35,7 +35,7 @@ struct TCheckWord {
 /// position), with its language (out). Compounds, elisions and abbreviations with points stay
 /// whole when the checker accepts them; quotes, sentence points and ellipses are left out.
 TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph,
-                          std::u16string_view text, int32_t offset, uint32_t& language);
+                          std::u16string_view text, int32_t offset, model::TLanguageId& language);
 
 /// The word's text as checked: optional hyphens left out, the no-break hyphen as "-".
 std::u16string CheckText(std::u16string_view paragraphText, const TCheckWord& word);

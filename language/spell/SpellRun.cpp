@@ -35,7 +35,7 @@ namespace language {
 
 TSpellRunQuestions::~TSpellRunQuestions() = default;
 
-void TSpellRunQuestions::LanguageWithoutChecker(uint32_t, const std::u16string&) {}
+void TSpellRunQuestions::LanguageWithoutChecker(model::TLanguageId, const std::u16string&) {}
 
 namespace {
 
@@ -50,10 +50,10 @@ public:
     TRunActiveScope& operator=(const TRunActiveScope&) = delete;
 };
 
-bool IsElisionLanguage(uint32_t language)
+bool IsElisionLanguage(model::TLanguageId language)
 {
     // French, Italian, Catalan: articles elide before a vowel ("l'Homme").
-    const uint32_t primary = language & 0x3FF;
+    const uint32_t primary = model::PrimaryLanguage(language);
     return primary == 0x0C || primary == 0x10 || primary == 0x03;
 }
 
@@ -99,12 +99,12 @@ public:
     TSpellRunResult Run()
     {
         FindBody();
-        m_hadSelection = m_doc.HasSelection();
+        m_hadSelection = m_doc.Select().HasSelection();
         std::optional<TProgressScope> progress(std::in_place, m_bodyLast - m_bodyFirst + 1, m_result.Stopped);
         if (m_hadSelection) {
             RunSelectionFirst();
         } else {
-            const model::TDocPosition start = m_doc.SelectionStartOrCaret();
+            const model::TDocPosition start = m_doc.Select().SelectionStartOrCaret();
             m_caretParagraph = std::clamp(start.Paragraph, m_bodyFirst, m_bodyLast);
             m_caretOffset = m_caretParagraph == start.Paragraph ? std::max(0, start.Offset) : 0;
             // From the caret to the end, then from the start back to the caret.
@@ -138,18 +138,18 @@ public:
     /// run again.
     void AskLanguageAndRunAgain()
     {
-        uint32_t language = 1036;
-        if (!m_questions.AskTextLanguage(NoTextLanguageMessage, language) || language == 0 ||
-            model::LanguageIdOf(language) == model::NoLanguage)
+        model::TLanguageId language = model::LanguageIdOf(1036);
+        if (!m_questions.AskTextLanguage(NoTextLanguageMessage, language) ||
+            language == model::TLanguageId{} || language == model::NoLanguage)
             return;
         model::TDocRange range;
         if (m_hadSelection)
-            m_doc.Selection().GetSpan(range);
+            m_doc.Select().Ranges().GetSpan(range);
         else
             model::MakeRange(m_bodyFirst, 0, m_bodyLast, Length(m_bodyLast), range);
         editing::TCharFormatChange change;
         model::ClearCharFormat(change.Format);
-        change.Format[model::CharAttr::Language] = int32_t(language);
+        change.Format[model::CharAttr::Language] = model::AttributeOf(language);
         editing::SetKindOverride(m_doc, model::TOperationKind::LanguageChange);
         editing::actions::ApplyCharFormat(m_doc, {nullptr, &range}, change);
         TRun again(m_manager, m_doc, m_questions, false);
@@ -166,7 +166,7 @@ private:
     void FindBody()
     {
         const int32_t count = m_doc.ParagraphCount();
-        const int32_t caret = std::clamp(m_doc.SelectionStartOrCaret().Paragraph, 0, count - 1);
+        const int32_t caret = std::clamp(m_doc.Select().SelectionStartOrCaret().Paragraph, 0, count - 1);
         m_inHeaderFooter = m_doc.StoryOfParagraph(caret) == model::TStory::HeadersFooters;
         if (m_inHeaderFooter) {
             const model::TDocRange edited = editing::EditedHeaderFooterRange(m_doc);
@@ -282,7 +282,7 @@ private:
     void RunSelectionFirst()
     {
         model::TDocRange span;
-        m_doc.Selection().GetSpan(span);
+        m_doc.Select().Ranges().GetSpan(span);
         const int32_t last = m_bodyLast;
         m_caretParagraph = std::clamp(span.Start.Paragraph, m_bodyFirst, last);
         m_caretOffset = std::max(0, span.Start.Offset);
@@ -337,7 +337,8 @@ private:
         for (const model::TSpellMark& mark : m_doc.Paragraph(paragraph)->SpellMarks()) {
             // A word no checker serves is stopped at once per language.
             if (mark.Kind == 0x800000 &&
-                (m_singleWord || m_reported.count(m_doc.LanguageAt(paragraph, mark.Start + 1)) > 0))
+                (m_singleWord ||
+                 m_reported.count(model::LanguageIdOf(m_doc.LanguageAt(paragraph, mark.Start + 1))) > 0))
                 continue;
             if (mark.End <= from)
                 continue;
@@ -376,15 +377,15 @@ private:
     int32_t HandleWord(int32_t paragraph, const TCaretWord& found, bool beforeCaret)
     {
         if (!found.HasChecker && found.Language != model::NoLanguage) {
-            if (!m_reported.insert(model::Raw(found.Language)).second)
+            if (!m_reported.insert(found.Language).second)
                 return found.Word.End();
-            m_doc.SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
+            m_doc.Select().SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
             std::u16string warning;
             if (EveryMissingLanguageOffered(m_manager)) {
                 warning = NoCheckerWarning;
-                warning.replace(warning.find(u"%s"), 2, model::LanguageName(model::Raw(found.Language)));
+                warning.replace(warning.find(u"%s"), 2, model::LanguageName(found.Language));
             }
-            m_questions.LanguageWithoutChecker(model::Raw(found.Language), warning);
+            m_questions.LanguageWithoutChecker(found.Language, warning);
             return found.Word.End();
         }
         const auto changeAll = m_changeAll.find(found.Text);
@@ -399,10 +400,10 @@ private:
         if (!word.Doubled && !word.Suggestions.empty())
             word.Replacement = word.Suggestions.front();
         word.Language = found.Language;
-        word.Checker = m_manager.GetChecker(model::Raw(found.Language), true);
+        word.Checker = m_manager.GetChecker(found.Language, true);
         word.Paragraph = paragraph;
         word.Offset = found.Word.Offset;
-        m_doc.SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
+        m_doc.Select().SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
         for (;;) {
             ++m_result.Asked;
             const TSpellRunAnswer answer = m_questions.Ask(word);
@@ -428,18 +429,19 @@ private:
             case TSpellRunChoice::Replace:
                 return Replace(paragraph, found, answer.Replacement, beforeCaret);
             case TSpellRunChoice::AddWord:
-                if (AddWord(word.Checker, word.Word, model::Raw(word.Language), answer.Dictionary))
+                if (AddWord(word.Checker, word.Word, word.Language, answer.Dictionary))
                     return found.Word.End();
                 break; // not added: the same word is asked about again
             case TSpellRunChoice::AddReplacement:
-                if (AddWord(word.Checker, answer.Replacement, model::Raw(word.Language), answer.Dictionary))
+                if (AddWord(word.Checker, answer.Replacement, word.Language, answer.Dictionary))
                     return Replace(paragraph, found, answer.Replacement, beforeCaret);
                 break;
             }
         }
     }
 
-    bool AddWord(TSpellchecker* checker, const std::u16string& text, uint32_t language, int32_t dictionary)
+    bool AddWord(TSpellchecker* checker, const std::u16string& text, model::TLanguageId language,
+                 int32_t dictionary)
     {
         if (!checker || text.empty())
             return false;
@@ -490,9 +492,9 @@ private:
         if (paragraph >= m_doc.ParagraphCount())
             return;
         offset = std::clamp(offset, 0, std::max(0, Length(paragraph) - 1));
-        m_doc.Selection().Reset();
-        model::MakePosition(paragraph, offset, m_doc.Caret);
-        m_doc.SelectionChanged();
+        m_doc.Select().Ranges().Reset();
+        model::MakePosition(paragraph, offset, m_doc.Select().Caret);
+        m_doc.Select().SelectionChanged();
     }
 
     TSpellcheckManager& m_manager;
@@ -518,14 +520,14 @@ private:
     int32_t m_paragraphsPassed = 0;
     int32_t m_lastParagraph = -1;
     /// Languages without checker met in this run.
-    std::set<uint32_t> m_reported;
+    std::set<model::TLanguageId> m_reported;
     /// "Remplacer tout": pairs kept for this run only.
     std::map<std::u16string, std::u16string> m_changeAll;
 };
 
 } // namespace
 
-TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, uint32_t language)
+TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, model::TLanguageId language)
 {
     TCaseSchemeQuestion out;
     const std::u16string lower = Lowered(word);
@@ -534,7 +536,7 @@ TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, uint32_t language)
     out.Lower = lower;
     out.Capitals = Raised(word);
     out.Initial = lower;
-    const bool elision = IsElisionLanguage(language) || (language & 0x3FF) == 0x09;
+    const bool elision = IsElisionLanguage(language) || model::PrimaryLanguage(language) == 0x09;
     for (size_t i = 0; i < out.Initial.size(); ++i) {
         const bool first = i == 0 || out.Initial[i - 1] == u'-' ||
                            (elision && (out.Initial[i - 1] == u'\'' || out.Initial[i - 1] == u'\u2019'));

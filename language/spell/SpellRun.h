@@ -65,7 +65,7 @@ struct TCaseSchemeQuestion {
 };
 /// The question for a word about to be added (elision languages also capitalise after an
 /// apostrophe, every language after a hyphen).
-TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, uint32_t language);
+TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, model::TLanguageId language);
 
 /// What the run asks; the dialog answers in the program.
 class TSpellRunQuestions {
@@ -80,11 +80,11 @@ public:
     virtual void Finished(const std::u16string& message) = 0;
     /// Every word the run met is of unspecified language: `message` tells so, then the user
     /// chooses the text's language, starting from `language`; false when cancelled.
-    virtual bool AskTextLanguage(const std::u16string& message, uint32_t& language) = 0;
+    virtual bool AskTextLanguage(const std::u16string& message, model::TLanguageId& language) = 0;
     /// The run met words of a language no checker serves (the first one is selected), once per
     /// language and run: `warning` is the warning to show when the dictionaries that could be had
     /// were all offered already, else empty and the offer is made. Nothing by default.
-    virtual void LanguageWithoutChecker(uint32_t language, const std::u16string& warning);
+    virtual void LanguageWithoutChecker(model::TLanguageId language, const std::u16string& warning);
 };
 
 struct TSpellRunResult {

@@ -131,25 +131,27 @@ std::u16string BuiltLexiconFolder()
     return {};
 }
 
-std::string DictionaryPackage(uint32_t language)
+std::string DictionaryPackage(model::TLanguageId language)
 {
     const TSystemDictionary* best = nullptr;
     for (const TSystemDictionary& entry : SystemDictionaries) {
-        if (entry.Language == language)
+        const model::TLanguageId id = model::LanguageIdOf(entry.Language);
+        if (id == language)
             return entry.Package;
-        if (!best && (entry.Language & 0x3FF) == (language & 0x3FF))
+        if (!best && model::PrimaryLanguage(id) == model::PrimaryLanguage(language))
             best = &entry;
     }
     return best ? best->Package : "";
 }
 
-std::vector<uint32_t> OfferMissingDictionaries(const std::vector<uint32_t>& missing, size_t& offered,
-                                               const std::function<bool(const std::string&)>& ask,
-                                               const std::function<void(const std::string&)>& tell)
+std::vector<model::TLanguageId> OfferMissingDictionaries(const std::vector<model::TLanguageId>& missing,
+                                                         size_t& offered,
+                                                         const std::function<bool(const std::string&)>& ask,
+                                                         const std::function<void(const std::string&)>& tell)
 {
-    std::vector<uint32_t> accepted;
+    std::vector<model::TLanguageId> accepted;
     while (offered < missing.size()) {
-        const uint32_t language = missing[offered++];
+        const model::TLanguageId language = missing[offered++];
         const std::string name = host::Utf16ToUtf8(model::LanguageName(language));
         if (!ask("Le module de césure et de vérification orthographique pour la langue " + name +
                  " est indisponible ou n'est pas complètement installé.\r\rVoulez-vous le télécharger et "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,15 +23,16 @@ std::vector<uint32_t> SeedSpellcheckers(std::u16string_view folder, std::u16stri
 std::u16string BuiltLexiconFolder();
 
 /// The Debian package that installs the dictionary of a language ("" when there is none).
-std::string DictionaryPackage(uint32_t language);
+std::string DictionaryPackage(model::TLanguageId language);
 
 /// Offers each language of `missing` from `offered` on (which moves past them): `ask` puts the
 /// question; on yes `tell` names the distribution's package to install, or says there is none.
 /// Nothing is downloaded or run: the dictionary is seeded at the next start once installed.
 /// Returns the languages the user said yes to.
-std::vector<uint32_t> OfferMissingDictionaries(const std::vector<uint32_t>& missing, size_t& offered,
-                                               const std::function<bool(const std::string&)>& ask,
-                                               const std::function<void(const std::string&)>& tell);
+std::vector<model::TLanguageId> OfferMissingDictionaries(const std::vector<model::TLanguageId>& missing,
+                                                         size_t& offered,
+                                                         const std::function<bool(const std::string&)>& ask,
+                                                         const std::function<void(const std::string&)>& tell);
 
 /// Where the Debian dictionaries lie.
 constexpr std::u16string_view SystemDictionaryFolder = u"/usr/share/hunspell/";

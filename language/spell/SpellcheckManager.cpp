@@ -97,9 +97,9 @@ void TSpellcheckManager::RemoveChecker(size_t index)
     m_checkers.erase(m_checkers.begin() + std::ptrdiff_t(index));
 }
 
-TSpellchecker* TSpellcheckManager::GetChecker(uint32_t language, bool initialize)
+TSpellchecker* TSpellcheckManager::GetChecker(model::TLanguageId language, bool initialize)
 {
-    const uint32_t key = CheckerLanguageKey(language);
+    const model::TLanguageId key = CheckerLanguageKey(language);
     for (size_t i = m_checkers.size(); i-- > 0;) {
         TSpellchecker& checker = *m_checkers[i];
         if (!checker.DescriptionLoaded())
@@ -115,9 +115,9 @@ TSpellchecker* TSpellcheckManager::GetChecker(uint32_t language, bool initialize
     return nullptr;
 }
 
-bool TSpellcheckManager::SupportsLanguage(uint32_t language)
+bool TSpellcheckManager::SupportsLanguage(model::TLanguageId language)
 {
-    const uint32_t key = CheckerLanguageKey(language);
+    const model::TLanguageId key = CheckerLanguageKey(language);
     for (size_t i = m_checkers.size(); i-- > 0;) {
         TSpellchecker& checker = *m_checkers[i];
         if (!checker.DescriptionLoaded())

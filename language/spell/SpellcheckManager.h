@@ -2,6 +2,8 @@
 
 // The one spell-check service: the checkers of the spell-check folder and the lexicons they share.
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,9 +34,9 @@ public:
     /// Makes a checker for each description with a language (sub-folders' files first).
     void EnumerateCheckers();
     /// The checker of a text's language; with `initialize` started (nullptr when it cannot be).
-    TSpellchecker* GetChecker(uint32_t language, bool initialize);
+    TSpellchecker* GetChecker(model::TLanguageId language, bool initialize);
     /// Whether a readable description serves the language; starts nothing.
-    bool SupportsLanguage(uint32_t language);
+    bool SupportsLanguage(model::TLanguageId language);
     /// Every result so far is stale: the generation moves on and the caches empty.
     void Invalidate();
     void ReloadCheckers();
@@ -45,7 +47,7 @@ public:
     /// Frees the checker at an index and takes it out of the list.
     void RemoveChecker(size_t index);
     /// Languages met without a checker although one could be installed, in order met.
-    const std::vector<uint32_t>& MissingLanguages() const { return m_missingLanguages; }
+    const std::vector<model::TLanguageId>& MissingLanguages() const { return m_missingLanguages; }
 
     /// The spell-check option word: the settings' unless a test pinned it.
     uint32_t Options() const;
@@ -73,7 +75,7 @@ private:
     uint32_t m_generation = 1;
     std::vector<std::unique_ptr<TSpellchecker>> m_checkers;
     std::map<std::u16string, std::unique_ptr<TSpellcheckLexicon>, std::less<>> m_shared;
-    std::vector<uint32_t> m_missingLanguages;
+    std::vector<model::TLanguageId> m_missingLanguages;
     std::set<std::u16string> m_disabled;
     std::optional<uint32_t> m_pinnedOptions;
     bool m_unaccentedCapitals = true;

@@ -67,10 +67,19 @@ constexpr std::array<TSupportedLanguage, 27> SupportedLanguages = {{
     {34, "ua"},
 }};
 
-uint32_t Primary(uint32_t language)
+uint32_t Primary(model::TLanguageId language)
 {
-    return language & 0x3FF;
+    return model::PrimaryLanguage(language);
 }
+
+// The languages whose checkers have their own rules.
+constexpr model::TLanguageId EnglishUnitedStates{1033};
+constexpr model::TLanguageId EnglishUnitedKingdom{2057};
+constexpr model::TLanguageId FrenchFrance{1036};
+constexpr model::TLanguageId FrenchCanada{3084};
+constexpr model::TLanguageId GermanSwitzerland{2055};
+constexpr model::TLanguageId Croatian{1050};
+constexpr model::TLanguageId SerbianCyrillic{3098};
 
 std::u16string FileNamePart(std::u16string_view value)
 {
@@ -224,30 +233,30 @@ bool CaseCompatible(std::u16string_view typed, std::u16string_view entry)
     return false;
 }
 
-uint32_t CheckerLanguageKey(uint32_t language)
+model::TLanguageId CheckerLanguageKey(model::TLanguageId language)
 {
     const uint32_t primary = Primary(language);
-    const uint32_t sub = language >> 10;
+    const uint32_t sub = model::Sublanguage(language);
     switch (primary) {
     case 9:
-        return sub == 1 || sub == 13 ? 1033 : 2057;
+        return sub == 1 || sub == 13 ? EnglishUnitedStates : EnglishUnitedKingdom;
     case 20:
     case 22:
     case 60:
         return language;
     case 26:
-        return sub == 1 || sub == 2 || sub == 4 || sub == 5 || sub == 6 ? 1050 : 3098;
+        return sub == 1 || sub == 2 || sub == 4 || sub == 5 || sub == 6 ? Croatian : SerbianCyrillic;
     default:
-        return model::Raw(model::MakeLanguageId(primary));
+        return model::MakeLanguageId(primary);
     }
 }
 
-int32_t SupportedLanguageIndex(uint32_t language)
+int32_t SupportedLanguageIndex(model::TLanguageId language)
 {
     const bool fullId = Primary(language) == 20;
     for (int32_t i = int32_t(SupportedLanguages.size()) - 1; i >= 0; --i) {
         const uint32_t entry = SupportedLanguages[size_t(i)].Language;
-        if (fullId ? entry == language : entry == Primary(language))
+        if (fullId ? model::LanguageIdOf(entry) == language : entry == Primary(language))
             return i;
     }
     return -1;
@@ -271,8 +280,8 @@ bool TSpellchecker::LoadDescription()
         return false;
     platform::TIniFile ini(m_descriptionPath, true, platform::TIniFile::TMode::Read);
     ini.OpenKey("General");
-    m_language = uint32_t(ini.ReadInteger("Language", 0, 0, 0xFFFF));
-    const uint16_t codePage = host::AnsiCodePageOf(uint16_t(m_language));
+    m_language = model::LanguageIdOf(uint32_t(ini.ReadInteger("Language", 0, 0, 0xFFFF)));
+    const uint16_t codePage = host::AnsiCodePageOf(uint16_t(model::Raw(m_language)));
     m_codePage = codePage ? codePage : 1252;
     std::string engine = ini.ReadString("Engine", "");
     std::transform(engine.begin(), engine.end(), engine.begin(),
@@ -295,11 +304,11 @@ bool TSpellchecker::LoadDescription()
     readList("Fixed Lexicons", m_fixed);
     if (!m_usesEngine) {
         std::vector<std::u16string> set;
-        if (m_language == 1033)
+        if (m_language == EnglishUnitedStates)
             set = {u"english.zlx", u"us.zlx"};
-        else if (m_language == 1036)
+        else if (m_language == FrenchFrance)
             set = {u"français.zlx"};
-        else if (m_language == 2057)
+        else if (m_language == EnglishUnitedKingdom)
             set = {u"english.zlx", u"uk.zlx"};
         const bool present =
             !set.empty() && std::all_of(set.begin(), set.end(), [&](const std::u16string& name) {
@@ -321,7 +330,7 @@ host::TStatus TSpellchecker::SaveDescription()
 {
     platform::TIniFile ini(m_descriptionPath, true, platform::TIniFile::TMode::Write);
     ini.OpenKey("General");
-    ini.WriteInteger("Language", int32_t(m_language));
+    ini.WriteInteger("Language", int32_t(model::Raw(m_language)));
     if (m_usesEngine)
         ini.WriteString("Engine", "hunspell");
     if (!m_utfDictionaries)
@@ -347,7 +356,7 @@ bool TSpellchecker::Initialize()
     Shutdown();
     if (!m_descriptionLoaded && !LoadDescription())
         return false;
-    if (m_language == 0)
+    if (m_language == model::TLanguageId{})
         return false;
     if (m_usesEngine) {
         // The system's engine library is linked in; only the dictionary comes from the folder.
@@ -364,7 +373,7 @@ bool TSpellchecker::Initialize()
     for (size_t i = m_editable.size(); i-- > 0;)
         LoadLexicon(m_editable, i, true);
     if (!m_ignoreAll)
-        m_ignoreAll = TSpellcheckLexicon::MakeWordList(uint16_t(m_language));
+        m_ignoreAll = TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
     m_lexicons.push_back(m_ignoreAll.get());
     LoadExceptionWords();
     return true;
@@ -372,13 +381,13 @@ bool TSpellchecker::Initialize()
 
 void TSpellchecker::LoadExceptionWords()
 {
-    const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(m_language);
+    const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(model::Raw(m_language));
     std::vector<std::u16string> words;
     for (const TSortedWords* list : {&options.CapSentEx, &options.OtherEx})
         for (const std::u16string& entry : list->Items())
             if (!entry.empty() && entry.find(u' ') == std::u16string::npos)
                 words.push_back(NormalizeWordW(entry));
-    m_exceptions = TSpellcheckLexicon::MakeWordList(uint16_t(m_language));
+    m_exceptions = TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
     m_exceptions->ReplaceWords(std::move(words));
     m_exceptions->SetModified(false);
 }
@@ -395,7 +404,7 @@ bool TSpellchecker::IsExceptionWord(std::u16string_view word, bool matchCase) co
 
 bool TSpellchecker::KnownTypo(std::u16string_view word, std::u16string& correction)
 {
-    const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(m_language);
+    const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(model::Raw(m_language));
     if (m_knownTyposFrom != &options || m_knownTyposRevision != options.ReplacementsRevision) {
         m_knownTyposFrom = &options;
         m_knownTyposRevision = options.ReplacementsRevision;
@@ -516,11 +525,11 @@ void TSpellchecker::LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, 
                 if (read)
                     made = read.TakeValue();
             } else {
-                made = TSpellcheckLexicon::ReadWordList(*bytes, m_codePage, uint16_t(m_language));
+                made = TSpellcheckLexicon::ReadWordList(*bytes, m_codePage, uint16_t(model::Raw(m_language)));
             }
         } else if (editable && !platform::PathExists(path)) {
             if (platform::SaveStringToFile(path, ""))
-                made = TSpellcheckLexicon::MakeWordList(uint16_t(m_language));
+                made = TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
         }
         if (made) {
             made->SaveTo = path;
@@ -528,7 +537,7 @@ void TSpellchecker::LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, 
             // Kept in the description and tried again at the next start. A personal dictionary goes
             // on collecting words, written beside it so that its unread file is never replaced.
             if (editable) {
-                made = TSpellcheckLexicon::MakeWordList(uint16_t(m_language));
+                made = TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
                 made->SaveTo = WithExtension(path, u"") + u" (ajouts).tlx";
                 QueueError(
                     "Impossible de charger le dictionnaire \"%s\". Les mots ajoutés seront enregistrés dans "
@@ -715,7 +724,7 @@ bool TSpellchecker::AddToLexicon(std::u16string_view word, int32_t dictionary)
 void TSpellchecker::IgnoreAll(std::u16string_view word)
 {
     if (!m_ignoreAll)
-        m_ignoreAll = TSpellcheckLexicon::MakeWordList(uint16_t(m_language));
+        m_ignoreAll = TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
     m_ignoreAll->AddWord(NormalizeWordW(word));
     m_ignoreAll->SetModified(false);
     m_manager.Invalidate();
@@ -730,7 +739,8 @@ void TSpellchecker::ClearIgnored()
 {
     if (!m_ignoreAll)
         return;
-    std::unique_ptr<TSpellcheckLexicon> fresh = TSpellcheckLexicon::MakeWordList(uint16_t(m_language));
+    std::unique_ptr<TSpellcheckLexicon> fresh =
+        TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
     std::replace(m_lexicons.begin(), m_lexicons.end(), m_ignoreAll.get(), fresh.get());
     m_ignoreAll = std::move(fresh);
     ClearCaches();
@@ -756,7 +766,7 @@ bool TSpellchecker::EngineSpell(std::u16string_view word) const
 }
 
 int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
-                             std::vector<std::u16string>* suggestions, uint32_t textLanguage)
+                             std::vector<std::u16string>* suggestions, model::TLanguageId textLanguage)
 {
     if (suggestions)
         suggestions->clear();
@@ -798,9 +808,10 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
 
     // French text of Canada accepts capitals without their accents, other French text while the
     // manager's switch says so (French typography has long left them out).
-    uint32_t language = textLanguage;
+    model::TLanguageId language = textLanguage;
     if (Primary(textLanguage) == 12)
-        language = textLanguage == 3084 || m_manager.UnaccentedFrenchCapitals() ? 3084 : 1036;
+        language = textLanguage == FrenchCanada || m_manager.UnaccentedFrenchCapitals() ? FrenchCanada
+                                                                                        : FrenchFrance;
     int result = Lookup(normal, suggestions, language);
 
     // English possessive and contracted endings: the stem decides.
@@ -828,7 +839,8 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
         return c == u'œ' || c == u'Œ' || c == u'æ' || c == u'Æ';
     });
     if (result != CheckResult::Correct && suggestions && (Primary(textLanguage) == 12 || typedLigature)) {
-        const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(textLanguage);
+        const TAutocorrectLangOptions& options =
+            AutocorrectEnvironment().LangOptions(model::Raw(textLanguage));
         for (std::u16string& s : *suggestions)
             s = ApplyLigatures(options, s);
         std::vector<std::u16string> unique;
@@ -850,7 +862,7 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
 }
 
 int TSpellchecker::Lookup(std::u16string_view word, std::vector<std::u16string>* suggestions,
-                          uint32_t language)
+                          model::TLanguageId language)
 {
     if (suggestions)
         suggestions->clear();
@@ -872,15 +884,15 @@ int TSpellchecker::Lookup(std::u16string_view word, std::vector<std::u16string>*
         BuildSuggestions(word, *suggestions, language);
         // A word the user forbade is never offered.
         std::erase_if(*suggestions, [&](const std::u16string& s) {
-            return (forbidden &&
-                    host::CompareLanguageText(s, word, uint16_t(language), host::TCaseRule::Ignore) == 0) ||
+            return (forbidden && host::CompareLanguageText(s, word, uint16_t(model::Raw(language)),
+                                                           host::TCaseRule::Ignore) == 0) ||
                    IsForbidden(s);
         });
     }
     return result;
 }
 
-bool TSpellchecker::LookupWithVariants(std::u16string_view word, uint32_t language)
+bool TSpellchecker::LookupWithVariants(std::u16string_view word, model::TLanguageId language)
 {
     if (LookupInLexicons(word))
         return true;
@@ -890,7 +902,7 @@ bool TSpellchecker::LookupWithVariants(std::u16string_view word, uint32_t langua
         if (ExpandLigaturesW(spelled) && LookupInLexicons(spelled))
             return true;
     }
-    if (language == 2055) {
+    if (language == GermanSwitzerland) {
         std::u16string form(word);
         bool replaced = false;
         for (size_t at = form.find(u"ss", 1); at != std::u16string::npos; at = form.find(u"ss", at + 1)) {
@@ -900,7 +912,7 @@ bool TSpellchecker::LookupWithVariants(std::u16string_view word, uint32_t langua
         if (replaced && LookupInLexicons(form))
             return true;
     }
-    if (language == 3084 && HasUpperLetter(word)) {
+    if (language == FrenchCanada && HasUpperLetter(word)) {
         // Capitals written without their accents: each of the first four capital vowels is tried
         // bare and with grave, acute and circumflex accents.
         static constexpr std::u16string_view Vowels = u"AEIOU";
@@ -981,7 +993,7 @@ bool TSpellchecker::IsForbidden(std::u16string_view word) const
 }
 
 bool TSpellchecker::CheckInContext(std::u16string_view word, const std::vector<std::u16string>& before,
-                                   const std::vector<std::u16string>& after, uint32_t language)
+                                   const std::vector<std::u16string>& after, model::TLanguageId language)
 {
     const std::u16string normal = NormalizeWordW(word);
     const size_t previous = std::min(before.size(), size_t(m_contextWords));

@@ -3,6 +3,7 @@
 // One spell checker: one language, its description file, its lexicons or the system engine.
 
 #include "host/base/TResult.h"
+#include "model/LanguageId.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,16 +59,17 @@ public:
     void ReloadLexicons();
     void ClearCaches();
 
-    /// 0 correct, 1 wrong with a forced replacement (the only suggestion), 2 wrong. With a list,
-    /// a wrong word gets its suggestions, best first.
+    /// A `CheckResult` (`Forced`: wrong with a forced replacement, the only suggestion). With a
+    /// list, a wrong word gets its suggestions, best first.
     int CheckWord(std::u16string_view word, bool useCache, std::vector<std::u16string>* suggestions,
-                  uint32_t textLanguage);
+                  model::TLanguageId textLanguage);
     /// The decision on a normalised word, without the ignore options and the cache.
-    int Lookup(std::u16string_view word, std::vector<std::u16string>* suggestions, uint32_t language);
+    int Lookup(std::u16string_view word, std::vector<std::u16string>* suggestions,
+               model::TLanguageId language);
     /// Whether the word is correct together with its neighbours (multi-word entries such as
     /// "New York"); the neighbours are given nearest first.
     bool CheckInContext(std::u16string_view word, const std::vector<std::u16string>& before,
-                        const std::vector<std::u16string>& after, uint32_t language);
+                        const std::vector<std::u16string>& after, model::TLanguageId language);
 
     /// The form a word is usually written in: the lexicon's when the word in lower case is only
     /// known with capitals, else the lower-case form when it is known, else the form with the
@@ -121,7 +123,7 @@ public:
         m_modified = m_modified || collects != m_collectsWords;
         m_collectsWords = collects;
     }
-    uint32_t Language() const { return m_language; }
+    model::TLanguageId Language() const { return m_language; }
     uint16_t CodePage() const { return m_codePage; }
     int32_t ContextWords() const { return m_contextWords; }
     const std::vector<TLexiconEntry>& FixedLexicons() const { return m_fixed; }
@@ -140,7 +142,7 @@ private:
     /// The ignored words stay last in the look-up order.
     void PutIgnoredWordsLast();
     void NoteEntryWords(std::u16string_view entry);
-    bool LookupWithVariants(std::u16string_view word, uint32_t language);
+    bool LookupWithVariants(std::u16string_view word, model::TLanguageId language);
     /// Whether a lexicon accepts the word. With `direct`, the entries equal to the word without
     /// case are added there; with `stored`, a known misspelling's corrections.
     bool LookupInLexicons(std::u16string_view word, std::vector<std::u16string>* direct = nullptr,
@@ -153,12 +155,14 @@ private:
     int32_t TypingHistoryCount(std::u16string_view text);
     bool EngineSpell(std::u16string_view word) const;
     // The suggestions (Suggestions.cpp).
-    void BuildSuggestions(std::u16string_view word, std::vector<std::u16string>& out, uint32_t language);
-    bool LookupForm(std::u16string_view form, uint32_t language, bool matchCase);
+    void BuildSuggestions(std::u16string_view word, std::vector<std::u16string>& out,
+                          model::TLanguageId language);
+    bool LookupForm(std::u16string_view form, model::TLanguageId language, bool matchCase);
     void WildcardLookup(std::u16string_view form, size_t at, std::vector<std::u16string>& out);
-    void SuggestAccents(std::u16string_view word, std::vector<std::u16string>& out, uint32_t language);
+    void SuggestAccents(std::u16string_view word, std::vector<std::u16string>& out,
+                        model::TLanguageId language);
     size_t SuggestPrefixSplits(std::u16string_view word, size_t length, std::vector<std::u16string>& out,
-                               uint32_t language);
+                               model::TLanguageId language);
     const std::u16string& Letters();
 
     TSpellcheckManager& m_manager;
@@ -169,7 +173,7 @@ private:
     bool m_usesEngine = false;
     bool m_utfDictionaries = true;
     bool m_collectsWords = true;
-    uint32_t m_language = 0;
+    model::TLanguageId m_language{};
     uint16_t m_codePage = 1252;
     int32_t m_contextWords = 3;
     int32_t m_currentPersonalLexicon = -1;
@@ -181,7 +185,7 @@ private:
     std::unique_ptr<host::TSpellEngine> m_engine;
     std::set<std::u16string> m_correctCache;
     /// Wrong words with their result and suggestions, by word, text language and options.
-    using TWrongKey = std::tuple<std::u16string, uint32_t, uint32_t>;
+    using TWrongKey = std::tuple<std::u16string, model::TLanguageId, uint32_t>;
     std::map<TWrongKey, std::pair<int, std::vector<std::u16string>>> m_wrongCache;
     bool m_caseMatchingOff = false;
     std::u16string m_letters;
@@ -210,8 +214,8 @@ bool HasIrregularCapitals(std::u16string_view word);
 bool CaseCompatible(std::u16string_view typed, std::u16string_view entry);
 /// Languages whose checkers are looked up together: English by region, a few by full id, the
 /// rest by primary language.
-uint32_t CheckerLanguageKey(uint32_t language);
+model::TLanguageId CheckerLanguageKey(model::TLanguageId language);
 /// The index of a language in the table of languages a checker can be had for; -1 when absent.
-int32_t SupportedLanguageIndex(uint32_t language);
+int32_t SupportedLanguageIndex(model::TLanguageId language);
 
 } // namespace language

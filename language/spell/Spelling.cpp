@@ -126,14 +126,14 @@ bool SpellTimerTick(model::TDoc& doc)
     bool repaint = false;
     if (state.PendingWord && host::TicksBetween(state.PendingTime, host::TickCount64()) > PendingWordDelayMs)
         repaint = language::CheckPendingWord(manager, doc);
-    if (state.State == 0 || state.Generation != manager.Generation()) {
+    if (state.State == TSpellProgress::NeverStarted || state.Generation != manager.Generation()) {
         RestartSpellcheck(doc);
         state.Generation = manager.Generation();
     }
     // The lines on screen check themselves as they are painted: the view is painted again only for
     // words the background pass marked.
     bool marked = false;
-    if (state.State == 5 && CheckInBackground(manager, doc, 10, &marked)) {
+    if (state.State == TSpellProgress::Running && CheckInBackground(manager, doc, 10, &marked)) {
         repaint |= state.RestartedWhileOff;
         state.RestartedWhileOff = false;
         if (!state.LanguageCheckPending && WantsLanguageStatistics(manager, doc)) {
@@ -149,7 +149,8 @@ void LanguageCheckTick(model::TDoc& doc, int64_t commandIdleMs)
 {
     constexpr int64_t IdleMs = 5000;
     TDocSpellState& state = SpellStateOf(doc);
-    if (!state.LanguageCheckPending || state.State == 5 || SpellRunActive() || !HasSpellcheckManager())
+    if (!state.LanguageCheckPending || state.State == TSpellProgress::Running || SpellRunActive() ||
+        !HasSpellcheckManager())
         return;
     TSpellcheckManager& manager = GetSpellcheckManager();
     TLanguageStatistics& counts = state.LanguageCounts;
@@ -165,8 +166,8 @@ void LanguageCheckTick(model::TDoc& doc, int64_t commandIdleMs)
     // checker fits better is not counted again after every edit.
     state.LanguageCheckPending = false;
     state.LanguageAsked = true;
-    const uint32_t language = ProposedLanguage(manager, doc, counts, 1036);
-    if (language == 0)
+    const model::TLanguageId language = ProposedLanguage(manager, doc, counts, model::LanguageIdOf(1036));
+    if (language == model::TLanguageId{})
         return;
     if (platform::ShowMessageBox(
             host::Utf16ToUtf8(WrongLanguageQuestion(language)), platform::TMessageKind::Confirmation,
@@ -174,7 +175,7 @@ void LanguageCheckTick(model::TDoc& doc, int64_t commandIdleMs)
         ApplyProposedLanguage(doc, language);
 }
 
-int32_t SpellStateForStatus(const model::TDoc& doc)
+TSpellProgress SpellStateForStatus(const model::TDoc& doc)
 {
     return SpellStateOf(doc).State;
 }
@@ -208,13 +209,15 @@ bool HasSpellMarks(const model::TDoc& doc)
 
 TSpellingWord CheckWordAtCaret(model::TDoc& doc)
 {
-    return FromCaretWord(CheckWordAt(GetSpellcheckManager(), doc, doc.Caret.Paragraph, doc.Caret.Offset));
+    return FromCaretWord(
+        CheckWordAt(GetSpellcheckManager(), doc, doc.Select().Caret.Paragraph, doc.Select().Caret.Offset));
 }
 
 void NoteTypedWord(model::TDoc& doc)
 {
     if (AsYouType())
-        language::NoteTypedWord(GetSpellcheckManager(), doc, doc.Caret.Paragraph, doc.Caret.Offset);
+        language::NoteTypedWord(GetSpellcheckManager(), doc, doc.Select().Caret.Paragraph,
+                                doc.Select().Caret.Offset);
 }
 
 bool CheckPendingWord(model::TDoc& doc)
@@ -233,12 +236,12 @@ bool PendingWord(const model::TDoc& doc, int32_t& paragraph, int32_t& offset, in
 
 bool AddToDictionary(const TSpellingWord& word, int32_t dictionary)
 {
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::Raw(word.Language), true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true);
     if (!checker)
         return false;
     // A word with capitals goes in with the capitalisation the user says it takes.
     std::u16string form = word.Text;
-    const TCaseSchemeQuestion question = CaseSchemeFor(word.Text, model::Raw(word.Language));
+    const TCaseSchemeQuestion question = CaseSchemeFor(word.Text, word.Language);
     if (question.Preselected != 0) {
         int32_t choice = question.Preselected;
         if (!Services().Dialogs().AskWordCase(question, choice))
@@ -251,28 +254,28 @@ bool AddToDictionary(const TSpellingWord& word, int32_t dictionary)
 
 bool EditDictionary(const TSpellingWord& word, int32_t dictionary)
 {
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::Raw(word.Language), true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true);
     return checker && checker->EditLexicon(dictionary);
 }
 
 void IgnoreEverywhere(const TSpellingWord& word)
 {
-    if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::Raw(word.Language), true))
+    if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true))
         checker->IgnoreAll(word.Text);
 }
 
-bool HasDictionaryFor(uint32_t language)
+bool HasDictionaryFor(model::TLanguageId language)
 {
     // Asked while menus and lists are drawn: the checkers are not looked for here the first time.
     return HasSpellcheckManager() && GetSpellcheckManager().SupportsLanguage(language);
 }
 
-bool HasIgnoredWords(uint32_t language)
+bool HasIgnoredWords(model::TLanguageId language)
 {
     if (!HasSpellcheckManager())
         return false;
     TSpellcheckManager& manager = GetSpellcheckManager();
-    if (language != 0) {
+    if (language != model::TLanguageId{}) {
         TSpellchecker* checker = manager.GetChecker(language, false);
         return checker && checker->HasIgnoredWords();
     }
@@ -282,13 +285,13 @@ bool HasIgnoredWords(uint32_t language)
     return false;
 }
 
-void ClearIgnoredWords(uint32_t language)
+void ClearIgnoredWords(model::TLanguageId language)
 {
     TSpellcheckManager& manager = GetSpellcheckManager();
     bool cleared = false;
     for (const std::unique_ptr<TSpellchecker>& checker : manager.Checkers())
         if (checker->HasIgnoredWords() &&
-            (language == 0 || checker.get() == manager.GetChecker(language, false))) {
+            (language == model::TLanguageId{} || checker.get() == manager.GetChecker(language, false))) {
             checker->ClearIgnored();
             cleared = true;
         }
@@ -298,13 +301,13 @@ void ClearIgnoredWords(uint32_t language)
 
 static bool GoToNextMarkedWord(model::TDoc& doc, bool noChecker)
 {
-    const model::TDocPosition caret = doc.SelectionStartOrCaret();
+    const model::TDocPosition caret = doc.Select().SelectionStartOrCaret();
     TCheckWord word;
     if (!FindNextMarkedWord(GetSpellcheckManager(), doc, caret.Paragraph, caret.Offset, noChecker, word))
         return false;
-    doc.Selection().Reset();
-    model::MakePosition(word.Paragraph, noChecker ? word.Offset : word.End(), doc.Caret);
-    doc.SelectionChanged();
+    doc.Select().Ranges().Reset();
+    model::MakePosition(word.Paragraph, noChecker ? word.Offset : word.End(), doc.Select().Caret);
+    doc.Select().SelectionChanged();
     return true;
 }
 
@@ -344,7 +347,7 @@ void OfferMissingDictionaries()
         [](const std::string& text) { platform::ShowInformation(text); });
 }
 
-std::vector<std::u16string> PersonalDictionaries(uint32_t language)
+std::vector<std::u16string> PersonalDictionaries(model::TLanguageId language)
 {
     std::vector<std::u16string> out;
     if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, false))

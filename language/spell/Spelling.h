@@ -16,6 +16,7 @@ class TDoc;
 namespace language {
 
 class TSpellcheckManager;
+enum class TSpellProgress : uint8_t;
 
 /// One tick of the spelling timer on the active document: the word typed more than five seconds
 /// ago is checked, the background pass starts or goes on for about 10 ms. True when the
@@ -25,9 +26,8 @@ bool SpellTimerTick(model::TDoc& doc);
 /// better, counted in steps of about 10 ms; the question comes once the user has left commands
 /// alone for `commandIdleMs` ≥ 5 s, and once per document.
 void LanguageCheckTick(model::TDoc& doc, int64_t commandIdleMs);
-/// The state the status bar shows: 0 never started, 1 off, 2 clean, 3 text without checker,
-/// 4 misspelt words, 5 running.
-int32_t SpellStateForStatus(const model::TDoc& doc);
+/// Where the document's background check stands, as the status bar shows it.
+TSpellProgress SpellStateForStatus(const model::TDoc& doc);
 /// Whether words are checked as they are typed and in the background (the options, unless a
 /// message box paused it).
 bool CheckingAsYouType();
@@ -65,11 +65,13 @@ void IgnoreEverywhere(const TSpellingWord& word);
 bool EditDictionary(const TSpellingWord& word, int32_t dictionary);
 /// Whether a spell checker serves the language (language lists mark it); starts no checker, and
 /// says no before the checkers were first looked for.
-bool HasDictionaryFor(uint32_t language);
-/// Whether the checker of a language ignores words the user told it to (any checker when 0).
-bool HasIgnoredWords(uint32_t language = 0);
-/// Forgets the words the checker of a language ignores (every checker's when 0) and checks again.
-void ClearIgnoredWords(uint32_t language = 0);
+bool HasDictionaryFor(model::TLanguageId language);
+/// Whether the checker of a language ignores words the user told it to (any checker when no
+/// language is given).
+bool HasIgnoredWords(model::TLanguageId language = model::TLanguageId{});
+/// Forgets the words the checker of a language ignores (every checker's when no language is given)
+/// and checks again.
+void ClearIgnoredWords(model::TLanguageId language = model::TLanguageId{});
 /// Moves the caret to the end of the next misspelt or repeated word after it, wrapping round the
 /// document; false (caret unmoved) when there is none.
 bool GoToNextMisspelling(model::TDoc& doc);
@@ -81,7 +83,7 @@ void OfferMissingDictionaries();
 /// Whether every language met without a checker (that a dictionary could serve) was offered.
 bool EveryMissingLanguageOffered(TSpellcheckManager& manager);
 /// The personal dictionaries of a language's checker, by file name.
-std::vector<std::u16string> PersonalDictionaries(uint32_t language);
+std::vector<std::u16string> PersonalDictionaries(model::TLanguageId language);
 
 /// Installs the spelling services of the layers below (the paragraph facts, the painter's checks,
 /// the restart after edits, the pause of message boxes).

@@ -25,9 +25,9 @@ constexpr size_t MaxSuggestions = 6;
 /// Look-ups the accent variants may make: a word of seven "e" would otherwise try 78,124 forms.
 constexpr int32_t AccentLookupBudget = 4096;
 
-uint32_t Primary(uint32_t language)
+uint32_t Primary(model::TLanguageId language)
 {
-    return language & 0x3FF;
+    return model::PrimaryLanguage(language);
 }
 
 bool IsUpper(char16_t c)
@@ -107,7 +107,7 @@ std::u16string_view AccentAlternatives(char16_t vowel)
 constexpr std::u16string_view GluePunctuation = u"!\"(),:;?\u201E\u201C\u201D\u00AB\u00BB";
 
 /// The quotes of a language's usual style: French « », German „ “, the others “ ”.
-std::pair<std::u16string_view, std::u16string_view> LanguageQuotes(uint32_t language)
+std::pair<std::u16string_view, std::u16string_view> LanguageQuotes(model::TLanguageId language)
 {
     switch (Primary(language)) {
     case 12:
@@ -216,7 +216,7 @@ void SortByWeight(std::vector<std::u16string>& list, std::vector<int32_t>& weigh
 
 } // namespace
 
-bool TSpellchecker::LookupForm(std::u16string_view form, uint32_t language, bool matchCase)
+bool TSpellchecker::LookupForm(std::u16string_view form, model::TLanguageId language, bool matchCase)
 {
     if (form.empty())
         return false;
@@ -264,7 +264,7 @@ void TSpellchecker::WildcardLookup(std::u16string_view form, size_t at, std::vec
 }
 
 void TSpellchecker::SuggestAccents(std::u16string_view word, std::vector<std::u16string>& out,
-                                   uint32_t language)
+                                   model::TLanguageId language)
 {
     std::u16string form = ToLower(word);
     // The last character keeps its form; at most seven vowels vary.
@@ -300,7 +300,7 @@ void TSpellchecker::SuggestAccents(std::u16string_view word, std::vector<std::u1
 }
 
 size_t TSpellchecker::SuggestPrefixSplits(std::u16string_view word, size_t length,
-                                          std::vector<std::u16string>& out, uint32_t language)
+                                          std::vector<std::u16string>& out, model::TLanguageId language)
 {
     const std::u16string upper = ToUpper(word.substr(0, length));
     for (const TCompoundPrefix& row : CompoundPrefixes) {
@@ -323,7 +323,7 @@ size_t TSpellchecker::SuggestPrefixSplits(std::u16string_view word, size_t lengt
             const bool capitalised = IsUpper(rest[0]) && !IsAllCapitals(rest);
             bool hyphen = row.Hyphen == 2;
             if (row.Hyphen == 1)
-                hyphen = m_language != 1033 || capitalised ||
+                hyphen = m_language != model::LanguageIdOf(1033) || capitalised ||
                          (IsAllCapitals(rest) && !LookupForm(ToLower(rest), language, true));
             if (!hyphen) {
                 static constexpr std::u16string_view Vowels = u"AEIOUaeiou";
@@ -343,7 +343,7 @@ size_t TSpellchecker::SuggestPrefixSplits(std::u16string_view word, size_t lengt
 }
 
 void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::u16string>& out,
-                                     uint32_t language)
+                                     model::TLanguageId language)
 {
     out.clear();
     if (word.empty())
@@ -601,7 +601,7 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
         std::vector<int32_t> weights(out.size(), 0);
         for (size_t i = d; i < out.size(); ++i) {
             weights[i] += TypingHistoryCount(out[i]);
-            if (IsPriorityWord(m_language, out[i]))
+            if (IsPriorityWord(model::Raw(m_language), out[i]))
                 weights[i] += 5;
         }
         SortByWeight(out, weights, p, out.size(), w);
@@ -614,7 +614,7 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
         else if (IsUpper(w[0]) && IsAllLower(out[i]))
             out[i] = InitialCapital(out[i]);
     }
-    if (language == 3084)
+    if (language == model::LanguageIdOf(3084))
         for (size_t i = out.size(); i-- > 0;) {
             std::u16string folded = FoldAccentedCapitals(out[i]);
             if (std::find(out.begin(), out.end(), folded) == out.end())

@@ -194,7 +194,7 @@ void TDocxWriter::WriteDocumentProperties()
     const bool restoreCaret =
         (platform::LoadSaveOptions().Flags & platform::LoadSaveFlags::RememberCaretPlace) != 0;
     if (restoreCaret && !SaveIsCopy()) {
-        const TDocPosition caret = m_doc.Caret;
+        const TDocPosition caret = m_doc.Select().Caret;
         if (caret.Paragraph > 0)
             entry("crv:caretPosPar", number(caret.Paragraph));
         if (caret.Offset > 0)

@@ -457,8 +457,8 @@ bool TEbookForm::ApplyCoverChoice()
         return false;
     model::TDoc& doc = *m_doc;
     const TCoverEntry& choice = m_entries[size_t(entry)];
-    const model::TDocPosition caret = doc.Caret;
-    const model::TDocPosition anchor = doc.SelectionAnchor;
+    const model::TDocPosition caret = doc.Select().Caret;
+    const model::TDocPosition anchor = doc.Select().SelectionAnchor;
     int32_t shift = 0;
 
     // Every step below joins the first one's undo step.
@@ -473,9 +473,9 @@ bool TEbookForm::ApplyCoverChoice()
         action();
     };
     auto toStart = [&] {
-        doc.ClearSelection(0);
-        model::MakePosition(0, 0, doc.Caret);
-        doc.SelectionAnchor = doc.Caret;
+        doc.Select().ClearSelection(0);
+        model::MakePosition(0, 0, doc.Select().Caret);
+        doc.Select().SelectionAnchor = doc.Select().Caret;
     };
     bool hadBookmark = false;
     for (const auto& field : doc.Fields())
@@ -490,7 +490,7 @@ bool TEbookForm::ApplyCoverChoice()
         break;
     case TCoverEntry::TKind::Picture: {
         const TAvailableCover& cover = choice.Cover;
-        doc.SetSelection(cover.Paragraph, cover.Offset, cover.Paragraph, cover.Offset + 1, 0);
+        doc.Select().SetSelection(cover.Paragraph, cover.Offset, cover.Paragraph, cover.Offset + 1, 0);
         step([&] { editing::actions::InsertBookmark(doc, u"_ebook_cover"); });
         break;
     }
@@ -515,7 +515,7 @@ bool TEbookForm::ApplyCoverChoice()
         step([&] { editing::actions::Paste(doc, data); });
         // The picture is the book's cover: the bookmark over it says so.
         if (doc.ParagraphLength(0) > 1) {
-            doc.SetSelection(0, 0, 0, 1, 0);
+            doc.Select().SetSelection(0, 0, 0, 1, 0);
             step([&] { editing::actions::InsertBookmark(doc, u"_ebook_cover"); });
         }
         break;
@@ -526,11 +526,11 @@ bool TEbookForm::ApplyCoverChoice()
     const int32_t anchorParagraph = std::min(anchor.Paragraph + shift, last);
     const int32_t caretParagraph = std::min(caret.Paragraph + shift, last);
     if (anchor.Paragraph == caret.Paragraph && anchor.Offset == caret.Offset)
-        doc.ClearSelection(0);
+        doc.Select().ClearSelection(0);
     else
-        doc.SetSelection(anchorParagraph, anchor.Offset, caretParagraph, caret.Offset, 0);
-    model::MakePosition(caretParagraph, caret.Offset, doc.Caret);
-    model::MakePosition(anchorParagraph, anchor.Offset, doc.SelectionAnchor);
+        doc.Select().SetSelection(anchorParagraph, anchor.Offset, caretParagraph, caret.Offset, 0);
+    model::MakePosition(caretParagraph, caret.Offset, doc.Select().Caret);
+    model::MakePosition(anchorParagraph, anchor.Offset, doc.Select().SelectionAnchor);
     for (TCoverEntry& other : m_entries)
         other.Cover.Chosen = false;
     m_chosen = entry;

@@ -103,9 +103,9 @@ void AssignPictureNames(TDoc& doc, THtmlPage& page, const std::u16string& pageFo
         page.PictureNames.push_back(NextPictureName(page, pageFolder, nullptr, page.BackgroundPicture));
     int32_t first = 0;
     int32_t last = doc.LastParagraphOfStory(TStory::Endnotes);
-    if (page.Clipboard && doc.HasSelection()) {
-        first = doc.Selection().GetRange(0).Start.Paragraph;
-        last = doc.Selection().GetRange(doc.Selection().GetCount() - 1).End.Paragraph;
+    if (page.Clipboard && doc.Select().HasSelection()) {
+        first = doc.Select().Ranges().GetRange(0).Start.Paragraph;
+        last = doc.Select().Ranges().GetRange(doc.Select().Ranges().GetCount() - 1).End.Paragraph;
     }
     std::vector<const TShape*> bullets;
     auto name = [&](TShape* shape) {

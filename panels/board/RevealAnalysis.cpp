@@ -250,7 +250,7 @@ TRevealScope RevealScopeKind(TDoc& doc, bool wholeDocument)
                              slot == model::HeaderFooterSlot::FirstFooter;
         return footer ? TRevealScope::Footer : TRevealScope::Header;
     }
-    return doc.HasSelection() ? TRevealScope::Selection : TRevealScope::InsertionPoint;
+    return doc.Select().HasSelection() ? TRevealScope::Selection : TRevealScope::InsertionPoint;
 }
 
 TRanges RevealScopeRanges(TDoc& doc, TRevealScope kind)
@@ -287,7 +287,7 @@ TRanges RevealScopeRanges(TDoc& doc, TRevealScope kind)
         break;
     case TRevealScope::Selection: {
         std::vector<TDocRange> ranges;
-        const model::TCompoundFragment& selection = doc.Selection();
+        const model::TCompoundFragment& selection = doc.Select().Ranges();
         for (int32_t i = 0; i < selection.GetCount(); ++i)
             ranges.push_back(selection.GetRange(i));
         std::sort(ranges.begin(), ranges.end(), [](const TDocRange& a, const TDocRange& b) {
@@ -298,13 +298,13 @@ TRanges RevealScopeRanges(TDoc& doc, TRevealScope kind)
         break;
     }
     case TRevealScope::InsertionPoint: {
-        const int32_t p = std::clamp(doc.Caret.Paragraph, 0, std::max(0, count - 1));
+        const int32_t p = std::clamp(doc.Select().Caret.Paragraph, 0, std::max(0, count - 1));
         if (count == 0)
             break;
         const int32_t length = doc.ParagraphLength(p);
         TDocRange range;
-        model::MakeRangeInParagraph(p, std::clamp(doc.Caret.Offset - 1, 0, length),
-                                    std::clamp(doc.Caret.Offset + 1, 0, length), range);
+        model::MakeRangeInParagraph(p, std::clamp(doc.Select().Caret.Offset - 1, 0, length),
+                                    std::clamp(doc.Select().Caret.Offset + 1, 0, length), range);
         addSpan(range);
         break;
     }
@@ -321,8 +321,8 @@ bool ScopeOnRowEndsOnly(TDoc& doc, TRevealScope kind)
         return p >= 0 && p < count && doc.IsRowEndMarker(p);
     };
     if (kind == TRevealScope::InsertionPoint)
-        return onRowEnd(doc.Caret.Paragraph);
-    const model::TCompoundFragment& selection = doc.Selection();
+        return onRowEnd(doc.Select().Caret.Paragraph);
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const TDocRange& range = selection.GetRange(i);
         for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph; ++p)

@@ -416,7 +416,7 @@ private:
 
     bool SelectionUsable()
     {
-        return m_doc.HasSelection() && !ScopeOnRowEndsOnly(m_doc, TRevealScope::Selection);
+        return m_doc.Select().HasSelection() && !ScopeOnRowEndsOnly(m_doc, TRevealScope::Selection);
     }
 
     void WaitingText()
@@ -827,7 +827,8 @@ private:
     void StylesGroup()
     {
         if (m_scope == TRevealScope::InsertionPoint) {
-            const int32_t p = std::clamp(m_doc.Caret.Paragraph, 0, std::max(0, m_doc.ParagraphCount() - 1));
+            const int32_t p =
+                std::clamp(m_doc.Select().Caret.Paragraph, 0, std::max(0, m_doc.ParagraphCount() - 1));
             const int32_t style = m_doc.ParagraphCount() > 0 ? m_doc.Paragraph(p)->Format().Style : 0;
             m_out += u"\rLe texte au point d'insertion est mis en forme avec le style \x0c";
             Link2(link::StyleDefault, style, StyleName(m_doc, style));
@@ -941,7 +942,7 @@ private:
         static std::map<int32_t, std::u16string> names;
         auto [at, added] = names.try_emplace(language);
         if (added) {
-            std::u16string name = Safe(model::LanguageName(uint32_t(language)));
+            std::u16string name = Safe(model::LanguageName(model::LanguageIdOf(uint32_t(language))));
             if (name.empty())
                 name = Number(language);
             for (char16_t& c : name)
@@ -1136,20 +1137,20 @@ std::u16string ProduceRevealText(TDoc& doc, const TRevealOptions& options)
 bool RevealStampCurrent(TRevealStamp& stamp, TDoc& doc, const TRevealOptions& options)
 {
     const TRevealState& state = RevealStateOf(doc);
-    const int32_t caretParagraph = doc.Caret.Paragraph;
+    const int32_t caretParagraph = doc.Select().Caret.Paragraph;
     const int32_t caretLength = caretParagraph >= 0 && caretParagraph < doc.ParagraphCount()
                                     ? doc.ParagraphLength(caretParagraph)
                                     : -1;
-    const int32_t ranges = doc.HasSelection() ? doc.Selection().GetCount() : 0;
+    const int32_t ranges = doc.Select().HasSelection() ? doc.Select().Ranges().GetCount() : 0;
     bool same = stamp.Taken && stamp.Document == doc.ConstructionNumber() &&
                 stamp.LastOperation == editing::LastOperationId(doc) && stamp.UndoIndex == doc.UndoIndex &&
                 stamp.Paragraphs == doc.ParagraphCount() && stamp.CaretLength == caretLength &&
-                model::ComparePositions(stamp.Caret, doc.Caret) == 0 &&
+                model::ComparePositions(stamp.Caret, doc.Select().Caret) == 0 &&
                 stamp.Scope == RevealScopeKind(doc, options.WholeDocument) && stamp.Options == options &&
                 stamp.CompareState == state.CompareState && stamp.Details == state.Expanded.size() &&
                 stamp.Selection.size() == size_t(ranges);
     for (int32_t i = 0; same && i < ranges; ++i) {
-        const TDocRange& range = doc.Selection().GetRange(i);
+        const TDocRange& range = doc.Select().Ranges().GetRange(i);
         same = model::ComparePositions(range.Start, stamp.Selection[size_t(i)].Start) == 0 &&
                model::ComparePositions(range.End, stamp.Selection[size_t(i)].End) == 0;
     }
@@ -1161,14 +1162,14 @@ bool RevealStampCurrent(TRevealStamp& stamp, TDoc& doc, const TRevealOptions& op
     stamp.UndoIndex = doc.UndoIndex;
     stamp.Paragraphs = doc.ParagraphCount();
     stamp.CaretLength = caretLength;
-    stamp.Caret = doc.Caret;
+    stamp.Caret = doc.Select().Caret;
     stamp.Scope = RevealScopeKind(doc, options.WholeDocument);
     stamp.Options = options;
     stamp.CompareState = state.CompareState;
     stamp.Details = state.Expanded.size();
     stamp.Selection.clear();
     for (int32_t i = 0; i < ranges; ++i)
-        stamp.Selection.push_back(doc.Selection().GetRange(i));
+        stamp.Selection.push_back(doc.Select().Ranges().GetRange(i));
     return false;
 }
 
@@ -1385,14 +1386,14 @@ void SelectRanges(TDoc& doc, const TRanges& ranges)
 {
     if (ranges.empty())
         return;
-    doc.SetSelection(ranges[0].Start.Paragraph, ranges[0].Start.Offset, ranges[0].End.Paragraph,
-                     ranges[0].End.Offset, 8);
+    doc.Select().SetSelection(ranges[0].Start.Paragraph, ranges[0].Start.Offset, ranges[0].End.Paragraph,
+                              ranges[0].End.Offset, 8);
     for (size_t i = 1; i < ranges.size(); ++i)
-        doc.Selection().InsertRangeAt(doc.Selection().GetCount(), ranges[i]);
-    doc.SelectionChanged();
+        doc.Select().Ranges().InsertRangeAt(doc.Select().Ranges().GetCount(), ranges[i]);
+    doc.Select().SelectionChanged();
     {
         model::TStateFlagScope flag(doc, model::TStateFlag::NoCaretScrolling);
-        doc.Caret = ranges[0].Start;
+        doc.Select().Caret = ranges[0].Start;
     }
     layout::ScrollCaretIntoView(doc, 4);
     editing::PaintView(doc, TDocRange{});
@@ -1400,15 +1401,15 @@ void SelectRanges(TDoc& doc, const TRanges& ranges)
 
 TRanges SelectionRanges(TDoc& doc)
 {
-    return doc.HasSelection() ? RevealScopeRanges(doc, TRevealScope::Selection) : TRanges{};
+    return doc.Select().HasSelection() ? RevealScopeRanges(doc, TRevealScope::Selection) : TRanges{};
 }
 
 void PutCaretAt(TDoc& doc, const TRanges& ranges)
 {
     if (ranges.empty())
         return;
-    doc.ClearSelection(0);
-    doc.Caret = ranges.front().Start;
+    doc.Select().ClearSelection(0);
+    doc.Select().Caret = ranges.front().Start;
     editing::PlaceCaret(doc);
 }
 
@@ -1417,15 +1418,15 @@ void RunOnRanges(TBoardHost& host, TDoc& doc, const TRanges& ranges, platform::T
 {
     if (ranges.empty())
         return;
-    const model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
-    const model::TDocPosition caret = doc.Caret;
-    const model::TDocPosition anchor = doc.SelectionAnchor;
+    const model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
+    const model::TDocPosition caret = doc.Select().Caret;
+    const model::TDocPosition anchor = doc.Select().SelectionAnchor;
     SelectRanges(doc, ranges);
     host.RunCommand(command);
-    doc.Selection().Assign(*selection);
-    doc.Caret = caret;
-    doc.SelectionAnchor = anchor;
-    doc.SelectionChanged();
+    doc.Select().Ranges().Assign(*selection);
+    doc.Select().Caret = caret;
+    doc.Select().SelectionAnchor = anchor;
+    doc.Select().SelectionChanged();
     editing::PaintView(doc, TDocRange{});
 }
 
@@ -1561,19 +1562,19 @@ void ProtectRanges(TDoc& doc, const TRanges& ranges)
 {
     if (ranges.empty())
         return;
-    const model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
-    const model::TDocPosition caret = doc.Caret;
-    const model::TDocPosition anchor = doc.SelectionAnchor;
-    doc.SetSelection(ranges[0].Start.Paragraph, ranges[0].Start.Offset, ranges[0].End.Paragraph,
-                     ranges[0].End.Offset, 8);
+    const model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
+    const model::TDocPosition caret = doc.Select().Caret;
+    const model::TDocPosition anchor = doc.Select().SelectionAnchor;
+    doc.Select().SetSelection(ranges[0].Start.Paragraph, ranges[0].Start.Offset, ranges[0].End.Paragraph,
+                              ranges[0].End.Offset, 8);
     for (size_t i = 1; i < ranges.size(); ++i)
-        doc.Selection().InsertRangeAt(doc.Selection().GetCount(), ranges[i]);
-    doc.SelectionChanged();
+        doc.Select().Ranges().InsertRangeAt(doc.Select().Ranges().GetCount(), ranges[i]);
+    doc.Select().SelectionChanged();
     editing::actions::ProtectSelection(doc);
-    doc.Selection().Assign(*selection);
-    doc.Caret = caret;
-    doc.SelectionAnchor = anchor;
-    doc.SelectionChanged();
+    doc.Select().Ranges().Assign(*selection);
+    doc.Select().Caret = caret;
+    doc.Select().SelectionAnchor = anchor;
+    doc.Select().SelectionChanged();
 }
 
 /// Deletes styles (the later first, so that the others keep their places) as one change of the
@@ -1667,12 +1668,12 @@ void RevealHoverPreview(TDoc& doc, int32_t key, int32_t second, bool previews)
 void StartFormatComparison(TDoc& doc)
 {
     TRevealState& state = RevealStateOf(doc);
-    const int32_t count = doc.HasSelection() ? doc.Selection().GetCount() : 0;
+    const int32_t count = doc.Select().HasSelection() ? doc.Select().Ranges().GetCount() : 0;
     if ((state.CompareState == 0 || state.CompareState == 3) && (count == 1 || count == 2)) {
         const TRanges selected = RevealScopeRanges(doc, TRevealScope::Selection);
         if (count == 2) {
-            state.CompareFirst = {doc.Selection().GetRange(0)};
-            state.CompareSecond = {doc.Selection().GetRange(1)};
+            state.CompareFirst = {doc.Select().Ranges().GetRange(0)};
+            state.CompareSecond = {doc.Select().Ranges().GetRange(1)};
             state.CompareState = 3;
             return;
         }
@@ -1769,7 +1770,7 @@ void RunRevealLink(TBoardHost& host, TDoc& doc, int32_t key, int32_t second, con
                 break;
             model::TStateFlagScope flags(doc);
             flags.Push(model::TStateFlag::KeepSelectedShapes);
-            doc.SelectedShapes() = shapes;
+            doc.Select().SelectedShapes() = shapes;
             host.RunCommand(TCommandId::SelectPicture);
             break;
         }

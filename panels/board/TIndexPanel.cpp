@@ -142,7 +142,7 @@ void RefreshIndexPage(TIndexPanel& panel, model::TDoc* doc)
         current = 0;
         for (size_t i = 0; i < entries.size(); ++i) {
             const model::TDocPosition start = editing::GetFieldStart(*doc, *entries[i]);
-            if (model::ComparePositions(start, doc->Caret) <= 0 &&
+            if (model::ComparePositions(start, doc->Select().Caret) <= 0 &&
                 (current == 0 || model::ComparePositions(
                                      editing::GetFieldStart(*doc, *entries[size_t(current)]), start) <= 0))
                 current = int32_t(i);
@@ -229,8 +229,8 @@ void TIndexPanel::GoToEntry()
     if (editing::IsEditingHeaderFooter(doc))
         editing::LeaveHeaderFooterEditing(doc);
     const model::TDocPosition start = editing::GetFieldStart(doc, *m_entries[size_t(m_current)]);
-    doc.ClearSelection(0);
-    doc.Caret = start;
+    doc.Select().ClearSelection(0);
+    doc.Select().Caret = start;
     layout::ScrollCaretIntoView(doc, 1);
     editing::PlaceCaret(doc);
     m_currentField = m_entries[size_t(m_current)];
@@ -314,7 +314,8 @@ void TIndexPanel::PreviewAt(int32_t x, int32_t y)
     }
     model::TDocRange range = editing::GetFieldRange(doc, *m_entries[size_t(row)]);
     // The entry where the user left the caret: nothing to show.
-    if (layout::PanelPreviewStage(doc) == 0 && model::ComparePositions(range.Start, doc.Caret) == 0) {
+    if (layout::PanelPreviewStage(doc) == 0 &&
+        model::ComparePositions(range.Start, doc.Select().Caret) == 0) {
         layout::EndPanelPreview(doc);
         return;
     }

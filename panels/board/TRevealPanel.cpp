@@ -137,7 +137,8 @@ void TRevealPanel::Refresh(model::TDoc* doc)
             m_topLine = RevealTopLine(*doc);
         m_document = doc->ConstructionNumber();
         const TRevealScope scope = RevealScopeKind(*doc, options.WholeDocument);
-        const char16_t* first = doc->HasSelection() ? u"de la sélection courante" : u"au point d'insertion";
+        const char16_t* first =
+            doc->Select().HasSelection() ? u"de la sélection courante" : u"au point d'insertion";
         const char16_t* second = scope == TRevealScope::Header   ? u"de l'en-tête actif"
                                  : scope == TRevealScope::Footer ? u"du pied de page actif"
                                                                  : u"de tout le document";

@@ -76,7 +76,7 @@ int32_t CurrentSectionIndex(model::TDoc& doc)
         model::TSection* section = model::TSection::FromHandle(state.Highlighted);
         // A preview moves the caret without the user: the pick holds through it.
         const bool caretStayed =
-            SameCaret(state.CaretAtPick, doc.Caret) || layout::PanelPreviewStage(doc) != 0;
+            SameCaret(state.CaretAtPick, doc.Select().Caret) || layout::PanelPreviewStage(doc) != 0;
         if (section && section->Owner() == &doc && caretStayed && SectionAt(doc, section->Number) == section)
             return section->Number;
         state.Highlighted = {};
@@ -84,12 +84,12 @@ int32_t CurrentSectionIndex(model::TDoc& doc)
     model::TSection* only = nullptr;
     if (editing::IsEditingHeaderFooter(doc)) {
         only = editing::EditedHeaderFooterSection(doc);
-    } else if (doc.HasSelection()) {
-        const std::vector<model::TSection*> touched = doc.GetSectionsOfFragment(doc.Selection());
+    } else if (doc.Select().HasSelection()) {
+        const std::vector<model::TSection*> touched = doc.GetSectionsOfFragment(doc.Select().Ranges());
         if (touched.size() == 1)
             only = touched[0];
-    } else if (doc.Caret.Paragraph >= 0 && doc.Caret.Paragraph < doc.ParagraphCount()) {
-        only = doc.SectionOfParagraph(doc.Caret.Paragraph);
+    } else if (doc.Select().Caret.Paragraph >= 0 && doc.Select().Caret.Paragraph < doc.ParagraphCount()) {
+        only = doc.SectionOfParagraph(doc.Select().Caret.Paragraph);
     }
     return only ? only->Number : -1;
 }
@@ -102,7 +102,7 @@ void HighlightSection(model::TDoc& doc, int32_t index)
         return;
     TSectionState& state = StateOf(doc);
     state.Highlighted = section->Handle();
-    state.CaretAtPick = doc.Caret;
+    state.CaretAtPick = doc.Select().Caret;
 }
 
 void ForgetSectionState(model::TDoc& doc)
@@ -126,9 +126,9 @@ static void LeaveHeaderFooter(model::TDoc& doc)
 
 static void PlaceCaret(model::TDoc& doc, int32_t paragraph, int32_t offset)
 {
-    doc.ClearSelection(0);
-    doc.Caret.Paragraph = paragraph;
-    doc.Caret.Offset = std::clamp(offset, 0, doc.ParagraphLength(paragraph));
+    doc.Select().ClearSelection(0);
+    doc.Select().Caret.Paragraph = paragraph;
+    doc.Select().Caret.Offset = std::clamp(offset, 0, doc.ParagraphLength(paragraph));
     layout::ScrollCaretIntoView(doc, 1);
     editing::PlaceCaret(doc);
 }
@@ -140,8 +140,9 @@ bool GoToCurrentSection(model::TDoc& doc)
         return false;
     LeaveHeaderFooter(doc);
     const model::TSection& section = *SectionAt(doc, index);
-    const bool inside = !doc.HasSelection() && doc.Caret.Paragraph >= section.FirstParagraph &&
-                        doc.Caret.Paragraph <= section.LastParagraph;
+    const bool inside = !doc.Select().HasSelection() &&
+                        doc.Select().Caret.Paragraph >= section.FirstParagraph &&
+                        doc.Select().Caret.Paragraph <= section.LastParagraph;
     if (!inside) {
         PlaceCaret(doc, section.FirstParagraph, 0);
         HighlightSection(doc, index);
@@ -156,8 +157,8 @@ void SelectCurrentSection(model::TDoc& doc)
         return;
     LeaveHeaderFooter(doc);
     const model::TSection& section = *SectionAt(doc, index);
-    doc.SetSelection(section.FirstParagraph, 0, section.LastParagraph,
-                     doc.ParagraphLength(section.LastParagraph), 0);
+    doc.Select().SetSelection(section.FirstParagraph, 0, section.LastParagraph,
+                              doc.ParagraphLength(section.LastParagraph), 0);
     layout::ScrollCaretIntoView(doc, 1);
     editing::PlaceCaret(doc);
     HighlightSection(doc, index);

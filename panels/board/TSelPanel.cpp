@@ -32,8 +32,8 @@ TSelectionListing ListSelection(model::TDoc& doc)
         listing.Fields.push_back(field);
     }
     listing.Protected = !ranges.empty();
-    if (!listing.Protected && doc.HasSelection()) {
-        const model::TCompoundFragment& selection = doc.Selection();
+    if (!listing.Protected && doc.Select().HasSelection()) {
+        const model::TCompoundFragment& selection = doc.Select().Ranges();
         for (int32_t i = 0; i < selection.GetCount(); ++i)
             ranges.push_back(selection.GetRange(i));
     }
@@ -92,9 +92,9 @@ bool SelectFragments(model::TDoc& doc, const std::vector<model::TField*>& fragme
     for (size_t i = 0; i < kept.size(); ++i) {
         const model::TDocRange range = editing::GetFieldRange(doc, *kept[i]);
         if (i > 0)
-            doc.KeepSelectionForMultiSelect();
-        doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
-                         i > 0 ? 4u : 0u);
+            doc.Select().KeepSelectionForMultiSelect();
+        doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                  range.End.Offset, i > 0 ? 4u : 0u);
     }
     return true;
 }
@@ -102,16 +102,16 @@ bool SelectFragments(model::TDoc& doc, const std::vector<model::TField*>& fragme
 void WithFragmentsSelected(model::TDoc& doc, const std::vector<model::TField*>& fragments,
                            const std::function<void()>& run)
 {
-    const model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
-    const model::TDocPosition caret = doc.Caret;
-    const model::TDocPosition anchor = doc.SelectionAnchor;
+    const model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
+    const model::TDocPosition caret = doc.Select().Caret;
+    const model::TDocPosition anchor = doc.Select().SelectionAnchor;
     if (!SelectFragments(doc, fragments))
         return;
     run();
-    doc.Selection().Assign(*selection);
-    doc.Caret = caret;
-    doc.SelectionAnchor = anchor;
-    doc.SelectionChanged();
+    doc.Select().Ranges().Assign(*selection);
+    doc.Select().Caret = caret;
+    doc.Select().SelectionAnchor = anchor;
+    doc.Select().SelectionChanged();
 }
 
 TSelPanel::TSelPanel(platform::TComponent* owner, TBoardHost& host)
@@ -133,7 +133,7 @@ void TSelPanel::Refresh(model::TDoc* doc)
     if (doc && layout::PanelPreviewStage(*doc) != 0)
         return;
     // Still nothing selected nor protected: the listing stands as it is.
-    if (doc && m_listing.Empty && !m_listing.Caption.empty() && !doc->HasSelection() &&
+    if (doc && m_listing.Empty && !m_listing.Caption.empty() && !doc->Select().HasSelection() &&
         editing::State(*doc).FieldLists.Protections.empty())
         return;
     TSelectionListing listing = doc ? ListSelection(*doc) : TSelectionListing{};
@@ -174,10 +174,10 @@ void TSelPanel::GoToLine(int32_t line)
     if (m_listing.Protected) {
         if (editing::IsEditingHeaderFooter(*doc))
             editing::LeaveHeaderFooterEditing(*doc);
-        doc->ClearSelection(0);
+        doc->Select().ClearSelection(0);
     }
-    doc->Caret.Paragraph = start.Paragraph;
-    doc->Caret.Offset = std::clamp(start.Offset, 0, doc->ParagraphLength(start.Paragraph));
+    doc->Select().Caret.Paragraph = start.Paragraph;
+    doc->Select().Caret.Offset = std::clamp(start.Offset, 0, doc->ParagraphLength(start.Paragraph));
     layout::ScrollCaretIntoView(*doc, 1);
     editing::PlaceCaret(*doc);
     m_host.FocusDocument();

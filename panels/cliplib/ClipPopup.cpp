@@ -139,8 +139,8 @@ void TClipPopup::Hide()
 
 void TClipPopup::ShowForTyping(model::TDoc& doc, const dialogs::TCaretPlace& place)
 {
-    const int32_t paragraph = doc.Caret.Paragraph;
-    const int32_t caret = doc.Caret.Offset;
+    const int32_t paragraph = doc.Select().Caret.Paragraph;
+    const int32_t caret = doc.Select().Caret.Offset;
     const int32_t from = std::max(0, caret - MaxMarkerReach);
     model::TDocRange range;
     model::MakeRangeInParagraph(paragraph, from, caret, range);

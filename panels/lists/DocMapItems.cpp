@@ -278,7 +278,7 @@ int32_t MapParagraphOfCaret(model::TDoc& doc)
             return first;
         return state.SavedCaret.Paragraph;
     }
-    const int32_t paragraph = doc.CurrentParagraphIndex();
+    const int32_t paragraph = doc.Select().CurrentParagraphIndex();
     if (paragraph < 0 || paragraph >= doc.ParagraphCount())
         return paragraph;
     const model::TStory story = doc.StoryOfParagraph(paragraph);
@@ -344,8 +344,8 @@ void GoToHeading(model::TDoc& doc, const TDocMapItem& item)
         editing::LeaveHeaderFooterEditing(doc);
     {
         model::TStateFlagScope keep(doc, model::TStateFlag::NoSelectionRepaint);
-        model::MakePosition(item.Paragraph, 0, doc.Caret);
-        doc.ClearSelection(0);
+        model::MakePosition(item.Paragraph, 0, doc.Select().Caret);
+        doc.Select().ClearSelection(0);
     }
     layout::ScrollCaretIntoView(doc, 1);
     editing::PlaceCaret(doc);
@@ -424,8 +424,8 @@ bool MoveHeadingBlocks(model::TDoc& doc, const TDocMapItems& list, const std::ve
             firstMoved = block.First;
     }
     if (firstMoved) {
-        model::MakePosition(firstMoved->GetIndex(), 0, doc.Caret);
-        doc.ClearSelection(0);
+        model::MakePosition(firstMoved->GetIndex(), 0, doc.Select().Caret);
+        doc.Select().ClearSelection(0);
     }
     action.Close();
     return firstMoved != nullptr;

@@ -60,7 +60,7 @@ int32_t BookmarkAtCaret(model::TDoc& doc, const TBookmarkListing& listing)
         return -1;
     model::TField* chosen = byPosition.front().second;
     for (auto it = byPosition.rbegin(); it != byPosition.rend(); ++it)
-        if (AtOrBefore(editing::GetFieldStart(doc, *it->second), doc.Caret)) {
+        if (AtOrBefore(editing::GetFieldStart(doc, *it->second), doc.Select().Caret)) {
             chosen = it->second;
             break;
         }
@@ -180,7 +180,7 @@ void RenameBookmark(model::TDoc& doc, model::TField& bookmark, std::u16string_vi
 
 void LinkSelectionToBookmarkNamed(model::TDoc& doc, std::u16string_view name)
 {
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         return;
     const int32_t undoBefore = doc.UndoIndex;
     editing::actions::DeactivateHyperlinks(doc);
@@ -217,8 +217,8 @@ void TBookmarkPanel::Refresh(model::TDoc* doc)
         doc ? ListBookmarks(*doc, editing::Services().Options().SortsBookmarksByName()) : TBookmarkListing{};
     // A pick lasts until the caret moves (or another document comes).
     const bool pickHolds = doc && m_picked && m_pickedDocument == doc->ConstructionNumber() &&
-                           m_pickedCaretParagraph == doc->Caret.Paragraph &&
-                           m_pickedCaretOffset == doc->Caret.Offset;
+                           m_pickedCaretParagraph == doc->Select().Caret.Paragraph &&
+                           m_pickedCaretOffset == doc->Select().Caret.Offset;
     int32_t selected = -1;
     if (pickHolds) {
         const auto found = std::find(listing.Marks.begin(), listing.Marks.end(), m_picked);
@@ -269,8 +269,8 @@ void TBookmarkPanel::HoldPick(model::TField* bookmark)
 {
     m_picked = bookmark;
     m_pickedDocument = m_doc->ConstructionNumber();
-    m_pickedCaretParagraph = m_doc->Caret.Paragraph;
-    m_pickedCaretOffset = m_doc->Caret.Offset;
+    m_pickedCaretParagraph = m_doc->Select().Caret.Paragraph;
+    m_pickedCaretOffset = m_doc->Select().Caret.Offset;
 }
 
 std::vector<int32_t> TBookmarkPanel::SelectedLines() const
@@ -407,8 +407,8 @@ void TBookmarkPanel::RenameSelected()
     // The renamed bookmark stays highlighted until the caret moves.
     m_picked = bookmark;
     m_pickedDocument = doc.ConstructionNumber();
-    m_pickedCaretParagraph = doc.Caret.Paragraph;
-    m_pickedCaretOffset = doc.Caret.Offset;
+    m_pickedCaretParagraph = doc.Select().Caret.Paragraph;
+    m_pickedCaretOffset = doc.Select().Caret.Offset;
     m_host.RequestInterfaceUpdate();
 }
 
@@ -420,8 +420,8 @@ void TBookmarkPanel::LinkSelectionToSelected()
     LinkSelectionToBookmarkNamed(doc, m_listing.Names[size_t(m_selected)]);
     m_picked = m_listing.Marks[size_t(m_selected)];
     m_pickedDocument = doc.ConstructionNumber();
-    m_pickedCaretParagraph = doc.Caret.Paragraph;
-    m_pickedCaretOffset = doc.Caret.Offset;
+    m_pickedCaretParagraph = doc.Select().Caret.Paragraph;
+    m_pickedCaretOffset = doc.Select().Caret.Offset;
     m_host.RequestInterfaceUpdate();
 }
 
@@ -505,7 +505,8 @@ void TBookmarkPanel::PreviewAt(int32_t y)
     model::TField& bookmark = *m_listing.Marks[size_t(line)];
     const model::TDocPosition start = editing::GetFieldStart(*m_doc, bookmark);
     // Where the caret already stands there is nothing to show.
-    if (layout::PanelPreviewStage(*m_doc) == 0 && model::ComparePositions(start, m_doc->Caret) == 0) {
+    if (layout::PanelPreviewStage(*m_doc) == 0 &&
+        model::ComparePositions(start, m_doc->Select().Caret) == 0) {
         layout::EndPanelPreview(*m_doc);
         return;
     }

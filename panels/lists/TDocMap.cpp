@@ -374,7 +374,7 @@ void TDocMap::PreviewAt(int32_t x, int32_t y)
     if (paragraph >= m_doc->ParagraphCount())
         return;
     // The caret already in the heading: nothing to show.
-    if (layout::PanelPreviewStage(*m_doc) == 0 && m_doc->Caret.Paragraph == paragraph) {
+    if (layout::PanelPreviewStage(*m_doc) == 0 && m_doc->Select().Caret.Paragraph == paragraph) {
         layout::EndPanelPreview(*m_doc);
         return;
     }

@@ -275,7 +275,7 @@ void TListManager::Refresh(model::TDoc* doc)
         if (shown[i].List == picked)
             selected = int32_t(i);
     if (selected < 0 && doc) {
-        const model::TListHandle atCaret = model::ListOf(doc->CurrentParFormat);
+        const model::TListHandle atCaret = model::ListOf(doc->Select().CurrentParFormat);
         for (size_t i = 0; i < shown.size(); ++i)
             if (shown[i].List->Handle() == atCaret)
                 selected = int32_t(i);
@@ -502,7 +502,7 @@ bool TListManager::IncludeSelectionInList()
         return false;
     }
     editing::actions::ApplyList(*m_doc, *list);
-    m_doc->SelectionChanged();
+    m_doc->Select().SelectionChanged();
     m_host.RequestInterfaceUpdate();
     return true;
 }
@@ -538,7 +538,7 @@ bool TListManager::NewListFormatForSelection()
     model::TAutoList* added = m_doc->NewList();
     added->AssignToDocument(*result, *m_doc);
     editing::actions::ApplyList(*m_doc, *added);
-    m_doc->SelectionChanged();
+    m_doc->Select().SelectionChanged();
     m_host.RequestInterfaceUpdate();
     return true;
 }
@@ -549,7 +549,7 @@ bool TListManager::ApplyListFormat()
     if (!m_doc || !list)
         return false;
     editing::actions::ApplyListAsNew(*m_doc, *list);
-    m_doc->SelectionChanged();
+    m_doc->Select().SelectionChanged();
     m_host.RequestInterfaceUpdate();
     return true;
 }

@@ -278,8 +278,8 @@ TBatchRun RunBatch(std::u16string_view batch, const std::vector<TSavedSearch>& s
             TDocumentSearch search(prompts);
             if (!search.Prepare(state.Settings(), true))
                 continue; // checked above: cannot happen
-            doc.Selection().Reset();
-            doc.Caret = model::TDocPosition{};
+            doc.Select().Ranges().Reset();
+            doc.Select().Caret = model::TDocPosition{};
             run.Total += search.ReplaceAll(doc, true);
             // A search past its step budget has said so: the run ends there, as on Escape.
             if (prompts.Cancelled() || search.WasInterrupted()) {

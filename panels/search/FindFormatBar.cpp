@@ -87,7 +87,8 @@ std::array<std::u16string, 4> FindFormatHints(TSearchBox side, const TFindFormat
     const std::u16string paragraphWords = model::DescribeFormat(nullptr, &paragraph, u", ", 0);
     const int32_t language = format.Char[model::CharAttr::Language];
     const bool languageSet = language != model::Unset;
-    const std::u16string languageName = languageSet ? model::LanguageName(uint32_t(language)) : u"";
+    const std::u16string languageName =
+        languageSet ? model::LanguageName(model::LanguageIdOf(uint32_t(language))) : u"";
     const std::u16string_view on = find ? u"la recherche" : u"le remplacement";
     return {
         hint(!font.empty(), find ? u"Rechercher : " : u"Appliquer au texte trouvé : ", font,

@@ -48,9 +48,9 @@ TSearchAction TFindReplaceState::Decide(TSearchCommand command, bool panelShown)
 static std::vector<TSearchSpan> SelectionSpans(model::TDoc& doc)
 {
     std::vector<TSearchSpan> spans;
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         return spans;
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const model::TDocRange& range = selection.GetRange(i);
         spans.push_back(
@@ -61,7 +61,8 @@ static std::vector<TSearchSpan> SelectionSpans(model::TDoc& doc)
 
 bool TFindReplaceState::GoesOn(model::TDoc& doc) const
 {
-    return ScopeDocument == &doc && LeftCaret == TSearchPosition{doc.Caret.Paragraph, doc.Caret.Offset} &&
+    return ScopeDocument == &doc &&
+           LeftCaret == TSearchPosition{doc.Select().Caret.Paragraph, doc.Select().Caret.Offset} &&
            LeftSelection == SelectionSpans(doc) &&
            std::all_of(Scope.Ranges.begin(), Scope.Ranges.end(), [&doc](const TSearchSpan& range) {
                return range.End.Paragraph < doc.ParagraphCount();
@@ -70,7 +71,7 @@ bool TFindReplaceState::GoesOn(model::TDoc& doc) const
 
 bool TFindReplaceState::OffersScopeChoice(model::TDoc& doc) const
 {
-    if (!doc.HasSelection() || GoesOn(doc))
+    if (!doc.Select().HasSelection() || GoesOn(doc))
         return false;
     for (const TSearchSpan& range : SelectionSpans(doc)) {
         const int32_t length = range.End.Offset - range.Start.Offset;
@@ -110,14 +111,14 @@ void TFindReplaceState::UpdateScope(model::TDoc& doc, std::optional<TScopeState>
               [](const TSearchSpan& a, const TSearchSpan& b) { return a.Start < b.Start; });
     const TSearchPosition caret =
         Flags & FindFlag::Upward ? Scope.Ranges.back().End : Scope.Ranges.front().Start;
-    doc.Selection().Reset();
-    model::MakePosition(caret.Paragraph, caret.Offset, doc.Caret);
+    doc.Select().Ranges().Reset();
+    model::MakePosition(caret.Paragraph, caret.Offset, doc.Select().Caret);
 }
 
 void TFindReplaceState::NoteSearchEnd(model::TDoc& doc)
 {
     ScopeDocument = &doc;
-    LeftCaret = {doc.Caret.Paragraph, doc.Caret.Offset};
+    LeftCaret = {doc.Select().Caret.Paragraph, doc.Select().Caret.Offset};
     LeftSelection = SelectionSpans(doc);
 }
 
@@ -234,17 +235,17 @@ std::u16string BoxText(std::u16string_view text)
 std::u16string FindTextFromDocument(model::TDoc& doc, bool wildcards)
 {
     model::TDocSpan span;
-    if (doc.HasSelection()) {
-        if (doc.Selection().GetCount() != 1)
+    if (doc.Select().HasSelection()) {
+        if (doc.Select().Ranges().GetCount() != 1)
             return {};
-        const model::TDocRange& range = doc.Selection().GetRange(0);
+        const model::TDocRange& range = doc.Select().Ranges().GetRange(0);
         if (range.Start.Paragraph != range.End.Paragraph ||
             range.End.Offset - range.Start.Offset > MaxOpeningTextLength)
             return {};
         span.Position = range.Start;
         span.Length = range.End.Offset - range.Start.Offset;
     } else {
-        span = doc.GetWordAt(doc.Caret);
+        span = doc.GetWordAt(doc.Select().Caret);
     }
     if (span.Length <= 0)
         return {};

@@ -737,8 +737,9 @@ model::TDoc* TFindPanel::SelectOccurrence(int32_t documentIndex, int32_t occurre
     if (editing::IsEditingHeaderFooter(*doc))
         editing::LeaveHeaderFooterEditing(*doc);
     const TSearchSpan span = results->Occurrences[size_t(occurrence)];
-    doc->SetSelection(span.Start.Paragraph, span.Start.Offset, span.End.Paragraph, span.End.Offset, 0);
-    model::MakePosition(span.End.Paragraph, span.End.Offset, doc->Caret);
+    doc->Select().SetSelection(span.Start.Paragraph, span.Start.Offset, span.End.Paragraph, span.End.Offset,
+                               0);
+    model::MakePosition(span.End.Paragraph, span.End.Offset, doc->Select().Caret);
     layout::ScrollCaretIntoView(*doc, 1);
     return doc;
 }
@@ -868,15 +869,15 @@ void TFindPanel::SelectCollapsedParts(int32_t documentIndex, bool expand)
     for (const TSearchSpan& part : parts) {
         if (part.End.Paragraph >= doc->ParagraphCount())
             continue;
-        doc->SetSelection(part.Start.Paragraph, part.Start.Offset, part.End.Paragraph, part.End.Offset,
-                          flags);
+        doc->Select().SetSelection(part.Start.Paragraph, part.Start.Offset, part.End.Paragraph,
+                                   part.End.Offset, flags);
         flags = 4;
     }
-    model::MakePosition(parts.front().Start.Paragraph, parts.front().Start.Offset, doc->Caret);
+    model::MakePosition(parts.front().Start.Paragraph, parts.front().Start.Offset, doc->Select().Caret);
     if (expand) {
         // The parts come back into view and into the search, which starts over.
-        layout::ExpandCollapsedAround(*doc, doc->Selection());
-        doc->ClearSelection(0);
+        layout::ExpandCollapsedAround(*doc, doc->Select().Ranges());
+        doc->Select().ClearSelection(0);
         InvalidateResults();
     }
     layout::ScrollCaretIntoView(*doc, 1);
@@ -895,12 +896,12 @@ void TFindPanel::SelectAllClick()
         const TPanelResults* results = ResultsOf(doc);
         const int32_t count = results && results->Live ? int32_t(results->Occurrences.size()) : 0;
         if (count == 0 || count > MaxListedResults) {
-            doc.ClearSelection(0);
+            doc.Select().ClearSelection(0);
             continue;
         }
         if (editing::IsEditingHeaderFooter(doc))
             editing::LeaveHeaderFooterEditing(doc);
-        model::TCompoundFragment& selection = doc.Selection();
+        model::TCompoundFragment& selection = doc.Select().Ranges();
         selection.Reset();
         selection.SetCount(0);
         for (int32_t k = 0; k < count; ++k) {
@@ -910,8 +911,8 @@ void TFindPanel::SelectAllClick()
                              range);
             selection.InsertRangeAt(k, range);
         }
-        doc.Caret = selection.GetRange(0).Start;
-        doc.SelectionChanged();
+        doc.Select().Caret = selection.GetRange(0).Start;
+        doc.Select().SelectionChanged();
     }
     TFindReplaceState& state = m_window.State();
     state.AddToHistory(state.FindHistory, m_searchedText);
@@ -940,8 +941,8 @@ void TFindPanel::ReplaceAllClick()
             editing::Services().MainWindow().ActivateLater(doc);
         if (editing::IsEditingHeaderFooter(doc))
             editing::LeaveHeaderFooterEditing(doc);
-        doc.ClearSelection(0);
-        model::MakePosition(0, 0, doc.Caret);
+        doc.Select().ClearSelection(0);
+        model::MakePosition(0, 0, doc.Select().Caret);
         TDocumentSearch search(prompts);
         if (!search.Prepare(settings, true))
             break;

@@ -85,8 +85,8 @@ bool MarkingEnabled()
 TMarkingKey KeyOf(model::TDoc& doc)
 {
     TMarkingKey key;
-    if (doc.HasSingleSelection())
-        key.Selection = doc.Selection().GetRange(0);
+    if (doc.Select().HasSingleSelection())
+        key.Selection = doc.Select().Ranges().GetRange(0);
     key.UndoIndex = doc.UndoIndex;
     key.LastOperation = editing::LastOperationId(doc);
     key.Paragraphs = doc.ParagraphCount();
@@ -109,7 +109,7 @@ TMarking* CurrentMarking(model::TDoc& doc)
     TMarking& marking = *it->second;
     if (!marking.Marker.Scanning() && !marking.Marker.Finished())
         return nullptr;
-    if (MarkingEnabled() && !doc.View().IsSpotlightActive() && doc.HasSingleSelection() &&
+    if (MarkingEnabled() && !doc.View().IsSpotlightActive() && doc.Select().HasSingleSelection() &&
         KeyOf(doc) == marking.Key)
         return &marking;
     ClearWordOccurrences(doc);

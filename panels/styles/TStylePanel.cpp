@@ -184,13 +184,13 @@ void TStylePanel::Refresh(model::TDoc* doc)
     const model::TStyleList& styles = doc->Styles();
     // The user's pick lasts until the caret moves; then the caret's style shows.
     int32_t selected = -1;
-    if (!memory.Picked.empty() && memory.CaretParagraph == doc->Caret.Paragraph &&
-        memory.CaretOffset == doc->Caret.Offset)
+    if (!memory.Picked.empty() && memory.CaretParagraph == doc->Select().Caret.Paragraph &&
+        memory.CaretOffset == doc->Select().Caret.Offset)
         selected = styles.IndexOfDisplayName(memory.Picked);
     if (selected < 0) {
         memory.Picked.clear();
-        const int32_t current = model::GetParAttr(doc->CurrentParFormat, model::ParAttr::Style);
-        const int32_t caret = doc->Caret.Paragraph;
+        const int32_t current = model::GetParAttr(doc->Select().CurrentParFormat, model::ParAttr::Style);
+        const int32_t caret = doc->Select().Caret.Paragraph;
         if (current != model::Unset && styles.Find(current) &&
             !(caret >= 0 && caret < doc->ParagraphCount() && doc->IsRowEndMarker(caret)))
             selected = current;
@@ -255,8 +255,8 @@ void TStylePanel::Pick(int32_t line)
         return;
     TStylePageMemory& memory = m_memory[m_docNumber];
     memory.Picked = style->DisplayName;
-    memory.CaretParagraph = m_doc->Caret.Paragraph;
-    memory.CaretOffset = m_doc->Caret.Offset;
+    memory.CaretParagraph = m_doc->Select().Caret.Paragraph;
+    memory.CaretOffset = m_doc->Select().Caret.Offset;
     m_selectedStyle = m_lines[size_t(line)].Style;
     Invalidate();
     m_host.RequestInterfaceUpdate();
@@ -330,8 +330,8 @@ void TStylePanel::KeepSelected(model::TDoc& doc, int32_t style)
     TStylePageMemory& memory = m_memory[doc.ConstructionNumber()];
     if (const model::TStyle* kept = doc.Styles().Find(style)) {
         memory.Picked = kept->DisplayName;
-        memory.CaretParagraph = doc.Caret.Paragraph;
-        memory.CaretOffset = doc.Caret.Offset;
+        memory.CaretParagraph = doc.Select().Caret.Paragraph;
+        memory.CaretOffset = doc.Select().Caret.Offset;
     } else {
         memory.Picked.clear();
     }

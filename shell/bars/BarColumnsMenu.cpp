@@ -116,7 +116,7 @@ void AddColumnPresets(platform::TMenuItem& root, model::TDoc* doc)
 {
     if (!doc)
         return;
-    const model::TSection* section = doc->SectionOfParagraph(doc->SelectionStartOrCaret().Paragraph);
+    const model::TSection* section = doc->SectionOfParagraph(doc->Select().SelectionStartOrCaret().Paragraph);
     model::TPageParams setup{};
     model::TSectionFormat current{};
     if (section) {
@@ -146,7 +146,7 @@ void AddColumnPresets(platform::TMenuItem& root, model::TDoc* doc)
             model::TDoc* target = GetActiveDoc();
             if (!target)
                 return;
-            const model::TDocPosition at = target->SelectionStartOrCaret();
+            const model::TDocPosition at = target->Select().SelectionStartOrCaret();
             const model::TSection* own = target->SectionOfParagraph(at.Paragraph);
             if (!own)
                 return;

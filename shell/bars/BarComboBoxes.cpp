@@ -286,22 +286,22 @@ std::u16string BarComboText(int32_t command, const model::TDoc* doc, const TBarC
     case TBarComboKind::Zoom:
         return Percent(doc->View().Zoom());
     case TBarComboKind::Style: {
-        const int32_t style = model::GetParAttr(doc->CurrentParFormat, model::ParAttr::Style);
+        const int32_t style = model::GetParAttr(doc->Select().CurrentParFormat, model::ParAttr::Style);
         const model::TStyle* found = style == model::Unset ? nullptr : doc->Styles().Find(style);
         return found ? StyleName(*found) : std::u16string();
     }
     case TBarComboKind::Level: {
-        const int32_t level = model::GetParAttr(doc->CurrentParFormat, model::ParAttr::OutlineLevel);
+        const int32_t level = model::GetParAttr(doc->Select().CurrentParFormat, model::ParAttr::OutlineLevel);
         if (level == model::Unset || level < 0 || level > 9)
             return {};
         return level == 9 ? u"Corps de texte" : u"Niveau " + host::Utf8ToUtf16(std::to_string(level + 1));
     }
     case TBarComboKind::Font: {
-        const int32_t font = doc->CurrentCharFormat[model::CharAttr::Font];
+        const int32_t font = doc->Select().CurrentCharFormat[model::CharAttr::Font];
         return font == model::Unset ? std::u16string() : FontName(font);
     }
     case TBarComboKind::Size: {
-        const int32_t size = doc->CurrentCharFormat[model::CharAttr::Size];
+        const int32_t size = doc->Select().CurrentCharFormat[model::CharAttr::Size];
         return size == model::Unset || size <= 0 ? std::u16string()
                                                  : FontSizeText(size, host::DecimalSeparator());
     }

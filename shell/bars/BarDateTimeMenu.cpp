@@ -34,7 +34,7 @@ void AddDateTimeFormats(platform::TMenuItem& root, int32_t command, model::TDoc*
 {
     if (!doc || !IsDateTimeButton(command))
         return;
-    const model::TDocPosition at = doc->SelectionStartOrCaret();
+    const model::TDocPosition at = doc->Select().SelectionStartOrCaret();
     const uint16_t language = uint16_t(doc->LanguageAt(at.Paragraph, at.Offset));
     const platform::TLangDateTimeFormatInfo& info =
         platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language);

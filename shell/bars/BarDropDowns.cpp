@@ -115,11 +115,11 @@ void FillLanguageHistory(platform::TMenuItem& root)
     // The languages shown last time go first: they carry the only negative values of the menu.
     while (root.GetCount() > 0 && MenuItemCommand(*root.GetItem(0)) < 0)
         delete root.GetItem(0);
-    const std::vector<uint32_t> history = model::GetLangManager().History();
+    const std::vector<model::TLanguageId> history = model::GetLangManager().History();
     for (size_t i = 0; i < history.size(); ++i) {
-        const uint32_t language = history[i];
+        const model::TLanguageId language = history[i];
         platform::TMenuItem* item =
-            AddItem(root, Literal(model::LanguageName(language)), -int32_t(language), int32_t(i));
+            AddItem(root, Literal(model::LanguageName(language)), -model::AttributeOf(language), int32_t(i));
         // The dictionary mark for a language a spell checker serves.
         if (language::HasDictionaryFor(language))
             item->SetSharedGlyph(DictionaryGlyph);
@@ -259,7 +259,7 @@ uint32_t LastButtonColour(int32_t command)
         return uint32_t(platform::GeneralOptions().FontCol);
     model::TDoc* doc = GetTargetDoc();
     if (command == UnderlineColourButton && doc)
-        return uint32_t(doc->CurrentCharFormat[model::CharAttr::UnderlineColor]);
+        return uint32_t(doc->Select().CurrentCharFormat[model::CharAttr::UnderlineColor]);
     return platform::ColorPalUnset;
 }
 
@@ -279,7 +279,7 @@ void ApplyPaletteColour(int32_t command, uint32_t colour)
         manager.ExecuteParam(TCommandId::UnderlineColourValue, int32_t(colour));
         const model::TDoc* doc = GetTargetDoc();
         if (doc && manager.MouseTool() != TMouseTool::FormatPainter &&
-            doc->CurrentCharFormat[model::CharAttr::Underline] == 0)
+            doc->Select().CurrentCharFormat[model::CharAttr::Underline] == 0)
             manager.ExecuteParam(TCommandId::UnderlineKind, 1);
         break;
     }

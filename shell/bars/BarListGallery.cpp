@@ -75,7 +75,7 @@ int32_t CurrentGalleryEntry(int32_t kind, size_t entries)
 int32_t GalleryEntryAtSelection(const std::vector<const model::TAutoList*>& entries, int32_t kind,
                                 const model::TDoc& doc)
 {
-    const model::TParFormat& format = doc.CurrentParFormat;
+    const model::TParFormat& format = doc.Select().CurrentParFormat;
     const model::TListHandle handle = model::ListOf(format);
     if (handle == model::TListHandle::None)
         return -1;

@@ -53,7 +53,7 @@ int32_t UnderlineKindToCheck(const model::TDoc& doc)
     TCommandManager& manager = GetCommandManager();
     const model::TCharFormat& format = manager.MouseTool() == TMouseTool::FormatPainter
                                            ? manager.Painter().CharFormat
-                                           : doc.CurrentCharFormat;
+                                           : doc.Select().CurrentCharFormat;
     return int32_t(format[model::CharAttr::Underline]);
 }
 

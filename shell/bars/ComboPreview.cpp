@@ -81,7 +81,7 @@ int32_t SelectionHalfPoints(const model::TDoc* doc)
 {
     if (!doc)
         return 0;
-    const int32_t size = doc->CurrentCharFormat[model::CharAttr::Size];
+    const int32_t size = doc->Select().CurrentCharFormat[model::CharAttr::Size];
     return size == model::Unset ? 0 : size;
 }
 
@@ -138,7 +138,7 @@ TComboPreviewSample ComboPreviewSample(int32_t command, std::u16string_view valu
         sample.Font = std::u16string(value);
         sample.Points = std::max(FontPreviewPoints, SelectionHalfPoints(doc) / 2);
         if (doc)
-            TakeStyle(sample, doc->CurrentCharFormat);
+            TakeStyle(sample, doc->Select().CurrentCharFormat);
         break;
     case TBarComboKind::Size: {
         int32_t size = halfPoints;
@@ -150,10 +150,10 @@ TComboPreviewSample ComboPreviewSample(int32_t command, std::u16string_view valu
             size = typed.Value;
         }
         sample.Text = std::u16string(value) + KeySuffix(ValueHotKey(SizeKeys, value));
-        sample.Font = FontNameOf(doc ? doc->CurrentCharFormat[model::CharAttr::Font] : 0);
+        sample.Font = FontNameOf(doc ? doc->Select().CurrentCharFormat[model::CharAttr::Font] : 0);
         sample.Points = std::clamp(size / 2, 1, MaxSizePreviewPoints);
         if (doc)
-            TakeStyle(sample, doc->CurrentCharFormat);
+            TakeStyle(sample, doc->Select().CurrentCharFormat);
         break;
     }
     default:

@@ -79,9 +79,9 @@ bool CaretToMainEnd(model::TDoc& doc)
 {
     model::TDocRange main;
     doc.MainTextRange(main);
-    doc.ClearSelection(1);
-    doc.LastCharOfParagraph(doc.Caret, main.End.Paragraph);
-    return doc.Caret.Offset > 0;
+    doc.Select().ClearSelection(1);
+    doc.LastCharOfParagraph(doc.Select().Caret, main.End.Paragraph);
+    return doc.Select().Caret.Offset > 0;
 }
 
 /// Pastes rich text in a new paragraph at the end of the bank's main text; with `chained`, the
@@ -144,10 +144,10 @@ public:
                                                                   &model::DestroyDocument);
         bank->SetStateFlag(model::TStateFlag::ClipBankDocument, true);
         std::vector<model::TDocRange> ranges;
-        if (doc.HasSelection())
-            for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
-                ranges.push_back(doc.Selection().GetRange(i));
-        if (ranges.empty() && doc.SelectedShapes().empty())
+        if (doc.Select().HasSelection())
+            for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i)
+                ranges.push_back(doc.Select().Ranges().GetRange(i));
+        if (ranges.empty() && doc.Select().SelectedShapes().empty())
             return nullptr;
         for (size_t i = 0; i < std::max<size_t>(1, ranges.size()); ++i) {
             host::TMemory rtf;
@@ -241,8 +241,8 @@ bool TClippyBank::CaretAtEnd() const
     m_doc->MainTextRange(main);
     model::TDocPosition end;
     m_doc->LastCharOfParagraph(end, main.End.Paragraph);
-    return !m_doc->HasSelection() && m_doc->Caret.Paragraph == end.Paragraph &&
-           m_doc->Caret.Offset == end.Offset;
+    return !m_doc->Select().HasSelection() && m_doc->Select().Caret.Paragraph == end.Paragraph &&
+           m_doc->Select().Caret.Offset == end.Offset;
 }
 
 void TClippyBank::MoveCaretToEnd()

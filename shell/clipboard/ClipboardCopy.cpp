@@ -76,7 +76,7 @@ std::string PictureAsPng(model::TShape& shape)
 
 std::vector<host::TClipboardItem> SelectionClipboardItems(model::TDoc& doc, uint8_t clipFormats)
 {
-    const bool shapesOnly = !doc.HasSelection() && !doc.SelectedShapes().empty();
+    const bool shapesOnly = !doc.Select().HasSelection() && !doc.Select().SelectedShapes().empty();
     files::TClipBanks& banks = ShellClipBanks();
     model::TDoc* bank = banks.CopySelection(doc);
     if (!bank)
@@ -96,7 +96,7 @@ std::vector<host::TClipboardItem> SelectionClipboardItems(model::TDoc& doc, uint
         shapesOnly ? std::string() : WriteBank(*bank, model::DocFormat::PlainText, false);
     model::TShape* picture = nullptr;
     if (shapesOnly)
-        picture = doc.SelectedShapes().front();
+        picture = doc.Select().SelectedShapes().front();
     else if (bank->Shapes().size() == 1 && text.find_first_not_of(" \t\r\n\x01") == std::string::npos &&
              !bank->Shapes().front()->IsHorizontalRule())
         picture = bank->Shapes().front().get();
@@ -135,7 +135,7 @@ std::vector<std::string> SelectionDragTypes(model::TDoc& doc, uint8_t clipFormat
     const std::vector<host::TClipboardItem> cheap = SelectionClipboardItems(
         doc, clipFormats | platform::ClipFormatBit::NoHtml | platform::ClipFormatBit::NoRtf);
     std::vector<std::string> types;
-    if (cheap.empty() && !doc.HasSelection())
+    if (cheap.empty() && !doc.Select().HasSelection())
         return types;
     if (!(clipFormats & platform::ClipFormatBit::NoHtml))
         types.push_back("text/html");

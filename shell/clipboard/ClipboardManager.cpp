@@ -180,7 +180,7 @@ bool TClipboardManager::FeedClipCollector(const std::vector<host::TClipboardItem
     {
         TQuietSounds quiet;
         const int32_t start = doc.UndoIndex;
-        const bool markFirst = !collector.IsEmpty() && !doc.HasSelection();
+        const bool markFirst = !collector.IsEmpty() && !doc.Select().HasSelection();
         if (markFirst)
             editing::actions::TypeText(doc, u"\r");
         // The option that keeps the collector's text plain pastes in the collector's own format.

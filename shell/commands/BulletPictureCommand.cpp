@@ -18,7 +18,7 @@ namespace shell {
 void CopyBulletPicture(TCommandManager& manager, model::TDoc& doc)
 {
     const model::TAutoList* list = CurrentListOf(doc);
-    const int level = doc.CurrentParFormat.ListLevel;
+    const int level = doc.Select().CurrentParFormat.ListLevel;
     if (!list || level < 0 || level >= list->LevelsInUse())
         return;
     const model::TShape* bullet = list->Level(level).PictureBullet;
@@ -38,7 +38,7 @@ void CopyBulletPicture(TCommandManager& manager, model::TDoc& doc)
                 model::AppendRunCode(code, model::CodeType::InlineShape,
                                      int32_t(uint32_t(picture->Handle())));
                 if (copy->Paragraph(0)->InsertContent(0, code.Data(), code.Size()).Ok()) {
-                    copy->SelectAll();
+                    copy->Select().SelectAll();
                     manager.Execute(TCommandId::EditCopy);
                 }
             }

@@ -108,7 +108,7 @@ static TCommandId WrapCommandOf(const model::TShape& shape)
 
 static uint8_t ObjectState(model::TDoc& doc, int32_t id)
 {
-    const std::vector<model::TShape*>& shapes = doc.SelectedShapes();
+    const std::vector<model::TShape*>& shapes = doc.Select().SelectedShapes();
     if (shapes.empty())
         return Checked::No;
     if (id >= TCommandId::WrapInline && id <= TCommandId::WrapThrough) {

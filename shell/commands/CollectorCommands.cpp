@@ -65,7 +65,7 @@ static void CollectSelection(TCommandManager& manager, bool cut)
                 TQuietSounds muted;
                 DeleteSelectionCommand(manager, *doc, true);
             }
-            if (!doc->HasSelection())
+            if (!doc->Select().HasSelection())
                 PlaySoundEvent(TSoundId::CollectorMove);
         }
         RequestUIUpdate();

@@ -76,7 +76,7 @@ void InsertDateTimeSlot(model::TDoc& doc, uint16_t language, int slot)
 
 void InsertDateTime(model::TDoc& doc, int32_t slot)
 {
-    const model::TDocPosition at = doc.SelectionStartOrCaret();
+    const model::TDocPosition at = doc.Select().SelectionStartOrCaret();
     const uint16_t language = uint16_t(doc.LanguageAt(at.Paragraph, at.Offset));
     const platform::TLangDateTimeFormatInfo& info =
         platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language);

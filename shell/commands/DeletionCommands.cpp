@@ -74,7 +74,7 @@ static bool RefusedAtNoteEnd(TDoc& doc, const model::TDocRange& range)
 
 void DeleteSelectionCommand(TCommandManager& manager, TDoc& doc, bool cut)
 {
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i)
         if (RefusedAtNoteEnd(doc, selection.GetRange(i)))
             return;
@@ -99,7 +99,7 @@ void DeleteSelectionCommand(TCommandManager& manager, TDoc& doc, bool cut)
 /// EditClear and DeleteBackward without a selection: the character after or before the caret.
 static void DeleteByKey(TCommandManager& manager, TDoc& doc, bool forward)
 {
-    const model::TDocPosition caret = doc.Caret;
+    const model::TDocPosition caret = doc.Select().Caret;
     model::TDocRange range{caret, caret};
     const int32_t paragraph = caret.Paragraph;
     if (forward) {
@@ -139,12 +139,12 @@ static void DeleteByKey(TCommandManager& manager, TDoc& doc, bool forward)
 /// A selection gives way to a caret at the start of its first range.
 static void CaretToSelectionStart(TDoc& doc)
 {
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         return;
-    const model::TDocPosition start = doc.Selection().GetRange(0).Start;
-    doc.ClearSelection(0);
-    doc.Caret = start;
-    doc.SelectionAnchor = start;
+    const model::TDocPosition start = doc.Select().Ranges().GetRange(0).Start;
+    doc.Select().ClearSelection(0);
+    doc.Select().Caret = start;
+    doc.Select().SelectionAnchor = start;
 }
 
 /// DeletePreviousWord and DeleteNextWord: from the start of the word before the position, or to the start of
@@ -152,7 +152,7 @@ static void CaretToSelectionStart(TDoc& doc)
 static void DeleteWord(TDoc& doc, bool forward)
 {
     CaretToSelectionStart(doc);
-    const model::TDocPosition at = doc.Caret;
+    const model::TDocPosition at = doc.Select().Caret;
     model::TDocRange range{at, at};
     if (forward)
         range.End = doc.NextWordStart(at);
@@ -180,7 +180,7 @@ enum class TLinePart : uint8_t { Whole, BeforeCaret, AfterCaret };
 static void DeleteLinePart(TDoc& doc, TLinePart part)
 {
     CaretToSelectionStart(doc);
-    const model::TDocPosition at = doc.Caret;
+    const model::TDocPosition at = doc.Select().Caret;
     model::TDocRange line;
     if (!LineRangeAt(doc, at, line))
         return;
@@ -208,16 +208,16 @@ static void DeleteLinePart(TDoc& doc, TLinePart part)
         flags |= editing::DeleteFlag::SmartSpacing;
     editing::actions::DeleteRange(doc, range, flags);
     if (part != TLinePart::AfterCaret) {
-        doc.ClearSelection(0);
-        doc.Caret = range.Start;
-        doc.SelectionAnchor = range.Start;
+        doc.Select().ClearSelection(0);
+        doc.Select().Caret = range.Start;
+        doc.Select().SelectionAnchor = range.Start;
         editing::PlaceCaret(doc);
     }
 }
 
 void DeleteSelectionOrCharacter(TCommandManager& manager, TDoc& doc, bool forward)
 {
-    if (doc.HasSelection() || !doc.SelectedShapes().empty())
+    if (doc.Select().HasSelection() || !doc.Select().SelectedShapes().empty())
         DeleteSelectionCommand(manager, doc, forward);
     else
         DeleteByKey(manager, doc, forward);
@@ -272,11 +272,11 @@ void RunDeleteToLineEnd(TCommandManager&)
 void AlignTableAfterDeletion(TCommandManager& manager)
 {
     TDoc* doc = GetTargetDoc();
-    if (!doc || !manager.FollowUp() || doc->HasSelection() ||
+    if (!doc || !manager.FollowUp() || doc->Select().HasSelection() ||
         !(platform::GetOptionsHolder().Autocorrect.Flags & ReattachTables))
         return;
-    const int32_t paragraph = doc->Caret.Paragraph;
-    if (doc->Caret.Offset != 0 || paragraph <= 0 || !doc->IsInTable(paragraph) ||
+    const int32_t paragraph = doc->Select().Caret.Paragraph;
+    if (doc->Select().Caret.Offset != 0 || paragraph <= 0 || !doc->IsInTable(paragraph) ||
         !doc->IsInTable(paragraph - 1))
         return;
     model::TDocRange row;
@@ -292,18 +292,19 @@ void InsertBreak(TCommandManager& manager, int32_t value)
         return;
     const auto character = char16_t(value);
     const bool paragraph = character == u'\r', page = character == 0x0C;
-    if (paragraph && !doc->HasSelection() && doc->Caret.Offset == 0 && doc->IsInTable(doc->Caret.Paragraph) &&
-        (doc->Caret.Paragraph == 0 || !doc->IsInTable(doc->Caret.Paragraph - 1))) {
+    if (paragraph && !doc->Select().HasSelection() && doc->Select().Caret.Offset == 0 &&
+        doc->IsInTable(doc->Select().Caret.Paragraph) &&
+        (doc->Select().Caret.Paragraph == 0 || !doc->IsInTable(doc->Select().Caret.Paragraph - 1))) {
         // At the very start of a table Enter splits it off: an empty paragraph comes before it.
         manager.Execute(TCommandId::SplitTable);
         return;
     }
     const bool pageOrColumn = page || character == 0x0E;
-    if (pageOrColumn && doc->IsInTable(doc->SelectionStartOrCaret().Paragraph)) {
+    if (pageOrColumn && doc->IsInTable(doc->Select().SelectionStartOrCaret().Paragraph)) {
         // The table is split first, and the break then goes into the paragraph the split leaves.
         manager.Execute(TCommandId::SplitTable);
     }
-    const model::TDocPosition start = doc->SelectionStartOrCaret();
+    const model::TDocPosition start = doc->Select().SelectionStartOrCaret();
     std::u16string run;
     if (pageOrColumn && start.Offset > 0)
         run += u'\r';
@@ -312,7 +313,7 @@ void InsertBreak(TCommandManager& manager, int32_t value)
         run += u'\r';
     editing::actions::TypeText(*doc, run);
     // The paragraph Enter closed may become a list, a table or a rule.
-    if (paragraph && !doc->HasSelection())
+    if (paragraph && !doc->Select().HasSelection())
         (void)docwindow::Services().Language().AutocorrectTyped(*doc, u'\r');
 }
 

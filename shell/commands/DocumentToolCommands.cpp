@@ -114,12 +114,12 @@ static void UnsetDifferingFields(model::TPageParams& setup, const model::TPagePa
 /// sections unset); on OK the result goes to the chosen scope.
 static void OpenPageSetup(model::TDoc& doc)
 {
-    model::TSection* current = doc.SectionOfParagraph(doc.CurrentParagraphIndex());
+    model::TSection* current = doc.SectionOfParagraph(doc.Select().CurrentParagraphIndex());
     if (!current)
         return;
     model::TPageParams setup = current->PageParams;
-    if (doc.HasSelection()) {
-        const model::TCompoundFragment& selection = doc.Selection();
+    if (doc.Select().HasSelection()) {
+        const model::TCompoundFragment& selection = doc.Select().Ranges();
         for (int32_t i = 0; i < selection.GetCount(); ++i) {
             const model::TDocRange& range = selection.GetRange(i);
             for (int32_t paragraph = range.Start.Paragraph; paragraph <= range.End.Paragraph; ++paragraph)
@@ -135,7 +135,7 @@ static void OpenPageSetup(model::TDoc& doc)
 /// The page's orientation turned, in the scope that applies at the caret or the selection.
 static void ToggleOrientation(model::TDoc& doc)
 {
-    const model::TSection* current = doc.SectionOfParagraph(doc.CurrentParagraphIndex());
+    const model::TSection* current = doc.SectionOfParagraph(doc.Select().CurrentParagraphIndex());
     if (!current)
         return;
     constexpr uint32_t Allowed = model::ApplyToBit(model::TApplyTo::WholeDocument) |
@@ -149,12 +149,12 @@ static void ToggleOrientation(model::TDoc& doc)
     setup.Orientation = current->PageParams.Orientation == 1 ? 0 : 1;
     if (*scope == model::TApplyTo::ThisSection || *scope == model::TApplyTo::SelectedSections) {
         model::TDocRange range;
-        if (*scope == model::TApplyTo::ThisSection || !doc.HasSelection()) {
-            const int32_t paragraph = doc.CurrentParagraphIndex();
+        if (*scope == model::TApplyTo::ThisSection || !doc.Select().HasSelection()) {
+            const int32_t paragraph = doc.Select().CurrentParagraphIndex();
             range.Start.Paragraph = paragraph;
             range.End.Paragraph = paragraph;
         } else {
-            const model::TCompoundFragment& selection = doc.Selection();
+            const model::TCompoundFragment& selection = doc.Select().Ranges();
             range.Start = selection.GetRange(0).Start;
             range.End = selection.GetRange(selection.GetCount() - 1).End;
         }
@@ -181,8 +181,8 @@ static void TogglePrintPreview(TCommandManager& manager, model::TDoc& doc)
 static bool ThesaurusWord(model::TDoc& doc, model::TDocRange& range)
 {
     constexpr int32_t Longest = 64;
-    if (doc.HasSelection()) {
-        const model::TCompoundFragment& selection = doc.Selection();
+    if (doc.Select().HasSelection()) {
+        const model::TCompoundFragment& selection = doc.Select().Ranges();
         if (selection.GetCount() != 1)
             return false;
         range = selection.GetRange(0);
@@ -191,7 +191,7 @@ static bool ThesaurusWord(model::TDoc& doc, model::TDocRange& range)
         const model::TDocSpan first = doc.GetWordAt(range.Start);
         return first.Position.Offset == range.Start.Offset;
     }
-    const model::TDocSpan word = doc.GetWordAt(doc.Caret);
+    const model::TDocSpan word = doc.GetWordAt(doc.Select().Caret);
     if (word.Length <= 0 || word.Length >= Longest)
         return false;
     range.Start = word.Position;
@@ -245,8 +245,8 @@ static void OpenThesaurus(model::TDoc& doc)
     }
     if (apostrophe)
         std::replace(answer.begin(), answer.end(), u'\'', apostrophe);
-    doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
-                     range.Start.Offset + int32_t(word.size()), 0);
+    doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                              range.Start.Offset + int32_t(word.size()), 0);
     editing::SetKindOverride(doc, model::TOperationKind::Synonyms);
     editing::actions::TypeText(doc, answer);
 }

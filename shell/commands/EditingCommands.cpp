@@ -85,7 +85,7 @@ static void OnSelectedParagraphs(void (*work)(model::TDoc& doc))
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
-    doc->NormaliseFragment(doc->Selection());
+    doc->NormaliseFragment(doc->Select().Ranges());
     work(*doc);
 }
 

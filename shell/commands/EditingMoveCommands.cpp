@@ -48,9 +48,9 @@ editing::TOperation* OperationSince(TDoc& doc, int32_t lastId)
 std::vector<TDocRange> SelectedRanges(TDoc& doc)
 {
     std::vector<TDocRange> ranges;
-    if (doc.HasSelection())
-        for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
-            ranges.push_back(doc.Selection().GetRange(i));
+    if (doc.Select().HasSelection())
+        for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i)
+            ranges.push_back(doc.Select().Ranges().GetRange(i));
     return ranges;
 }
 
@@ -62,10 +62,10 @@ void Chain(editing::TOperation* operation)
 
 void MoveCaretTo(TDoc& doc, const TDocPosition& at)
 {
-    doc.ClearSelection(0);
-    doc.Caret = at;
-    doc.SelectionAnchor = at;
-    doc.UpdateTypingFormat(at, false);
+    doc.Select().ClearSelection(0);
+    doc.Select().Caret = at;
+    doc.Select().SelectionAnchor = at;
+    doc.Select().UpdateTypingFormat(at, false);
     editing::PlaceCaret(doc);
     RequestUIUpdate();
 }
@@ -74,9 +74,9 @@ void MoveCaretTo(TDoc& doc, const TDocPosition& at)
 /// is copied after a paragraph mark added for the time of the copy; the steps undo as one.
 void DuplicateSelection(TDoc& doc)
 {
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         return;
-    doc.NormaliseFragment(doc.Selection());
+    doc.NormaliseFragment(doc.Select().Ranges());
     const std::vector<TDocRange> ranges = SelectedRanges(doc);
     const TDocRange range = ranges.front();
     const int32_t endParagraph = ranges.back().End.Paragraph;
@@ -87,10 +87,10 @@ void DuplicateSelection(TDoc& doc)
                            doc.IsInTable(endParagraph + 1)));
     editing::TOperation* markOperation = nullptr;
     if (addMark) {
-        doc.ClearSelection(0);
-        doc.Caret = TDocPosition{endParagraph, endLength - 1};
-        doc.SelectionAnchor = doc.Caret;
-        doc.UpdateTypingFormat(doc.Caret, true);
+        doc.Select().ClearSelection(0);
+        doc.Select().Caret = TDocPosition{endParagraph, endLength - 1};
+        doc.Select().SelectionAnchor = doc.Select().Caret;
+        doc.Select().UpdateTypingFormat(doc.Select().Caret, true);
         int32_t& autocorrect = platform::GetOptionsHolder().Autocorrect.Flags;
         const int32_t saved = autocorrect;
         autocorrect &= ~AutocorrectWhileTyping;
@@ -127,8 +127,9 @@ void DuplicateSelection(TDoc& doc)
                                       editing::DeleteFlag::DeleteKey);
         Chain(OperationSince(doc, beforeDelete));
     }
-    doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 0);
-    doc.Caret = range.Start;
+    doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                              range.End.Offset, 0);
+    doc.Select().Caret = range.Start;
     RequestUIUpdate();
 }
 
@@ -136,11 +137,11 @@ void DuplicateSelection(TDoc& doc)
 void InvertSelection(TDoc& doc)
 {
     std::vector<TDocRange> selected = SelectedRanges(doc);
-    const TDocPosition caret = doc.Caret;
-    doc.SelectAll();
-    if (doc.Selection().GetCount() == 0)
+    const TDocPosition caret = doc.Select().Caret;
+    doc.Select().SelectAll();
+    if (doc.Select().Ranges().GetCount() == 0)
         return;
-    const TDocRange story = doc.Selection().GetRange(0);
+    const TDocRange story = doc.Select().Ranges().GetRange(0);
     std::sort(selected.begin(), selected.end(),
               [](const TDocRange& a, const TDocRange& b) { return Before(a.Start, b.Start); });
     std::vector<TDocRange> rest;
@@ -187,7 +188,7 @@ void GoToNeighbourNote(TDoc& doc, int kind, int step, bool toggles)
     const std::vector<TNotePair> notes = NotesOfKind(doc, kind);
     if (notes.empty())
         return;
-    const TDocPosition caret = doc.SelectionStartOrCaret();
+    const TDocPosition caret = doc.Select().SelectionStartOrCaret();
     const model::TStory story = kind == 0 ? model::TStory::Footnotes : model::TStory::Endnotes;
     const bool inStory = doc.StoryOfParagraph(caret.Paragraph) == story;
     const int32_t count = int32_t(notes.size());
@@ -224,7 +225,7 @@ void GoToNeighbourNote(TDoc& doc, int kind, int step, bool toggles)
 /// ShowFootnote and ShowEndnote: from the first footnote (endnote) of the selection to its mark, or back.
 void SwitchNoteAndMark(TDoc& doc, int kind)
 {
-    const TDocPosition caret = doc.SelectionStartOrCaret();
+    const TDocPosition caret = doc.Select().SelectionStartOrCaret();
     const model::TStory story = kind == 0 ? model::TStory::Footnotes : model::TStory::Endnotes;
     if (doc.StoryOfParagraph(caret.Paragraph) == story) {
         model::TField* note =
@@ -234,8 +235,9 @@ void SwitchNoteAndMark(TDoc& doc, int kind)
         return;
     }
     std::vector<model::TField*> marks;
-    if (doc.HasSelection())
-        editing::CollectFieldsInFragment(doc, doc.Selection(), marks, 255, model::ObjectKind::NoteReference);
+    if (doc.Select().HasSelection())
+        editing::CollectFieldsInFragment(doc, doc.Select().Ranges(), marks, 255,
+                                         model::ObjectKind::NoteReference);
     else if (model::TField* mark = editing::FieldAtPosition(doc, caret, nullptr, nullptr, 255,
                                                             model::ObjectKind::NoteReference))
         marks.push_back(mark);
@@ -261,7 +263,7 @@ void CollapseHeadings(TDoc& doc, bool collapse, bool all)
     } else {
         std::vector<TDocRange> ranges = SelectedRanges(doc);
         if (ranges.empty())
-            ranges.push_back(TDocRange{doc.Caret, doc.Caret});
+            ranges.push_back(TDocRange{doc.Select().Caret, doc.Select().Caret});
         doc.CollapsedRanges();
         for (const TDocRange& r : ranges)
             for (int32_t p = r.Start.Paragraph; p <= r.End.Paragraph; ++p) {

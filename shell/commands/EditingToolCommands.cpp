@@ -91,8 +91,8 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
         return true;
     case TCommandId::InsertSpecialCharacter: {
         // A selected symbol field opens the window on its font and character.
-        const model::TDocRange& selection = doc.Selection().GetRange(0);
-        model::TField* symbol = doc.Selection().GetCount() == 1
+        const model::TDocRange& selection = doc.Select().Ranges().GetRange(0);
+        model::TField* symbol = doc.Select().Ranges().GetCount() == 1
                                     ? editing::FieldWithCodeAt(doc, selection.Start, model::FieldCode::Symbol)
                                     : nullptr;
         if (symbol && model::SameRange(editing::GetFieldRange(doc, *symbol), selection)) {
@@ -297,17 +297,17 @@ void CopyFieldList(TCommandManager& manager, model::TDoc& doc, const std::vector
 {
     if (fields.empty())
         return;
-    const model::TDocPosition caret = doc.Caret;
-    const bool hadSelection = doc.HasSelection();
-    const model::TDocRange before = hadSelection ? doc.Selection().GetRange(0) : model::TDocRange{};
+    const model::TDocPosition caret = doc.Select().Caret;
+    const bool hadSelection = doc.Select().HasSelection();
+    const model::TDocRange before = hadSelection ? doc.Select().Ranges().GetRange(0) : model::TDocRange{};
     SelectFieldList(doc, fields);
     manager.Execute(TCommandId::EditCopy);
     if (hadSelection)
-        doc.SetSelection(before.Start.Paragraph, before.Start.Offset, before.End.Paragraph, before.End.Offset,
-                         0);
+        doc.Select().SetSelection(before.Start.Paragraph, before.Start.Offset, before.End.Paragraph,
+                                  before.End.Offset, 0);
     else
-        doc.ClearSelection(0);
-    doc.Caret = caret;
+        doc.Select().ClearSelection(0);
+    doc.Select().Caret = caret;
     RequestUIUpdate();
 }
 
@@ -324,7 +324,7 @@ void DeleteFieldList(TCommandManager& manager, model::TDoc& doc, const std::vect
 /// first.
 static void InsertSectionBreak(TCommandManager& manager, model::TDoc& doc, int32_t kind)
 {
-    if (doc.IsInTable(doc.SelectionStartOrCaret().Paragraph))
+    if (doc.IsInTable(doc.Select().SelectionStartOrCaret().Paragraph))
         manager.Execute(TCommandId::SplitTable);
     const char16_t run[] = {0x000C, 0x0000, char16_t(kind)};
     editing::actions::TypeText(doc, std::u16string_view(run, 3));
@@ -335,13 +335,13 @@ static void InsertSectionBreak(TCommandManager& manager, model::TDoc& doc, int32
 /// mark.
 void InsertAutoNote(model::TDoc& doc, int32_t story)
 {
-    const model::TStory where = doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph);
+    const model::TStory where = doc.StoryOfParagraph(doc.Select().SelectionStartOrCaret().Paragraph);
     if (where == model::TStory::Footnotes || where == model::TStory::Endnotes) {
-        if (model::TField* note =
-                editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, 255, model::ObjectKind::Note))
+        if (model::TField* note = editing::FieldAtPosition(doc, doc.Select().Caret, nullptr, nullptr, 255,
+                                                           model::ObjectKind::Note))
             if (note->Partner) {
-                doc.ClearSelection(0);
-                doc.Caret = note->Partner->Start;
+                doc.Select().ClearSelection(0);
+                doc.Select().Caret = note->Partner->Start;
             }
         return;
     }
@@ -395,8 +395,9 @@ bool ValidateBookmarkName(model::TDoc& doc, const std::u16string& name)
 /// NewBookmark and NewBookmarkFromList: a bookmark over the selection, named in a one-line dialog.
 void NewBookmark(model::TDoc& doc)
 {
-    const model::TDocRange range =
-        doc.HasSelection() ? doc.Selection().GetRange(0) : model::TDocRange{doc.Caret, doc.Caret};
+    const model::TDocRange range = doc.Select().HasSelection()
+                                       ? doc.Select().Ranges().GetRange(0)
+                                       : model::TDocRange{doc.Select().Caret, doc.Select().Caret};
     std::u16string name = editing::ProposeBookmarkName(doc, range).substr(0, 40);
     const auto valid = [&doc](const std::u16string& text) {
         return ValidateBookmarkName(doc, text);
@@ -412,10 +413,10 @@ void NewBookmark(model::TDoc& doc)
 /// Moves the caret to the start of a paragraph and shows it.
 void GoToParagraph(model::TDoc& doc, int32_t paragraph)
 {
-    doc.ClearSelection(0);
-    doc.Caret = model::TDocPosition{paragraph, 0};
-    doc.SelectionAnchor = doc.Caret;
-    doc.UpdateTypingFormat(doc.Caret, false);
+    doc.Select().ClearSelection(0);
+    doc.Select().Caret = model::TDocPosition{paragraph, 0};
+    doc.Select().SelectionAnchor = doc.Select().Caret;
+    doc.Select().UpdateTypingFormat(doc.Select().Caret, false);
     editing::PlaceCaret(doc);
     RequestUIUpdate();
 }
@@ -441,7 +442,7 @@ static void BrowseObject(TCommandManager& manager, model::TDoc& doc, bool forwar
         TCommandManager& Manager;
         ~TClearBit() { Manager.SetStateBits(ShellState::BrowseByObject, false); }
     } clear{manager};
-    const int32_t at = doc.SelectionStartOrCaret().Paragraph;
+    const int32_t at = doc.Select().SelectionStartOrCaret().Paragraph;
     int32_t target = -1;
     switch (platform::GeneralOptions().NavObjType) {
     case 0:
@@ -497,11 +498,12 @@ std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code,
                                               std::optional<model::ObjectKind> kind)
 {
     std::vector<model::TField*> fields;
-    if (doc.HasSelection()) {
-        editing::CollectFieldsInFragment(doc, doc.Selection(), fields, code, kind);
+    if (doc.Select().HasSelection()) {
+        editing::CollectFieldsInFragment(doc, doc.Select().Ranges(), fields, code, kind);
         return fields;
     }
-    if (model::TField* field = editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, code, kind))
+    if (model::TField* field =
+            editing::FieldAtPosition(doc, doc.Select().Caret, nullptr, nullptr, code, kind))
         fields.push_back(field);
     return fields;
 }
@@ -635,7 +637,8 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         ToggleEditBit(platform::EditFlags::FindPanelFirst);
         return true;
     case TCommandId::SavePictureAs: {
-        std::vector<model::TShape*> pictures(doc.SelectedShapes().begin(), doc.SelectedShapes().end());
+        std::vector<model::TShape*> pictures(doc.Select().SelectedShapes().begin(),
+                                             doc.Select().SelectedShapes().end());
         files::SavePictures(doc, pictures);
         return true;
     }
@@ -726,8 +729,8 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
     case TCommandId::UpdateFields: {
         model::TDocRange range;
         doc.DocumentRange(range);
-        editing::UpdateAllFields(doc, doc.HasSelection() ? &doc.Selection() : nullptr,
-                                 doc.HasSelection() ? nullptr : &range);
+        editing::UpdateAllFields(doc, doc.Select().HasSelection() ? &doc.Select().Ranges() : nullptr,
+                                 doc.Select().HasSelection() ? nullptr : &range);
         return true;
     }
     case TCommandId::InsertFootnote:

@@ -153,9 +153,10 @@ static bool HoldsMarkedWord(const model::TDoc& doc)
                 return true;
         return false;
     };
-    if (!doc.HasSelection())
-        return marked(doc.Caret.Paragraph, doc.Caret.Offset, doc.Caret.Offset, true);
-    const model::TCompoundFragment& selection = doc.Selection();
+    if (!doc.Select().HasSelection())
+        return marked(doc.Select().Caret.Paragraph, doc.Select().Caret.Offset, doc.Select().Caret.Offset,
+                      true);
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const model::TDocRange range = selection.GetRange(i);
         for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph; ++p)
@@ -268,13 +269,15 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TEnableCon
     case C::SingleShape:
         return c.SelectedShapes == 1;
     case C::FloatingShapeSelected:
-        return c.Target && std::any_of(c.Target->SelectedShapes().begin(), c.Target->SelectedShapes().end(),
-                                       [](const model::TShape* shape) {
-                                           return shape->Props().WrapType != model::ShapeWrap::Inline;
-                                       });
+        return c.Target &&
+               std::any_of(c.Target->Select().SelectedShapes().begin(),
+                           c.Target->Select().SelectedShapes().end(), [](const model::TShape* shape) {
+                               return shape->Props().WrapType != model::ShapeWrap::Inline;
+                           });
     case C::ShapeHasWrapPoints:
         return c.Target &&
-               std::any_of(c.Target->SelectedShapes().begin(), c.Target->SelectedShapes().end(),
+               std::any_of(c.Target->Select().SelectedShapes().begin(),
+                           c.Target->Select().SelectedShapes().end(),
                            [](const model::TShape* shape) { return shape->Props().HasWrapPolygon(); });
     case C::PicturesSelected:
         return c.SelectedShapes > 0 || (c.Target && SelectionHoldsInlineObjects(*c.Target, false));
@@ -305,14 +308,14 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TEnableCon
     case C::BulletLevel:
     case C::PictureBullet: {
         const model::TAutoList* list = c.Target ? CurrentListOf(*c.Target) : nullptr;
-        const int level = c.Target ? c.Target->CurrentParFormat.ListLevel : -1;
+        const int level = c.Target ? c.Target->Select().CurrentParFormat.ListLevel : -1;
         if (!list || level < 0 || level >= list->LevelsInUse() || !list->IsBulletLevel(level))
             return false;
         return test == C::BulletLevel || list->Level(level).PictureBullet != nullptr;
     }
     case C::NumberedList: {
         const model::TAutoList* list = c.Target ? CurrentListOf(*c.Target) : nullptr;
-        return list && list->IsNumberLevel(c.Target->CurrentParFormat.ListLevel);
+        return list && list->IsNumberLevel(c.Target->Select().CurrentParFormat.ListLevel);
     }
     case C::ListNotStyled:
         return c.Target && !editing::ListUsedByStyle(*c.Target, *CurrentListOf(*c.Target));

@@ -42,9 +42,9 @@ void RebuildTableOfContents(model::TDoc& doc)
     editing::InspectTocLook(doc, range, options);
     options.KeepExistingSettings = true;
     // The table is rebuilt in place when the position before the caret lies in it.
-    doc.ClearSelection(1);
-    doc.Caret = range.End;
-    doc.SelectionChanged();
+    doc.Select().ClearSelection(1);
+    doc.Select().Caret = range.End;
+    doc.Select().SelectionChanged();
     editing::actions::BuildTableOfContents(doc, options);
 }
 
@@ -75,8 +75,8 @@ void UpdateFieldsAtCaret(model::TDoc& doc)
         layout::PaginateAll(doc);
     editing::TFieldCodeSet codes;
     codes.set(first.Code);
-    if (doc.HasSelection()) {
-        editing::actions::UpdateFields(doc, editing::TEditTarget{&doc.Selection(), nullptr}, codes);
+    if (doc.Select().HasSelection()) {
+        editing::actions::UpdateFields(doc, editing::TEditTarget{&doc.Select().Ranges(), nullptr}, codes);
         return;
     }
     const model::TDocRange range = editing::GetFieldRange(doc, first);

@@ -61,7 +61,8 @@ namespace shell {
 /// The language of the selection's character format (the caret's when nothing is selected).
 static uint16_t SelectionLanguage(const model::TDoc& doc)
 {
-    return uint16_t(model::Raw(model::LanguageOfAttribute(doc.CurrentCharFormat[model::CharAttr::Language])));
+    return uint16_t(
+        model::Raw(model::LanguageOfAttribute(doc.Select().CurrentCharFormat[model::CharAttr::Language])));
 }
 
 /// The typing assistant works for a language with a spell checker; else the user is told why not.
@@ -74,9 +75,9 @@ static bool TypingAssistantAvailable(uint16_t code, bool saysNoLanguage)
     }
     // Text of no language has no checker.
     if (model::LanguageIdOf(code) != model::NoLanguage &&
-        language::GetSpellcheckManager().GetChecker(code, true))
+        language::GetSpellcheckManager().GetChecker(model::LanguageIdOf(code), true))
         return true;
-    const std::string name = host::Utf16ToUtf8(model::LanguageName(code));
+    const std::string name = host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(code)));
     platform::ShowInformation(
         "L'assistance dactylographique n'est pas disponible pour la langue \"" + name +
         "\" parce qu'aucun vérificateur orthographique n'est installé pour cette langue. "
@@ -102,7 +103,7 @@ static void AddSelectionToTypingAssistant(model::TDoc& doc)
         return;
     constexpr size_t Longest = 63;
     std::vector<std::u16string> texts;
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         model::TDocRange range = selection.GetRange(i);
         // The first paragraph only.

@@ -64,7 +64,7 @@ void InsertFileCommand(model::TDoc& doc)
     if (!dialogs::OpenDocuments(request) || request.Files.empty())
         return;
     // Pasting into several ranges at once is one paste: a second file would replace the first.
-    const bool severalRanges = doc.HasSelection() && doc.Selection().GetCount() > 1;
+    const bool severalRanges = doc.Select().HasSelection() && doc.Select().Ranges().GetCount() > 1;
     if (severalRanges)
         request.Files.resize(1);
     const model::DocFormat format = OpenFilterToFormat(request.FilterIndex);

@@ -132,7 +132,7 @@ dialogs::TFormatDialogHost& ShellFormatDialogHost()
 
 bool RunStyleCommand(model::TDoc& doc, int32_t id)
 {
-    const int32_t current = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::Style);
+    const int32_t current = model::GetParAttr(doc.Select().CurrentParFormat, model::ParAttr::Style);
     int32_t style = current == model::Unset ? -1 : current;
     // The styles page's own pick, while a board shows the page.
     if (const int32_t picked = panels::StylePageSelection(); picked >= 0)
@@ -259,7 +259,7 @@ void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute
     editing::TCharFormatChange change;
     model::ClearCharFormat(change.Format);
     change.Format[attribute] = value;
-    model::UnsetEqualCharAttrs(change.Format, doc->CurrentCharFormat);
+    model::UnsetEqualCharAttrs(change.Format, doc->Select().CurrentCharFormat);
     if (model::IsCharFormatClear(change.Format))
         return;
     editing::actions::ApplyCharFormat(*doc, {}, change);
@@ -269,16 +269,16 @@ void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute
 /// one "le changement de langue" step.
 static void ChooseTextLanguage(model::TDoc& doc)
 {
-    uint32_t language =
-        model::Raw(model::LanguageOfAttribute(doc.CurrentCharFormat[model::CharAttr::Language]));
+    model::TLanguageId language =
+        model::LanguageOfAttribute(doc.Select().CurrentCharFormat[model::CharAttr::Language]);
     if (!dialogs::ShowChooseLanguageDialog(language, dialogs::chooselang::OfferNone, "Langue du texte",
                                            16000) ||
-        model::LanguageIdOf(language) == model::UnsetLanguage)
+        language == model::UnsetLanguage)
         return;
     editing::TCharFormatChange change;
     model::ClearCharFormat(change.Format);
-    change.Format[model::CharAttr::Language] = int32_t(language);
-    model::UnsetEqualCharAttrs(change.Format, doc.CurrentCharFormat);
+    change.Format[model::CharAttr::Language] = model::AttributeOf(language);
+    model::UnsetEqualCharAttrs(change.Format, doc.Select().CurrentCharFormat);
     if (model::IsCharFormatClear(change.Format))
         return;
     editing::SetKindOverride(doc, model::TOperationKind::LanguageChange);
@@ -289,7 +289,7 @@ static void ChooseTextLanguage(model::TDoc& doc)
 /// new documents.
 static void ChooseDefaultLanguage(model::TDoc& doc)
 {
-    (void)dialogs::ShowDefaultLanguageDialog(doc, [](uint32_t language) {
+    (void)dialogs::ShowDefaultLanguageDialog(doc, [](model::TLanguageId language) {
         (void)ApplyToDefaultTemplate(
             "Voulez-vous que la langue par défaut actuelle devienne celle du modèle de document par défaut ?",
             [language](model::TDoc& target) { editing::actions::SetDefaultLanguage(target, language); },
@@ -341,7 +341,8 @@ void SetCharacterAttribute(TCommandManager& manager, TCommandId id)
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
         return;
-    const model::TCharFormat& current = painter ? manager.Painter().CharFormat : doc->CurrentCharFormat;
+    const model::TCharFormat& current =
+        painter ? manager.Painter().CharFormat : doc->Select().CurrentCharFormat;
     int attribute = 0;
     int32_t value = 0;
     if (CharacterChange(current, Id(id), attribute, value))
@@ -413,7 +414,8 @@ void SetParagraphAttribute(TCommandManager& manager, TCommandId id)
         return;
     model::TParFormat record;
     model::ClearParFormat(record);
-    if (!ParagraphChange(painter ? manager.Painter().ParFormat : doc->CurrentParFormat, Id(id), record))
+    if (!ParagraphChange(painter ? manager.Painter().ParFormat : doc->Select().CurrentParFormat, Id(id),
+                         record))
         return;
     if (painter) {
         for (int attribute = 0; attribute < model::ParAttr::Count; ++attribute)
@@ -422,7 +424,7 @@ void SetParagraphAttribute(TCommandManager& manager, TCommandId id)
         RequestUIUpdate();
         return;
     }
-    model::UnsetEqualParAttrs(record, doc->CurrentParFormat);
+    model::UnsetEqualParAttrs(record, doc->Select().CurrentParFormat);
     editing::actions::FormatParagraphs(*doc, {}, record);
 }
 
@@ -462,7 +464,7 @@ void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string
 {
     editing::TFormatStyleListInfo info(doc);
     model::TStyleList& styles = *info.Styles;
-    const int32_t current = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::Style);
+    const int32_t current = model::GetParAttr(doc.Select().CurrentParFormat, model::ParAttr::Style);
     const bool currentSet = current != model::Unset && styles.Find(current) != nullptr;
     info.ApplyStyleIndex = currentSet ? current : -1;
     const bool painter = manager.MouseTool() == TMouseTool::FormatPainter;
@@ -480,8 +482,8 @@ void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string
             auto style = std::make_unique<model::TStyle>(&styles);
             style->Name = std::u16string(name);
             style->DisplayName = std::u16string(name);
-            style->CharFormat = doc.CurrentCharFormat;
-            style->ParFormat = doc.CurrentParFormat;
+            style->CharFormat = doc.Select().CurrentCharFormat;
+            style->ParFormat = doc.Select().CurrentParFormat;
             if (currentSet) {
                 style->BasedOn = current;
                 const int32_t next = styles.At(current).Next;

@@ -113,7 +113,7 @@ namespace {
 /// Unsets what equals the current format and applies the rest to the selection.
 void ApplyParagraphRecord(model::TDoc& doc, model::TParFormat record)
 {
-    model::UnsetEqualParAttrs(record, doc.CurrentParFormat);
+    model::UnsetEqualParAttrs(record, doc.Select().CurrentParFormat);
     if (!model::IsParFormatClear(record))
         editing::actions::FormatParagraphs(doc, {}, record);
 }
@@ -122,7 +122,7 @@ void ApplyParagraphRecord(model::TDoc& doc, model::TParFormat record)
 /// they are 240, else 240.
 void ToggleParagraphSpacing(model::TDoc& doc, int32_t id)
 {
-    const model::TParFormat& current = doc.CurrentParFormat;
+    const model::TParFormat& current = doc.Select().CurrentParFormat;
     const bool before = id != TCommandId::ToggleSpaceAfter, after = id != TCommandId::ToggleSpaceBefore;
     bool all240 = true;
     if (before)
@@ -142,7 +142,7 @@ void ToggleParagraphSpacing(model::TDoc& doc, int32_t id)
 /// level).
 void SelectListParagraphs(model::TDoc& doc, bool sameLevel)
 {
-    const int32_t caret = doc.SelectionStartOrCaret().Paragraph;
+    const int32_t caret = doc.Select().SelectionStartOrCaret().Paragraph;
     const model::TParFormat& format = doc.Paragraph(caret)->Format();
     const model::TListHandle list = model::ListOf(format);
     if (list == model::TListHandle::None)
@@ -167,7 +167,7 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
     using Step = editing::TQuickParagraphStep;
     switch (TCommandId(id)) {
     case TCommandId::CopyParagraphFormat:
-        layout::SetParFormatClipboard(doc.CurrentParFormat, u"");
+        layout::SetParFormatClipboard(doc.Select().CurrentParFormat, u"");
         RequestUIUpdate();
         return true;
     case TCommandId::PasteParagraphFormat: {
@@ -189,7 +189,7 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
     case TCommandId::ToggleFirstLineIndent: {
         model::TParFormat record;
         model::ClearParFormat(record);
-        const int32_t first = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::FirstIndent);
+        const int32_t first = model::GetParAttr(doc.Select().CurrentParFormat, model::ParAttr::FirstIndent);
         model::SetParAttr(record, model::ParAttr::FirstIndent, first == model::Unset || first < 1 ? 720 : 0);
         ApplyParagraphRecord(doc, record);
         return true;
@@ -282,7 +282,7 @@ bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int
         }
     switch (TCommandId(id)) {
     case TCommandId::CopyFontFormat:
-        manager.Painter().CharFormat = doc.CurrentCharFormat;
+        manager.Painter().CharFormat = doc.Select().CurrentCharFormat;
         manager.SetCopiedCharFormat(true);
         RequestUIUpdate();
         return true;
@@ -291,7 +291,7 @@ bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int
             return true;
         editing::TCharFormatChange change;
         change.Format = manager.Painter().CharFormat;
-        model::UnsetEqualCharAttrs(change.Format, doc.CurrentCharFormat);
+        model::UnsetEqualCharAttrs(change.Format, doc.Select().CurrentCharFormat);
         change.Format[model::CharAttr::Language] = model::Unset;
         if (!model::IsCharFormatClear(change.Format))
             editing::actions::ApplyCharFormat(doc, {}, change);

@@ -75,7 +75,7 @@ void CopyInsertToClipboard(TCommandManager& manager, const std::u16string& path)
         const bool plain = IsPictureFile(path) || path.ends_with(u".txt") || path.ends_with(u".TXT");
         try {
             PasteInsertFile(*scratch.Get(), path);
-            scratch.Get()->SelectAll();
+            scratch.Get()->Select().SelectAll();
             manager.SetStateBits(ShellState::CopyingPlainInsert, plain);
             manager.Execute(TCommandId::EditCopy);
         } catch (const std::exception&) {

@@ -24,13 +24,13 @@ model::TAutoList* ListOfParagraph(const model::TDoc& doc, int32_t paragraph)
 
 model::TAutoList* CurrentListOf(const model::TDoc& doc)
 {
-    const model::TListHandle handle = model::ListOf(doc.CurrentParFormat);
+    const model::TListHandle handle = model::ListOf(doc.Select().CurrentParFormat);
     return handle == model::TListHandle::None ? nullptr : model::TAutoList::FromHandle(handle);
 }
 
 model::TAutoList* ListToContinue(model::TDoc& doc, const model::TAutoList& current)
 {
-    const int32_t caret = doc.SelectionStartOrCaret().Paragraph;
+    const int32_t caret = doc.Select().SelectionStartOrCaret().Paragraph;
     const int32_t first = doc.FirstParagraphOfStory(doc.StoryOfParagraph(caret));
     for (int32_t p = caret - 1; p >= first; --p) {
         model::TAutoList* list = ListOfParagraph(doc, p);
@@ -42,7 +42,7 @@ model::TAutoList* ListToContinue(model::TDoc& doc, const model::TAutoList& curre
 
 bool ListUsedBefore(model::TDoc& doc, const model::TAutoList& current)
 {
-    const int32_t caret = doc.SelectionStartOrCaret().Paragraph;
+    const int32_t caret = doc.Select().SelectionStartOrCaret().Paragraph;
     const int32_t first = doc.FirstParagraphOfStory(doc.StoryOfParagraph(caret));
     for (int32_t p = caret - 1; p >= first; --p)
         if (ListOfParagraph(doc, p) == &current)
@@ -69,12 +69,13 @@ void RestartOrContinueList(model::TDoc& doc, bool restart)
     model::ClearParFormat(record);
     model::SetParAttr(record, model::ParAttr::List, int32_t(uint32_t(chosen->Handle())));
 
-    const model::TDocPosition start = doc.SelectionStartOrCaret();
-    if (doc.HasSelection()) {
+    const model::TDocPosition start = doc.Select().SelectionStartOrCaret();
+    if (doc.Select().HasSelection()) {
         model::TDocRange span;
-        doc.Selection().GetSpan(span);
+        doc.Select().Ranges().GetSpan(span);
         if (span.End.Paragraph > span.Start.Paragraph) {
-            editing::actions::FormatParagraphs(doc, editing::TEditTarget{&doc.Selection(), nullptr}, record);
+            editing::actions::FormatParagraphs(doc, editing::TEditTarget{&doc.Select().Ranges(), nullptr},
+                                               record);
             return;
         }
     }

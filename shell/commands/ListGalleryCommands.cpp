@@ -33,9 +33,9 @@ model::TAutoList* EquivalentList(model::TDoc& doc, const model::TAutoList& entry
 
 uint8_t ListButtonState(const model::TDoc& doc, int32_t kind)
 {
-    const model::TParFormat& format = doc.CurrentParFormat;
+    const model::TParFormat& format = doc.Select().CurrentParFormat;
     // Over a selection the common format leaves a list that differs between paragraphs unset.
-    if (doc.HasSelection() && model::IsParAttrUnset(format, model::ParAttr::List))
+    if (doc.Select().HasSelection() && model::IsParAttrUnset(format, model::ParAttr::List))
         return Checked::Mixed;
     const model::TListHandle handle = model::ListOf(format);
     const model::TAutoList* list =
@@ -62,7 +62,7 @@ void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
     if (chosen < 0 || (!picked && ListButtonState(doc, kind) != Checked::No)) {
         editing::actions::RemoveListFromParagraphs(doc);
         // The list commands that follow read the format at the caret.
-        doc.SelectionChanged();
+        doc.Select().SelectionChanged();
         return;
     }
     const model::TAutoList& entry = *entries[size_t(chosen)];
@@ -72,7 +72,7 @@ void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
         list->AssignToDocument(entry, doc);
     }
     editing::actions::ApplyList(doc, *list);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     if (kind == 0)
         PlaySoundEvent(TSoundId::InsertBullets);
 }

@@ -109,7 +109,7 @@ std::u16string NoteCaption(int32_t id)
         const model::TDoc* doc = GetTargetDoc();
         const model::TStory notes =
             id == TCommandId::ShowFootnote ? model::TStory::Footnotes : model::TStory::Endnotes;
-        if (doc && doc->StoryOfParagraph(doc->SelectionStartOrCaret().Paragraph) == notes)
+        if (doc && doc->StoryOfParagraph(doc->Select().SelectionStartOrCaret().Paragraph) == notes)
             return u"&Atteindre l'appel de note";
         return id == TCommandId::ShowFootnote ? u"&Atteindre la note de bas de page"
                                               : u"&Atteindre la note de fin";
@@ -237,9 +237,9 @@ std::u16string SelectionObjectsCaption(model::TDoc* doc, int32_t id)
 int32_t CaretSectionBreak()
 {
     const model::TDoc* doc = GetTargetDoc();
-    if (!doc || doc->Caret.Paragraph < 0 || doc->Caret.Paragraph >= doc->ParagraphCount())
+    if (!doc || doc->Select().Caret.Paragraph < 0 || doc->Select().Caret.Paragraph >= doc->ParagraphCount())
         return -1;
-    const model::TSection* section = doc->Paragraph(doc->Caret.Paragraph)->GetEndedSection();
+    const model::TSection* section = doc->Paragraph(doc->Select().Caret.Paragraph)->GetEndedSection();
     return section ? int32_t(section->Format.BreakKind) : -1;
 }
 
@@ -274,8 +274,8 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
     case TMenuRule::SpellingLanguage: {
         // The spelling menus are made as they pop up: the caption still holds its "%s".
         model::TDoc* doc = GetTargetDoc();
-        const uint32_t language =
-            doc ? model::Raw(docwindow::Services().Language().WordAtCaret(*doc).Language) : 0;
+        const model::TLanguageId language =
+            doc ? docwindow::Services().Language().WordAtCaret(*doc).Language : model::TLanguageId{};
         row.Caption = Substitute(row.Caption, LiteralCaption(model::LanguageName(language)));
         return true;
     }
@@ -323,7 +323,7 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
         return true;
     case TMenuRule::PicturesCaption: {
         model::TDoc* doc = GetTargetDoc();
-        row.Caption = Counted(doc ? doc->SelectedShapes().size() : 0, u"&Image", u"&Images");
+        row.Caption = Counted(doc ? doc->Select().SelectedShapes().size() : 0, u"&Image", u"&Images");
         return true;
     }
     case TMenuRule::SelectionObjectsCaption:
@@ -370,7 +370,7 @@ std::u16string BarNameLabelText(int32_t bar, std::u16string_view name, bool cust
         return std::u16string(name);
     }
     case 20:
-        return counted(doc->SelectedShapes().size(), u"Images");
+        return counted(doc->Select().SelectedShapes().size(), u"Images");
     case 21:
         return counted(InlineObjectsOfSelection(*doc, true), u"Lignes\rHorizontales");
     case 22:

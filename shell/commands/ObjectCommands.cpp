@@ -69,7 +69,7 @@ template <typename TChange> static void ChangeSelectedShapes(model::TDoc& doc, T
 {
     std::vector<model::TShape*> shapes;
     std::vector<model::TShapeProps> props;
-    for (model::TShape* shape : doc.SelectedShapes()) {
+    for (model::TShape* shape : doc.Select().SelectedShapes()) {
         model::TShapeProps copy = shape->Props();
         if (change(copy) && !copy.SameAs(shape->Props())) {
             shapes.push_back(shape);
@@ -91,11 +91,11 @@ static std::vector<model::TTableRow*> TouchedRows(model::TDoc& doc)
         if (row && std::find(rows.begin(), rows.end(), row) == rows.end())
             rows.push_back(row);
     };
-    if (!doc.HasSelection()) {
-        take(doc.Caret.Paragraph);
+    if (!doc.Select().HasSelection()) {
+        take(doc.Select().Caret.Paragraph);
         return rows;
     }
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const model::TDocRange& range = selection.GetRange(i);
         for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p)
@@ -137,9 +137,9 @@ static bool CellTouched(model::TDoc& doc, const model::TDocRange& cell)
     const auto before = [](const model::TDocPosition& a, const model::TDocPosition& b) {
         return a.Paragraph != b.Paragraph ? a.Paragraph < b.Paragraph : a.Offset < b.Offset;
     };
-    if (!doc.HasSelection())
-        return !before(doc.Caret, cell.Start) && before(doc.Caret, cell.End);
-    const model::TCompoundFragment& selection = doc.Selection();
+    if (!doc.Select().HasSelection())
+        return !before(doc.Select().Caret, cell.Start) && before(doc.Select().Caret, cell.End);
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const model::TDocRange& range = selection.GetRange(i);
         if (before(range.Start, cell.End) && before(cell.Start, range.End))
@@ -204,7 +204,7 @@ enum class TTablePart : uint8_t { Cell, Column, Row, Table };
 /// The caret's cell, the cells of its column band, its row or its table.
 static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, TTablePart part)
 {
-    const int32_t at = doc.SelectionStartOrCaret().Paragraph;
+    const int32_t at = doc.Select().SelectionStartOrCaret().Paragraph;
     if (!doc.IsInTable(at))
         return;
     model::TDocRange range;
@@ -234,10 +234,11 @@ static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, TTablePa
             doc.RowRange(at, range);
         else
             doc.TableRange(at, range);
-        doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 0);
+        doc.Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                  range.End.Offset, 0);
     }
-    if (doc.HasSelection())
-        doc.Caret = doc.Selection().GetRange(0).Start;
+    if (doc.Select().HasSelection())
+        doc.Select().Caret = doc.Select().Ranges().GetRange(0).Start;
     ApplyMouseToolToSelection(manager, doc);
 }
 
@@ -247,7 +248,7 @@ static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, TTablePa
 static void MergeSectionAtCaret(model::TDoc& doc, bool keepCaretSection)
 {
     doc.UpdateSectionRanges();
-    const int32_t paragraph = doc.Caret.Paragraph;
+    const int32_t paragraph = doc.Select().Caret.Paragraph;
     model::TSection* own = doc.SectionOfParagraph(paragraph);
     if (!own || own->LastParagraph >= doc.LastParagraphOfStory(model::TStory::Main))
         return;
@@ -320,8 +321,8 @@ public:
         }
         const std::vector<editing::TRowSpan> rows = editing::TableRowSpans(*doc, first);
         if (!rows.empty())
-            doc->SetSelection(rows.front().First, 0, rows.back().Marker,
-                              doc->ParagraphLength(rows.back().Marker), 0);
+            doc->Select().SetSelection(rows.front().First, 0, rows.back().Marker,
+                                       doc->ParagraphLength(rows.back().Marker), 0);
         platform::ShowInformation(
             "Utilisez la commande \"Tableau | Propriétés du tableau...\" pour spécifier les propriétés par "
             "défaut des nouveaux tableaux (bordures, marges, alignement, arrière-plan, etc.).\r\rUtilisez la "
@@ -396,7 +397,7 @@ void ReducePictureColours(TCommandManager&, int32_t index)
 void SetSectionBreakKindCommand(TCommandManager&, int32_t kind)
 {
     OnTargetDoc([kind](model::TDoc& doc) {
-        editing::actions::SetSectionBreakKind(doc, doc.Caret.Paragraph, model::TBreakKind(kind));
+        editing::actions::SetSectionBreakKind(doc, doc.Select().Caret.Paragraph, model::TBreakKind(kind));
     });
 }
 
@@ -444,7 +445,8 @@ void ChangeShapeOrder(TCommandManager&, int32_t change)
 {
     // One step forward or back, to the front or to the back.
     OnTargetDoc([change](model::TDoc& doc) {
-        editing::actions::ChangeShapesZOrder(doc, doc.SelectedShapes(), editing::TZOrderChange(change));
+        editing::actions::ChangeShapesZOrder(doc, doc.Select().SelectedShapes(),
+                                             editing::TZOrderChange(change));
     });
 }
 

@@ -164,7 +164,7 @@ void TShellOptions::EditDefaultTemplate(dialogs::TTemplateSlot slot, dialogs::TT
         return;
     model::TDoc& doc = *state->Doc;
     // The dialogs change the selection's format: the whole main text of the template.
-    doc.SelectAll();
+    doc.Select().SelectAll();
     switch (edit) {
     case dialogs::TTemplateEdit::Font:
         state->Modified |= dialogs::ShowFontDialog(doc, dialogs::LocalFormatDialogHost());

@@ -66,9 +66,9 @@ bool MayHoldInlineShapes(const model::TPar& par)
 std::vector<std::pair<model::TShape*, model::TDocPosition>> InlineShapesOfSelection(model::TDoc& doc)
 {
     std::vector<std::pair<model::TShape*, model::TDocPosition>> shapes;
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         return shapes;
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const model::TDocRange& range = selection.GetRange(i);
         for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
@@ -96,54 +96,54 @@ void SelectObjects(model::TDoc& doc, bool rules)
         }
     std::vector<model::TShape*> floating;
     if (!rules)
-        for (model::TShape* shape : doc.SelectedShapes())
+        for (model::TShape* shape : doc.Select().SelectedShapes())
             if (shape->Props().WrapType != model::ShapeWrap::Inline && !shape->IsHorizontalRule())
                 floating.push_back(shape);
     model::TStateFlagScope flags(doc);
     flags.Push(model::TStateFlag::KeepSelectedShapes);
-    doc.SelectedShapes() = floating;
+    doc.Select().SelectedShapes() = floating;
     if (!ranges.empty()) {
         SelectRanges(doc, ranges);
         return;
     }
-    doc.ClearSelection(0);
+    doc.Select().ClearSelection(0);
     if (!floating.empty())
         if (model::TPar* anchor = floating.back()->AnchorParagraph();
-            anchor && anchor->GetIndex() != doc.Caret.Paragraph)
-            model::MakePosition(anchor->GetIndex(), 0, doc.Caret);
-    doc.SelectionChanged();
+            anchor && anchor->GetIndex() != doc.Select().Caret.Paragraph)
+            model::MakePosition(anchor->GetIndex(), 0, doc.Select().Caret);
+    doc.Select().SelectionChanged();
 }
 
 /// CopyPicture: the pictures of the selection go to the clipboard; the selection stays as it was.
 void CopyPictures(TCommandManager& manager, model::TDoc& doc)
 {
-    const model::TCompoundFragment selection = doc.Selection();
-    const bool hadSelection = doc.HasSelection();
-    const model::TDocPosition caret = doc.Caret;
-    const std::vector<model::TShape*> shapes = doc.SelectedShapes();
+    const model::TCompoundFragment selection = doc.Select().Ranges();
+    const bool hadSelection = doc.Select().HasSelection();
+    const model::TDocPosition caret = doc.Select().Caret;
+    const std::vector<model::TShape*> shapes = doc.Select().SelectedShapes();
     SelectObjects(doc, false);
     manager.Execute(TCommandId::EditCopy);
     model::TStateFlagScope flags(doc);
     flags.Push(model::TStateFlag::KeepSelectedShapes);
-    doc.SelectedShapes() = shapes;
+    doc.Select().SelectedShapes() = shapes;
     if (hadSelection) {
         std::vector<model::TDocRange> ranges;
         for (int32_t i = 0; i < selection.GetCount(); ++i)
             ranges.push_back(selection.GetRange(i));
         SelectRanges(doc, ranges);
     } else {
-        doc.ClearSelection(0);
-        doc.SelectionChanged();
+        doc.Select().ClearSelection(0);
+        doc.Select().SelectionChanged();
     }
-    doc.Caret = caret;
+    doc.Select().Caret = caret;
 }
 
 /// DeletePicture and DeleteRule: the selection's pictures (with its floating shapes) or rules are deleted.
 void DeleteObjects(model::TDoc& doc, bool rules)
 {
     SelectObjects(doc, rules);
-    if (doc.HasSelection() || !doc.SelectedShapes().empty())
-        editing::actions::DeleteRange(doc, doc.Selection(), editing::DeleteFlag::WithShapes);
+    if (doc.Select().HasSelection() || !doc.Select().SelectedShapes().empty())
+        editing::actions::DeleteRange(doc, doc.Select().Ranges(), editing::DeleteFlag::WithShapes);
 }
 
 /// WrapTight and WrapThrough: tight or through wrapping, around the picture's outline when the shape has no
@@ -194,7 +194,7 @@ void FormatSelectedShapes(model::TDoc& doc, int32_t id)
     std::vector<model::TShape*> shapes;
     std::vector<model::TShapeProps> props;
     model::TShape*& edited = layout::DocPaint(doc).WrapPolygonShape;
-    for (model::TShape* shape : doc.SelectedShapes()) {
+    for (model::TShape* shape : doc.Select().SelectedShapes()) {
         model::TShapeProps copy = shape->Props();
         bool changed = false;
         if (id == TCommandId::WrapTight || id == TCommandId::WrapThrough)
@@ -212,7 +212,7 @@ void FormatSelectedShapes(model::TDoc& doc, int32_t id)
     }
     if (!shapes.empty())
         editing::actions::SetShapeProperties(doc, shapes, props);
-    const std::vector<model::TShape*>& selected = doc.SelectedShapes();
+    const std::vector<model::TShape*>& selected = doc.Select().SelectedShapes();
     if ((id == TCommandId::WrapTight || id == TCommandId::WrapThrough) && selected.size() == 1 &&
         (platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::EditWrapPointsOfNewTightShape))
         edited = selected.front();

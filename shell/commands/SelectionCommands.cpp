@@ -22,7 +22,7 @@ using model::TDocRange;
 
 void ApplyMouseToolToSelection(TCommandManager& manager, TDoc& doc)
 {
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         return;
     switch (manager.MouseTool()) {
     case TMouseTool::FormatPainter:
@@ -126,13 +126,13 @@ void SelectRanges(TDoc& doc, const std::vector<TDocRange>& ranges)
 {
     if (ranges.empty())
         return;
-    doc.SetSelection(ranges[0].Start.Paragraph, ranges[0].Start.Offset, ranges[0].End.Paragraph,
-                     ranges[0].End.Offset, 8);
+    doc.Select().SetSelection(ranges[0].Start.Paragraph, ranges[0].Start.Offset, ranges[0].End.Paragraph,
+                              ranges[0].End.Offset, 8);
     for (size_t i = 1; i < ranges.size(); ++i)
-        doc.Selection().InsertRangeAt(doc.Selection().GetCount(), ranges[i]);
-    doc.NormaliseFragment(doc.Selection());
-    doc.SelectionChanged();
-    doc.Caret = doc.Selection().GetRange(0).Start;
+        doc.Select().Ranges().InsertRangeAt(doc.Select().Ranges().GetCount(), ranges[i]);
+    doc.NormaliseFragment(doc.Select().Ranges());
+    doc.Select().SelectionChanged();
+    doc.Select().Caret = doc.Select().Ranges().GetRange(0).Start;
     RequestUIUpdate();
 }
 
@@ -142,24 +142,24 @@ void ExecuteSelectionCommand(TCommandManager& manager, TCommandId id)
     if (!doc)
         return;
     if (id == TCommandId::SelectAll) {
-        doc->SelectAll();
+        doc->Select().SelectAll();
     } else {
         TDocRange range;
-        const TDocPosition at = doc->SelectionStartOrCaret();
+        const TDocPosition at = doc->Select().SelectionStartOrCaret();
         if (!SelectionRangeFor(*doc, Id(id), at, range)) {
             if (id == TCommandId::SelectSentence) {
-                doc->ClearSelection(0);
-                doc->Caret = at;
-                doc->SelectionAnchor = at;
+                doc->Select().ClearSelection(0);
+                doc->Select().Caret = at;
+                doc->Select().SelectionAnchor = at;
             }
             return;
         }
-        doc->SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
-                          0);
-        doc->SelectionAnchor = range.End;
-        doc->Caret = range.Start;
+        doc->Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                   range.End.Offset, 0);
+        doc->Select().SelectionAnchor = range.End;
+        doc->Select().Caret = range.Start;
     }
-    doc->UpdateTypingFormat(doc->Caret, false);
+    doc->Select().UpdateTypingFormat(doc->Select().Caret, false);
     editing::PlaceCaret(*doc);
     RequestUIUpdate();
     ApplyMouseToolToSelection(manager, *doc);

@@ -35,7 +35,7 @@ language::TSpellingWord WordAtIssue(model::TDoc& doc)
 
 /// Asks to make a personal dictionary for the language when it has none; false when the user
 /// would rather not.
-bool EnsurePersonalDictionary(uint32_t language)
+bool EnsurePersonalDictionary(model::TLanguageId language)
 {
     if (!language::PersonalDictionaries(language).empty())
         return true;
@@ -94,7 +94,7 @@ bool SelectDoubledWord(model::TDoc& doc, const language::TSpellingWord& word)
     int32_t from = word.Offset;
     while (from > 0 && text.Data()[from - 1] == u' ')
         --from;
-    doc.SetSelection(word.Paragraph, from, word.Paragraph, word.Offset + word.Length, 3);
+    doc.Select().SetSelection(word.Paragraph, from, word.Paragraph, word.Offset + word.Length, 3);
     return true;
 }
 
@@ -120,14 +120,14 @@ void RunIgnoreAlways(TCommandManager& manager)
 
 void RunClearIgnoredWords(TCommandManager& manager)
 {
-    RunOnTarget(manager, [](TCommandManager&, model::TDoc&) { language::ClearIgnoredWords(0); });
+    RunOnTarget(manager, [](TCommandManager&, model::TDoc&) { language::ClearIgnoredWords(); });
 }
 
 void RunAddToDictionary(TCommandManager& manager)
 {
     RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
         const language::TSpellingWord word = WordAtIssue(doc);
-        if (word.Misspelt && word.HasChecker && EnsurePersonalDictionary(model::Raw(word.Language)))
+        if (word.Misspelt && word.HasChecker && EnsurePersonalDictionary(word.Language))
             (void)language::AddToDictionary(word, -1);
     });
 }
@@ -137,7 +137,7 @@ void RunEditDictionary(TCommandManager& manager)
     RunOnTarget(manager, [](TCommandManager&, model::TDoc& doc) {
         // The first personal dictionary's words, the word found in the entry box.
         const language::TSpellingWord word = WordAtIssue(doc);
-        if (word.HasChecker && EnsurePersonalDictionary(model::Raw(word.Language))) {
+        if (word.HasChecker && EnsurePersonalDictionary(word.Language)) {
             dialogs::StringListEditorPreset() = word.Misspelt ? word.Text : std::u16string();
             (void)language::EditDictionary(word, -1);
             dialogs::StringListEditorPreset().clear();
@@ -174,8 +174,9 @@ void RunAutoReplaceOptions(TCommandManager& manager)
         // The misspelt word goes into the field to replace, in its own language.
         const language::TSpellingWord word = WordAtIssue(doc);
         const model::TLanguageId language =
-            word.Misspelt ? word.Language
-                          : model::LanguageOfAttribute(doc.CurrentCharFormat[model::CharAttr::Language]);
+            word.Misspelt
+                ? word.Language
+                : model::LanguageOfAttribute(doc.Select().CurrentCharFormat[model::CharAttr::Language]);
         const uint16_t languageId = uint16_t(model::Raw(language));
         (void)dialogs::ShowAutocorrectOptions(languageId, word.Misspelt ? std::u16string_view(word.Text)
                                                                         : std::u16string_view());

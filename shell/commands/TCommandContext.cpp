@@ -26,7 +26,7 @@ namespace shell {
 /// Every range of the selection covers nothing but table end-of-row marks.
 static bool SelectionIsRowEndsOnly(model::TDoc& doc)
 {
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     bool any = false;
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const model::TDocRange& range = selection.GetRange(i);
@@ -113,24 +113,24 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
         model::ClearParFormat(context.ParFormat);
         return;
     }
-    context.HasSelection = doc->HasSelection();
-    context.MultipleSelection = context.HasSelection && !doc->HasSingleSelection();
+    context.HasSelection = doc->Select().HasSelection();
+    context.MultipleSelection = context.HasSelection && !doc->Select().HasSingleSelection();
     context.RowEndsOnly = context.HasSelection && SelectionIsRowEndsOnly(*doc);
-    context.OnRowEnds = context.HasSelection
-                            ? context.RowEndsOnly
-                            : doc->Caret.Paragraph >= 0 && doc->Caret.Paragraph < doc->ParagraphCount() &&
-                                  doc->IsRowEndMarker(doc->Caret.Paragraph);
-    context.SelectedShapes = int32_t(doc->SelectedShapes().size());
+    context.OnRowEnds = context.HasSelection ? context.RowEndsOnly
+                                             : doc->Select().Caret.Paragraph >= 0 &&
+                                                   doc->Select().Caret.Paragraph < doc->ParagraphCount() &&
+                                                   doc->IsRowEndMarker(doc->Select().Caret.Paragraph);
+    context.SelectedShapes = int32_t(doc->Select().SelectedShapes().size());
     context.MostPictureColors = 0;
-    for (model::TShape* shape : doc->SelectedShapes())
+    for (model::TShape* shape : doc->Select().SelectedShapes())
         context.MostPictureColors = std::max(context.MostPictureColors, shape->Picture().ColorCount());
-    context.SelectionInTable = doc->IsSelectionInTable();
-    const model::TDocPosition start = doc->SelectionStartOrCaret();
+    context.SelectionInTable = doc->Select().IsSelectionInTable();
+    const model::TDocPosition start = doc->Select().SelectionStartOrCaret();
     const model::TStory story = doc->StoryOfParagraph(start.Paragraph);
     context.SelectionInNotes = story == model::TStory::Footnotes || story == model::TStory::Endnotes;
     context.EditingHeaderFooter = editing::IsEditingHeaderFooter(*doc);
-    context.CharFormat = doc->CurrentCharFormat;
-    context.ParFormat = doc->CurrentParFormat;
+    context.CharFormat = doc->Select().CurrentCharFormat;
+    context.ParFormat = doc->Select().CurrentParFormat;
     context.PrintPreview = doc->View().IsPrintPreview();
     context.ViewMode = uint8_t(doc->View().GetViewMode());
     context.FitMode = uint8_t(doc->View().GetZoomMode());

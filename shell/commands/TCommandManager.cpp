@@ -135,15 +135,16 @@ bool TCommandManager::TableClipFits(int32_t id)
         command != TCommandId::PasteCells && command != TCommandId::PasteAsCellContents)
         return true;
     model::TDoc* doc = GetActiveDoc();
-    if (m_tableKind == 255 || !doc || doc->HasSelection() || !doc->IsInTable(doc->Caret.Paragraph))
+    if (m_tableKind == 255 || !doc || doc->Select().HasSelection() ||
+        !doc->IsInTable(doc->Select().Caret.Paragraph))
         return false;
     if (command != TCommandId::PasteAsNewColumns)
         return true;
     if (m_tableKind != 1 && m_tableKind != 3)
         return false;
     model::TDocRange row, table;
-    doc->RowRange(doc->Caret.Paragraph, row);
-    doc->TableRange(doc->Caret.Paragraph, table);
+    doc->RowRange(doc->Select().Caret.Paragraph, row);
+    doc->TableRange(doc->Select().Caret.Paragraph, table);
     return row.Start.Paragraph == table.Start.Paragraph;
 }
 

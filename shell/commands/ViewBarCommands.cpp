@@ -155,23 +155,23 @@ void RefreshAllDocWindows()
 /// stays.
 static void ShowOtherSelections(model::TDoc& doc)
 {
-    const model::TDocPosition caret = doc.Caret;
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TDocPosition caret = doc.Select().Caret;
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const model::TDocRange range = selection.GetRange(i);
-        doc.Caret = range.Start;
+        doc.Select().Caret = range.Start;
         bool shown = layout::IsCaretVisible(doc);
         if (shown) {
-            doc.Caret = range.End;
+            doc.Select().Caret = range.End;
             shown = layout::IsCaretVisible(doc);
         }
         if (!shown) {
-            doc.Caret = range.Start;
+            doc.Select().Caret = range.Start;
             layout::ScrollCaretIntoView(doc, 1);
             break;
         }
     }
-    doc.Caret = caret;
+    doc.Select().Caret = caret;
     editing::PaintView(doc, model::TDocRange{});
 }
 

@@ -38,9 +38,9 @@ constexpr std::string_view EnvelopeQuestion = "Une ou plusieurs enveloppes sont 
 
 void PlaceCaretAt(model::TDoc& doc, const model::TDocPosition& at)
 {
-    doc.ClearSelection(0);
-    doc.Caret = at;
-    doc.SelectionAnchor = at;
+    doc.Select().ClearSelection(0);
+    doc.Select().Caret = at;
+    doc.Select().SelectionAnchor = at;
     editing::PlaceCaret(doc);
 }
 
@@ -156,7 +156,7 @@ bool PrintEnvelopePages(model::TDoc& doc, int32_t firstPage, int32_t lastPage, i
     // Every page is an envelope in a document made for the job: the range runs past its end.
     host.EnvelopeRange = firstPage < 0 ? docwindow::TPageRange{0, std::numeric_limits<int32_t>::max() - 1}
                                        : docwindow::TPageRange{firstPage, std::max(firstPage, lastPage)};
-    host.CurrentPage = doc.Caret.Page;
+    host.CurrentPage = doc.Select().Caret.Page;
     docwindow::TPrintChoices choices;
     choices.Printer.Name = LastPrinter();
     const docwindow::TPrintResult result = docwindow::PrintDocument(doc, host, std::move(choices), true);
@@ -171,8 +171,8 @@ bool PrintDocumentCommand(model::TDoc& doc, bool offerEnvelopes)
 {
     TShellPrintHost host(DocumentsWindow(), doc);
     host.OfferEnvelopesAfterJob = offerEnvelopes;
-    host.CurrentPage = doc.Caret.Page;
-    host.HasSelection = doc.HasSelection() || !doc.SelectedShapes().empty();
+    host.CurrentPage = doc.Select().Caret.Page;
+    host.HasSelection = doc.Select().HasSelection() || !doc.Select().SelectedShapes().empty();
     if (doc.SectionCount() > 0) {
         const model::TPageParams& page = doc.Section(0)->PageParams;
         host.FirstPaper = {page.PaperWidth, page.PaperHeight};

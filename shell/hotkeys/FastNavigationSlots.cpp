@@ -43,7 +43,7 @@ model::TDocPosition Inside(const model::TDoc& doc, const model::TDocPosition& po
 /// Selects the ranges with the caret at the first one's start, and shows the caret.
 void ShowPlace(model::TDoc& doc, const model::TDocPosition& caret, const model::TCompoundFragment* ranges)
 {
-    doc.Caret = Inside(doc, caret);
+    doc.Select().Caret = Inside(doc, caret);
     if (ranges && !model::IsFragmentEmpty(ranges)) {
         model::TFragmentPtr selection = model::CloneFragment(*ranges);
         for (int32_t i = 0; i < selection->GetCount(); ++i) {
@@ -52,11 +52,11 @@ void ShowPlace(model::TDoc& doc, const model::TDocPosition& caret, const model::
             range.End = Inside(doc, range.End);
             doc.OrderRangeEnds(range, false);
         }
-        doc.Selection().Assign(*selection);
+        doc.Select().Ranges().Assign(*selection);
     } else {
-        doc.Selection().Reset();
+        doc.Select().Ranges().Reset();
     }
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     layout::ScrollCaretIntoView(doc, 4);
     editing::PlaceCaret(doc);
     RequestUIUpdate();
@@ -144,8 +144,8 @@ bool TFastNavigationSlots::GoTo(int slot)
     if (firstJump) {
         ForgetReturnPoint();
         if (active) {
-            m_return.Caret = active->Caret;
-            m_return.Selection = model::CloneFragment(active->Selection());
+            m_return.Caret = active->Select().Caret;
+            m_return.Selection = model::CloneFragment(active->Select().Ranges());
         }
     }
     BringForward(*doc);

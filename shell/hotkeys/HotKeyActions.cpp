@@ -114,7 +114,7 @@ void ApplyColourHotKey(int32_t list, uint32_t colour)
         ExecuteCommand(font ? TCommandId::FontColourMode : TCommandId::Highlighting);
         return;
     }
-    if (model::TDoc* doc = GetActiveDoc(); doc && doc->HasSelection())
+    if (model::TDoc* doc = GetActiveDoc(); doc && doc->Select().HasSelection())
         ExecuteCommand(font ? TCommandId::FontColourPen : TCommandId::Highlighter);
 }
 

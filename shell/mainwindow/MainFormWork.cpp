@@ -248,7 +248,7 @@ void TMainForm::LoadWordGroupsWhenIdle()
         return;
     uint32_t languageId = host::UserDefaultLanguageId();
     if (TDocDispatcher* dispatcher = GetDocDispatcher(); dispatcher && dispatcher->ActiveDoc()) {
-        const int32_t typing = dispatcher->ActiveDoc()->CurrentCharFormat[model::CharAttr::Language];
+        const int32_t typing = dispatcher->ActiveDoc()->Select().CurrentCharFormat[model::CharAttr::Language];
         if (typing != model::Unset && typing != model::AttributeOf(model::NoLanguage))
             languageId = uint32_t(typing);
     }

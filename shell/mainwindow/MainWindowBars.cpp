@@ -46,7 +46,7 @@ void ShowMenu(TMainForm& main, bool shown)
 /// a numbered level (kind 1) of a list.
 bool CaretListLevelIs(const model::TDoc& doc, int kind)
 {
-    const int32_t paragraph = doc.SelectionStartOrCaret().Paragraph;
+    const int32_t paragraph = doc.Select().SelectionStartOrCaret().Paragraph;
     if (paragraph < 0 || paragraph >= doc.ParagraphCount())
         return false;
     const model::TParFormat& format = doc.Paragraph(paragraph)->Format();
@@ -75,8 +75,8 @@ bool LinkHistoryCanMove(model::TDoc& doc)
 /// The section-break button acts: no picture is selected and the caret's paragraph ends a section.
 bool CaretEndsSection(model::TDoc& doc)
 {
-    const int32_t paragraph = doc.Caret.Paragraph;
-    if (!doc.SelectedShapes().empty() || paragraph < 0 || paragraph >= doc.ParagraphCount())
+    const int32_t paragraph = doc.Select().Caret.Paragraph;
+    if (!doc.Select().SelectedShapes().empty() || paragraph < 0 || paragraph >= doc.ParagraphCount())
         return false;
     return doc.Paragraph(paragraph)->GetEndedSection() != nullptr;
 }
@@ -103,8 +103,8 @@ TBarContext BarContextOfTarget()
     context.BulletList = CaretListLevelIs(*doc, 0);
     context.NumberedList = CaretListLevelIs(*doc, 1);
     context.SideBySide = dispatcher && dispatcher->IsSideBySide();
-    context.Table = doc->IsSelectionInTable();
-    context.Pictures = !doc->SelectedShapes().empty() || SelectionHoldsInlineObjects(*doc, false);
+    context.Table = doc->Select().IsSelectionInTable();
+    context.Pictures = !doc->Select().SelectedShapes().empty() || SelectionHoldsInlineObjects(*doc, false);
     context.HorizontalLines = SelectionHoldsInlineObjects(*doc, true);
     context.SectionBreak = CaretEndsSection(*doc);
     context.Spotlight = doc->View().IsSpotlightActive();

@@ -269,11 +269,11 @@ private:
         if (fonts)
             change.Format[model::CharAttr::Font] = int32_t(fonts->FontOfName(font));
         change.Format[model::CharAttr::Size] = halfPoints;
-        const model::TDocPosition caret = doc.Caret;
-        doc.SelectAll();
+        const model::TDocPosition caret = doc.Select().Caret;
+        doc.Select().SelectAll();
         editing::actions::ApplyCharFormat(doc, {}, change);
-        doc.ClearSelection(0);
-        doc.Caret = caret;
+        doc.Select().ClearSelection(0);
+        doc.Select().Caret = caret;
     }
 
     std::unique_ptr<TToolbarSettings> m_banded, m_classic;

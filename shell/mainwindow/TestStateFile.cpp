@@ -214,8 +214,9 @@ static std::string ActiveDocumentLines(model::TDoc& doc)
     std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     // Where the caret stands and whether text is selected: a test knows from them that keys which
     // move the caret have been handled.
-    return "text\t" + text + "\n" + "caret\t" + std::to_string(doc.Caret.Paragraph) + "\t" +
-           std::to_string(doc.Caret.Offset) + "\t" + (doc.HasSelection() ? "selection" : "none") + "\n";
+    return "text\t" + text + "\n" + "caret\t" + std::to_string(doc.Select().Caret.Paragraph) + "\t" +
+           std::to_string(doc.Select().Caret.Offset) + "\t" +
+           (doc.Select().HasSelection() ? "selection" : "none") + "\n";
 }
 
 /// The active document's notice strip: "notice", its text and, for each of its buttons that shows

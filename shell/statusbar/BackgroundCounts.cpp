@@ -91,9 +91,9 @@ TCountKey KeyOf(TDoc& doc)
     key.Paragraphs = doc.ParagraphCount();
     key.Modified = doc.IsModified();
     key.EditingHeaderFooter = model::Services().Editing().IsEditingHeaderFooter(doc);
-    if (doc.HasSelection())
-        for (int32_t i = 0; i < doc.Selection().GetCount(); ++i) {
-            const TDocRange& range = doc.Selection().GetRange(i);
+    if (doc.Select().HasSelection())
+        for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i) {
+            const TDocRange& range = doc.Select().Ranges().GetRange(i);
             key.Selection.insert(key.Selection.end(), {range.Start.Paragraph, range.Start.Offset,
                                                        range.End.Paragraph, range.End.Offset});
         }
@@ -113,11 +113,11 @@ TTextCounts CountPart(TDoc& doc, int32_t paragraph, int32_t from, int32_t to)
 {
     if (from >= to)
         return {};
-    const model::TFragmentPtr kept = model::CloneFragment(doc.Selection());
-    doc.Selection().SetSingleRange(paragraph, from, paragraph, to);
+    const model::TFragmentPtr kept = model::CloneFragment(doc.Select().Ranges());
+    doc.Select().Ranges().SetSingleRange(paragraph, from, paragraph, to);
     editing::TDocStatistics statistics;
     editing::ComputeStatistics(doc, false, statistics);
-    doc.Selection().Assign(*kept);
+    doc.Select().Ranges().Assign(*kept);
     return {statistics.CharactersWithoutSpaces, statistics.CharactersWithSpaces, statistics.Words};
 }
 
@@ -163,7 +163,7 @@ void CountParagraph(TDocCounts& state, TDoc& doc, int32_t index)
 TTextCounts SelectionCounts(TDocCounts& state, TDoc& doc)
 {
     TTextCounts sum;
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t r = 0; r < selection.GetCount(); ++r) {
         const TDocRange range = selection.GetRange(r);
         for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
@@ -186,7 +186,7 @@ void EndPass(TDocCounts& state, TDoc& doc)
 {
     std::erase_if(state.Paragraphs, [&state](const auto& entry) { return entry.second.Pass != state.Pass; });
     state.Document = state.Sum;
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         state.Shown = state.Document;
     else if (state.Key.EditingHeaderFooter) {
         // The selection lies in the header or footer being edited: counted as it is.

@@ -40,7 +40,7 @@ int32_t SectionIndex(model::TDoc& doc, int32_t paragraph)
 /// The caret line's number: on its page in the page layout, from the document's start in drafts.
 void PlaceCaretLine(model::TDoc& doc, TStatusFacts& facts)
 {
-    const model::TDocPosition caret = doc.Caret;
+    const model::TDocPosition caret = doc.Select().Caret;
     if (caret.Paragraph < 0 || caret.Paragraph >= doc.ParagraphCount())
         return;
     const model::TLine* line = editing::PlacedLineAt(doc, caret);
@@ -91,7 +91,7 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     // Past the background's limit, the count is only what was built so far.
     facts.PagesOpen = doc.GetStateFlag(model::TStateFlag::PaginationAtLimit) ||
                       (!doc.GetStateFlag(model::TStateFlag::FullyPaginated) && facts.Pages > 1000);
-    const model::TDocPosition caret = doc.Caret;
+    const model::TDocPosition caret = doc.Select().Caret;
     if (caret.Paragraph >= 0 && caret.Paragraph < doc.ParagraphCount()) {
         if (!facts.DraftView)
             facts.Page = std::clamp(editing::PageOfPosition(doc, caret), 0, facts.Pages - 1);
@@ -101,8 +101,8 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     PlaceCaretLine(doc, facts);
     facts.Modified = doc.IsModified();
     facts.Overtype = GetCommandManager().Overtype();
-    model::TCharFormat atCaret = doc.CurrentCharFormat;
-    if (!doc.HasSelection() && caret.Paragraph >= 0 && caret.Paragraph < doc.ParagraphCount())
+    model::TCharFormat atCaret = doc.Select().CurrentCharFormat;
+    if (!doc.Select().HasSelection() && caret.Paragraph >= 0 && caret.Paragraph < doc.ParagraphCount())
         doc.CharFormatAtPosition(caret, atCaret);
     facts.Language = uint32_t(atCaret[model::CharAttr::Language]);
     // A document shown for the first time is counted at once; after that the counts follow it in
@@ -112,7 +112,7 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     TTextCounts counts = ShownCounts(doc);
     // Two documents compared side by side show the sums of both, unless a part is selected.
     if (const TDocDispatcher* dispatcher = GetDocDispatcher();
-        dispatcher && !doc.HasSelection() &&
+        dispatcher && !doc.Select().HasSelection() &&
         (&doc == dispatcher->SideBySideFirst() || &doc == dispatcher->SideBySideSecond())) {
         model::TDoc* other = &doc == dispatcher->SideBySideFirst() ? dispatcher->SideBySideSecond()
                                                                    : dispatcher->SideBySideFirst();

@@ -201,7 +201,7 @@ std::string LanguageFieldText(uint32_t language)
         if (const host::TLanguageInfo* info = host::FindLanguage(uint16_t(language));
             info && info->LanguageId == language && info->Tag)
             return info->Tag;
-    return host::Utf16ToUtf8(model::LanguageName(language));
+    return host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(language)));
 }
 
 std::string StatusFieldHint(int field, const TStatusHintFacts& facts)
@@ -502,7 +502,7 @@ static int32_t StatusSpellState(const model::TDoc& doc)
 {
     if (!language::CheckingAsYouType())
         return 0;
-    return std::max(1, language::SpellStateForStatus(doc));
+    return std::max(1, int32_t(language::SpellStateForStatus(doc)));
 }
 
 /// The click on the spelling field: the word being typed is checked first; then, by the document's
@@ -708,7 +708,7 @@ TStatusHintFacts TStatusBar::HintFacts() const
     facts.Bookmarks =
         !doc->BookmarkNames().empty() && !model::Services().Editing().IsEditingHeaderFooter(*doc);
     facts.Modified = doc->IsModified();
-    facts.Selection = doc->HasSelection();
+    facts.Selection = doc->Select().HasSelection();
     facts.SelectedDocuments = int32_t(GetCommandManager().SelectedDocuments().size());
     facts.SpellState = StatusSpellState(*doc);
     facts.SpeedReady = doc->TypingTimeMs >= 60000;
@@ -773,7 +773,7 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
     case 8:
     case 9:
     case 10:
-        ExecuteCommand(CountScope(field, doc->HasSelection(),
+        ExecuteCommand(CountScope(field, doc->Select().HasSelection(),
                                   int32_t(GetCommandManager().SelectedDocuments().size())) == 1
                            ? TCommandId::CombinedStatistics
                            : TCommandId::Statistics);

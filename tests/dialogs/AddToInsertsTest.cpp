@@ -47,15 +47,15 @@ TEST_F(AddToInsertsTest, TextStartsInTheRememberedFolderAndTableCellsAmongTheTab
     options.AddTextClipRecentFolder = u"Lettres";
 
     // The cells: proposed under "Tableaux" (cancelled here); the folder remembered for texts stays.
-    doc->SetSelection(0, 0, 1, 4, 1);
-    ASSERT_TRUE(doc->IsCellSelection(doc->Selection()));
+    doc->Select().SetSelection(0, 0, 1, 4, 1);
+    ASSERT_TRUE(doc->IsCellSelection(doc->Select().Ranges()));
     EXPECT_FALSE(dialogs::ShowAddSelectionToInsertsDialog(*doc));
     ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
     EXPECT_EQ(Dialogs.SaveRequests[0].FileName, Inserts() + u"Tableaux/un.rtf");
     EXPECT_EQ(options.AddTextClipRecentFolder, u"Lettres");
 
     // Text: proposed in the remembered folder; the folder chosen is remembered in the settings.
-    doc->SetSelection(3, 0, 3, 7, 1);
+    doc->Select().SetSelection(3, 0, 3, 7, 1);
     Dialogs.SaveAnswers = {{Inserts() + u"Images/salut.rtf", model::DocFormat::Rtf}};
     EXPECT_TRUE(dialogs::ShowAddSelectionToInsertsDialog(*doc));
     ASSERT_EQ(Dialogs.SaveRequests.size(), 2u);
@@ -77,7 +77,7 @@ TEST_F(AddToInsertsTest, ASinglePictureGoesToThePictureFolderRemembered)
     ASSERT_TRUE(doc);
     model::TShape* picture = doc->NewShape();
     ASSERT_TRUE(files::MakeSolidFillPicture(*picture, 0x336699));
-    doc->SelectedShapes() = {picture};
+    doc->Select().SelectedShapes() = {picture};
     platform::ClipLibraryOptions().AddGraphicClipRecentFolder = u"Lettres";
     Dialogs.SaveAnswers = {{Inserts() + u"Images/fleur.png", 5}};
     EXPECT_TRUE(dialogs::ShowAddSelectionToInsertsDialog(*doc));

@@ -70,7 +70,7 @@ protected:
     {
         Select(paragraph, 0, paragraph, 2);
         editing::actions::InsertBookmark(*Doc, name);
-        Doc->ClearSelection(0);
+        Doc->Select().ClearSelection(0);
     }
 };
 

@@ -121,7 +121,7 @@ TEST_F(CompletionListTest, ShowsTheCandidatesBestFirstAndMovesWithTheKeys)
     EXPECT_EQ(m_appeared, 1);
     // The list speaks in the size of the text it completes.
     model::TCharFormat format;
-    Doc->CharFormatAtPosition(Doc->Caret, format);
+    Doc->CharFormatAtPosition(Doc->Select().Caret, format);
     EXPECT_EQ(m_list.FontHeight(),
               std::min(Doc->View().FontHeightToPixels(format[model::CharAttr::Size]), -10));
     const std::pair<uint32_t, int32_t> keys[] = {{vk::Down, 1}, {vk::Down, 2}, {vk::Down, 2}, {vk::Up, 1},

@@ -346,13 +346,13 @@ protected:
 TEST_F(EnvelopePagesTest, TheEnvelopesToPrintAreTheSelectionsOrTheCaretsOrThoseAtTheEnd)
 {
     // The caret in the letter, no selection: the caret goes to the envelopes at the end.
-    Doc->ClearSelection(0);
-    Doc->Caret = {};
+    Doc->Select().ClearSelection(0);
+    Doc->Select().Caret = {};
     TEnvelopePrintRange found = FindEnvelopesToPrint(*Doc, ModelView.Boxes, 3, 0);
     EXPECT_TRUE(found.Found);
     EXPECT_EQ(found.FirstPage, 2);
     EXPECT_EQ(found.LastPage, 2);
-    EXPECT_EQ(Doc->Caret.Paragraph, Doc->LastParagraphOfStory(model::TStory::Main));
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, Doc->LastParagraphOfStory(model::TStory::Main));
 
     // On an envelope's page: that page.
     found = FindEnvelopesToPrint(*Doc, ModelView.Boxes, 3, 1);
@@ -360,24 +360,24 @@ TEST_F(EnvelopePagesTest, TheEnvelopesToPrintAreTheSelectionsOrTheCaretsOrThoseA
     EXPECT_EQ(found.FirstPage, 1);
 
     // A selection from the letter to the second envelope: every page it touches.
-    Doc->SetSelection(0, 0, Secondenvelope, 1, 0);
+    Doc->Select().SetSelection(0, 0, Secondenvelope, 1, 0);
     found = FindEnvelopesToPrint(*Doc, ModelView.Boxes, 3, 0);
     EXPECT_TRUE(found.Found);
     EXPECT_EQ(found.FirstPage, 0);
     EXPECT_EQ(found.LastPage, 2);
 
     // A selection within the letter holds no envelope, and the caret stays.
-    Doc->SetSelection(0, 0, 0, 3, 0);
-    const int32_t caret = Doc->Caret.Paragraph;
+    Doc->Select().SetSelection(0, 0, 0, 3, 0);
+    const int32_t caret = Doc->Select().Caret.Paragraph;
     found = FindEnvelopesToPrint(*Doc, ModelView.Boxes, 3, 0);
     EXPECT_FALSE(found.Found);
-    EXPECT_EQ(Doc->Caret.Paragraph, caret);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, caret);
 }
 
 TEST_F(EnvelopePagesTest, ModeThreeIsChosenWhenEnvelopesAreFoundAndPrintsThemWithTheFeedAndFaceClicked)
 {
-    Doc->ClearSelection(0);
-    Doc->Caret = {};
+    Doc->Select().ClearSelection(0);
+    Doc->Select().Caret = {};
     TEnvelopeShell shell;
     shell.ActiveDocument = [this] {
         return Doc;

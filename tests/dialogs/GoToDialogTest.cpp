@@ -171,13 +171,13 @@ TEST_F(TGoToDocTest, EmptyParagraphsAreNotCountedAndPreviousStepsBack)
     controller.SetText(u"2");
     std::u16string warning;
     ASSERT_TRUE(controller.Go(*source, warning));
-    EXPECT_EQ(Doc->Caret.Paragraph, 2) << "the second non-empty paragraph";
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 2) << "the second non-empty paragraph";
     controller.SetText(u"+1");
     ASSERT_TRUE(controller.Go(*source, warning));
-    EXPECT_EQ(Doc->Caret.Paragraph, 5);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 5);
     controller.SetText(u"");
     controller.Previous(*source);
-    EXPECT_EQ(Doc->Caret.Paragraph, 2);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 2);
     EXPECT_EQ(source->Current(TGoToKind::Footnote), -1);
     EXPECT_EQ(source->Maximum(TGoToKind::Table), 0);
 }

@@ -167,12 +167,12 @@ TEST_F(HyperlinkTest, ModifyShowsTheLinkAndCancelTakesBackTheSelectionItMade)
         EXPECT_EQ(form.Find<platform::TEdit>("TipEdt")->GetWideCaption(), u"Exemple");
         EXPECT_EQ(form.Find<platform::TEdit>("TextEdt")->GetWideCaption(), u"lien");
         EXPECT_TRUE(form.Find<platform::TControl>("RmvBtn")->Visible());
-        EXPECT_TRUE(Doc->HasSelection()) << "the link's text is selected";
+        EXPECT_TRUE(Doc->Select().HasSelection()) << "the link's text is selected";
         form.Cancelled();
         return false;
     };
     ShowEditHyperlinkDialog(*Doc);
-    EXPECT_FALSE(Doc->HasSelection());
+    EXPECT_FALSE(Doc->Select().HasSelection());
 
     dialogruns::AcceptRun<dialogs::THyperlinkForm>() = [](THyperlinkForm& form) {
         form.Find<platform::TEdit>("URLEdt")->SetWideCaption(u"https://exemple.org");
@@ -209,12 +209,12 @@ TEST_F(HyperlinkTest, AnAddressAtTheCaretIsProposedAndSelectedUntilCancel)
     dialogruns::AcceptRun<dialogs::THyperlinkForm>() = [this](THyperlinkForm& form) {
         EXPECT_FALSE(form.ModifyMode());
         EXPECT_EQ(form.Find<platform::TEdit>("URLEdt")->GetWideCaption(), u"https://exemple.fr/page");
-        EXPECT_TRUE(Doc->HasSelection());
+        EXPECT_TRUE(Doc->Select().HasSelection());
         form.Cancelled();
         return false;
     };
     ShowInsertHyperlinkDialog(*Doc);
-    EXPECT_FALSE(Doc->HasSelection()) << "Cancel takes back the selection the dialog made";
+    EXPECT_FALSE(Doc->Select().HasSelection()) << "Cancel takes back the selection the dialog made";
 }
 
 } // namespace

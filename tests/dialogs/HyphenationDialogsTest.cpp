@@ -245,25 +245,25 @@ TEST_F(HyphenationDialogsTest, ChoosingALanguage)
             EXPECT_EQ(list.Items().Count(), int32_t(form.Listed().size()));
             const int32_t selected = list.ItemIndex();
             EXPECT_GE(selected, 0);
-            EXPECT_EQ(form.Listed()[size_t(selected)].second, c.Given);
+            EXPECT_EQ(form.Listed()[size_t(selected)].second, model::LanguageIdOf(c.Given));
             if (c.Given == 0x7FF) {
                 EXPECT_EQ(selected, list.Items().Count() - 1);
             }
             if (c.Pick == -2)
                 for (size_t i = 0; i < form.Listed().size(); ++i)
-                    if (form.Listed()[i].second == model::Raw(model::NoLanguage))
+                    if (form.Listed()[i].second == model::NoLanguage)
                         list.SetItemIndex(int32_t(i));
             form.SetModalResult(platform::ModalResult::Ok);
             form.DlgButtonClick(&form);
             return form.ModalResult() == platform::ModalResult::Ok;
         };
-        uint32_t language = c.Given;
+        model::TLanguageId language = model::LanguageIdOf(c.Given);
         EXPECT_EQ(ShowChooseLanguageDialog(language, c.Flags, "Langue du texte", 16000), c.Result);
-        EXPECT_EQ(language, c.After);
+        EXPECT_EQ(language, model::LanguageIdOf(c.After));
     }
     // "<aucune>" never goes into the recent languages.
-    const std::vector<uint32_t>& after = manager.History();
-    EXPECT_EQ(std::find(after.begin(), after.end(), model::Raw(model::NoLanguage)), after.end());
+    const std::vector<model::TLanguageId>& after = manager.History();
+    EXPECT_EQ(std::find(after.begin(), after.end(), model::NoLanguage), after.end());
 }
 
 TEST_F(HyphenationDialogsTest, TheOptionsDialogStartsManualHyphenationOrGivesUp)
@@ -409,8 +409,8 @@ TEST_F(HyphenationDialogsTest, DefaultLanguageComesFromTheCheckBoxAndTheList)
     auto& box = Item<platform::TCheckBox>(form, "ChkBx");
     auto& combo = Item<platform::TComboBox>(form, "CmbBx");
     uint32_t offered = 0xFFFF;
-    form.ApplyToTemplate = [&](uint32_t language) {
-        offered = language;
+    form.ApplyToTemplate = [&](model::TLanguageId language) {
+        offered = model::Raw(language);
     };
     struct TCase {
         const char* Name;
@@ -424,19 +424,19 @@ TEST_F(HyphenationDialogsTest, DefaultLanguageComesFromTheCheckBoxAndTheList)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        form.Init(c.Given);
+        form.Init(model::LanguageIdOf(c.Given));
         EXPECT_EQ(box.Checked(), c.Checked);
         EXPECT_EQ(combo.Enabled(), c.Checked);
         ASSERT_GE(combo.ItemIndex(), 0);
-        EXPECT_EQ(form.Listed()[size_t(combo.ItemIndex())].second, c.Selected);
-        EXPECT_EQ(form.Chosen(), c.Checked ? c.Selected : 0u);
+        EXPECT_EQ(form.Listed()[size_t(combo.ItemIndex())].second, model::LanguageIdOf(c.Selected));
+        EXPECT_EQ(model::Raw(form.Chosen()), c.Checked ? c.Selected : 0u);
     }
-    form.Init(1031);
+    form.Init(model::LanguageIdOf(1031));
     Item<platform::TButton>(form, "DefBtn").Click();
     EXPECT_EQ(offered, 1031u);
     box.SetChecked(false);
     EXPECT_FALSE(combo.Enabled());
-    EXPECT_EQ(form.Chosen(), 0u);
+    EXPECT_EQ(model::Raw(form.Chosen()), 0u);
     Item<platform::TButton>(form, "DefBtn").Click();
     EXPECT_EQ(offered, 0u);
 }

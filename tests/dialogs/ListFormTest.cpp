@@ -537,7 +537,7 @@ TEST_F(ListCommandTest, EditingTheListFormatRunsTheListDialogUnlessAStyleCarries
 {
     model::TAutoList& list = *model::NewAutoList(*Doc);
     Doc->Paragraph(0)->Format().List = uint32_t(list.Handle());
-    Doc->CurrentParFormat.List = uint32_t(list.Handle());
+    Doc->Select().CurrentParFormat.List = uint32_t(list.Handle());
     int32_t runs = 0;
     dialogruns::AcceptRun<dialogs::TListForm>() = [&runs](TListForm&) {
         ++runs;
@@ -615,7 +615,7 @@ TEST_F(ListCommandTest, ABulletChosenForPartOfAListMakesAListOfItsOwn)
         return true;
     };
     Select(1, 0, 1, 2);
-    Doc->CurrentParFormat.List = uint32_t(list.Handle());
+    Doc->Select().CurrentParFormat.List = uint32_t(list.Handle());
     ASSERT_TRUE(ShowBulletSymbolDialog(*Doc));
     model::TAutoList* own = ListOfParagraph(1);
     ASSERT_NE(own, nullptr);
@@ -627,7 +627,7 @@ TEST_F(ListCommandTest, ABulletChosenForPartOfAListMakesAListOfItsOwn)
 
     Doc->Paragraph(1)->Format().List = uint32_t(list.Handle());
     Select(0, 0, 2, 1);
-    Doc->CurrentParFormat.List = uint32_t(list.Handle());
+    Doc->Select().CurrentParFormat.List = uint32_t(list.Handle());
     ASSERT_TRUE(ShowBulletSymbolDialog(*Doc));
     for (int32_t p = 0; p < 3; ++p)
         EXPECT_EQ(ListOfParagraph(p), &list);

@@ -105,7 +105,7 @@ TEST_F(TNoteDialogsTest, InsertingWithNewSettingsIsUndoneInOneStep)
     EXPECT_EQ(Doc->Section(0)->Footnotes.Start, 5);
 
     // The caret is in the note now: no note goes into a note, but the options still apply.
-    ASSERT_NE(Doc->StoryOfParagraph(Doc->CurrentParagraphIndex()), model::TStory::Main);
+    ASSERT_NE(Doc->StoryOfParagraph(Doc->Select().CurrentParagraphIndex()), model::TStory::Main);
     dialogruns::AcceptRun<dialogs::TFootnoteFrm>() = [](TFootnoteFrm& form) {
         EXPECT_FALSE(form.Find<platform::TButton>("InsertBtn")->Enabled());
         EXPECT_FALSE(form.Find<platform::TControl>("CustomEdt")->Enabled());

@@ -238,7 +238,7 @@ TEST_F(PicturePlaceTest, ALinkedPictureKeptInTheDocumentIsSavedWithIt)
         ASSERT_EQ(doc->Shapes().size(), 1u);
         model::TShape* shape = doc->Shapes()[0].get();
         ASSERT_NE(files::LinkOfPicture(*doc, *shape), nullptr);
-        doc->SelectedShapes() = {shape};
+        doc->Select().SelectedShapes() = {shape};
         std::u16string info;
         dialogruns::AcceptRun<dialogs::TShpFormatForm>() = [&](TShpFormatForm& form) {
             info = form.Find<platform::TLabel>("InfoLbl2")->GetWideCaption();

@@ -167,7 +167,8 @@ TEST(KeyboardLayouts, ChoosingTheOtherListsLayoutMovesItAndNamesTellTwinsApart)
     ASSERT_EQ(names.size(), 3u);
     EXPECT_TRUE(names[1].ends_with(u" (bepo)"));
     EXPECT_TRUE(names[0].ends_with(u" (fr)"));
-    EXPECT_EQ(names[2], model::LanguageName(0x0409)) << "a language of one layout reads as it stands";
+    EXPECT_EQ(names[2], model::LanguageName(model::LanguageIdOf(0x0409)))
+        << "a language of one layout reads as it stands";
 }
 
 } // namespace

@@ -102,8 +102,8 @@ TEST_F(SpellcheckDialogTest, AWordIsShownWithItsSuggestions)
         TSpellcheckForm form(nullptr);
         ASSERT_TRUE(form.LayoutStatus) << form.LayoutStatus.Error().Message;
         form.ShowWord(c.Word, c.Dictionaries, 0);
-        EXPECT_EQ(form.Caption(),
-                  "Vérification orthographique - " + host::Utf16ToUtf8(model::LanguageName(1036)));
+        EXPECT_EQ(form.Caption(), "Vérification orthographique - " +
+                                      host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(1036))));
         EXPECT_EQ(Item<platform::TLabel>(form, "MisspeltWordLbl").Caption(), c.Label);
         EXPECT_EQ(Item<platform::TEdit>(form, "MisspeltWordEdt").GetWideCaption(), c.Word.Word);
         EXPECT_EQ(form.Replacement(), c.Word.Replacement);
@@ -192,7 +192,7 @@ TEST_F(SpellcheckDialogTest, ClickingASuggestionMakesItTheReplacement)
 
 TEST_F(SpellcheckDialogTest, TheCapitalsQuestionShowsTheFormsAndReturnsTheChoice)
 {
-    const language::TCaseSchemeQuestion paris = language::CaseSchemeFor(u"Paris", 1036);
+    const language::TCaseSchemeQuestion paris = language::CaseSchemeFor(u"Paris", model::LanguageIdOf(1036));
     struct TCase {
         int32_t Click; // the label clicked, 0 for none
         bool Accept;

@@ -210,7 +210,7 @@ TEST_F(StringListEditorTest, APersonalDictionaryIsEditedThroughTheList)
     {
         language::TSpellcheckManager manager(host::Utf8ToUtf16(folder.string() + "/"));
         manager.EnumerateCheckers();
-        language::TSpellchecker* checker = manager.GetChecker(1031, true);
+        language::TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1031), true);
         ASSERT_NE(checker, nullptr);
         const auto saved = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
         std::vector<std::string> captions;
@@ -234,7 +234,8 @@ TEST_F(StringListEditorTest, APersonalDictionaryIsEditedThroughTheList)
             EXPECT_EQ(EditPersonalDictionary(*checker, 0), ok);
             EXPECT_EQ(Utf8(checker->LexiconWords(0)), ok ? (std::vector<std::string>{"Corvalen", "Fenster"})
                                                          : (std::vector<std::string>{"Corvalen", "zut"}));
-            EXPECT_EQ(checker->CheckWord(u"Fenster", false, nullptr, 1031) == language::CheckResult::Correct,
+            EXPECT_EQ(checker->CheckWord(u"Fenster", false, nullptr, model::LanguageIdOf(1031)) ==
+                          language::CheckResult::Correct,
                       ok);
         }
         EXPECT_TRUE(tabRefused);

@@ -128,15 +128,15 @@ protected:
     /// A multiple selection of whole paragraph spans {first, last}.
     void SelectSpans(const std::vector<std::pair<int32_t, int32_t>>& spans)
     {
-        model::TCompoundFragment& selection = Doc->Selection();
+        model::TCompoundFragment& selection = Doc->Select().Ranges();
         selection.SetCount(0);
         for (const auto& [first, last] : spans) {
             model::TDocRange range;
             model::MakeRange(first, 0, last, Doc->ParagraphLength(last), range);
             selection.InsertRangeAt(selection.GetCount(), range);
         }
-        Doc->Caret = selection.GetRange(0).Start;
-        Doc->SelectionChanged();
+        Doc->Select().Caret = selection.GetRange(0).Start;
+        Doc->Select().SelectionChanged();
     }
     int32_t TableRows() { return int32_t(editing::TableRowSpans(*Doc, FirstTableParagraph()).size()); }
     int32_t FirstTableParagraph()

@@ -83,7 +83,8 @@ TEST_F(TablePropsFormTest, RowButtonsWrapAndMoveTheSelectionAndASingleRowDisable
         EXPECT_EQ(form.Find<platform::TLabel>("RowLabel")->GetWideCaption(), u"Ligne 3");
         form.ControlChange(form.FindComponent("NextRowButton"));
         EXPECT_EQ(form.Find<platform::TLabel>("RowLabel")->GetWideCaption(), u"Ligne 1");
-        EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, rows[0].First) << "the first row is selected";
+        EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, rows[0].First)
+            << "the first row is selected";
         return false;
     };
     ShowTablePropertiesDialog(*Doc);

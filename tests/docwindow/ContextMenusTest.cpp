@@ -95,7 +95,8 @@ TEST_F(ContextMenusTest, TheLanguagesAreSixRecentOnesAndTheWordsOwnChecked)
         uint32_t WordLanguage;
         std::vector<std::string> Listed;
     };
-    Language.History = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (uint32_t id = 1; id <= 8; ++id)
+        Language.History.push_back(model::LanguageIdOf(id));
     const TCase cases[] = {
         {"a language not in the history joins, checked",
          1036,
@@ -119,8 +120,8 @@ TEST_F(ContextMenusTest, TheLanguagesAreSixRecentOnesAndTheWordsOwnChecked)
         EXPECT_EQ(listed, c.Listed);
         for (int32_t i = 0; i < languages->GetCount(); ++i) {
             const TMenuItem* item = languages->GetItem(i);
-            EXPECT_EQ(item->Checked(),
-                      item->Caption() == host::Utf16ToUtf8(Language.LanguageName(c.WordLanguage)));
+            EXPECT_EQ(item->Checked(), item->Caption() == host::Utf16ToUtf8(Language.LanguageName(
+                                                              model::LanguageIdOf(c.WordLanguage))));
         }
     }
 }
@@ -129,8 +130,8 @@ TEST_F(ContextMenusTest, ShiftF10OpensTheMenuAtTheEndOfTheSelectionWithTheCaretH
 {
     model::TDoc& doc = Open(Rtf({"Bonjour tout le monde"}));
     docwindow::TDocForm& form = Form(doc);
-    doc.SetSelection(0, 2, 0, 7, 0);
-    doc.Caret = {0, 2, 0, 0};
+    doc.Select().SetSelection(0, 2, 0, 7, 0);
+    doc.Select().Caret = {0, 2, 0, 0};
     std::vector<host::TPoint> presses;
     bool caretMode = false;
     const auto previous = form.WindowProc;
@@ -143,7 +144,7 @@ TEST_F(ContextMenusTest, ShiftF10OpensTheMenuAtTheEndOfTheSelectionWithTheCaretH
     };
     form.Perform(host::WM_CONTEXTMENU, host::TWParam(uint32_t(form.Handle())), -1);
     form.WindowProc = previous;
-    EXPECT_EQ(doc.Caret.Offset, 7) << "the caret goes to the selection's last position";
+    EXPECT_EQ(doc.Select().Caret.Offset, 7) << "the caret goes to the selection's last position";
     ASSERT_EQ(presses.size(), 1u);
     const host::TPoint caret = form.ViewToWindow(layout::CaretPoint(doc));
     EXPECT_EQ(presses[0].X, caret.X + 1);
@@ -198,14 +199,14 @@ TEST_F(RightPressTest, APageReferenceOutsideTheSelectionTakesTheCaret)
 {
     model::TDoc& doc =
         Open(Rtf({"Voir {\\field{\\*\\fldinst PAGEREF signet \\\\h}{\\fldrslt 12}} plus loin"}));
-    doc.SetSelection(0, 0, 0, 3, 0);
+    doc.Select().SetSelection(0, 0, 0, 3, 0);
     const int32_t at = int32_t(Text(doc, 0).find(u"12"));
     ASSERT_GT(at, 0);
     RightPress(Form(doc), PointOf(doc, 0, at + 1));
-    EXPECT_FALSE(doc.HasSelection());
+    EXPECT_FALSE(doc.Select().HasSelection());
     ASSERT_EQ(Groups.size(), 1u);
     EXPECT_TRUE(Groups[0] & docwindow::ContextGroup::Field);
-    EXPECT_GE(doc.Caret.Offset, at);
+    EXPECT_GE(doc.Select().Caret.Offset, at);
 }
 
 TEST_F(RightPressTest, FieldsAndLinksJoinWithoutASeparator)
@@ -248,7 +249,7 @@ TEST_F(RightPressTest, AnUnselectedFloatingShapeIsSelectedAlone)
     model::TDoc& doc = Open(Rtf({shape + "Bonjour tout le monde"}));
     ASSERT_EQ(doc.Shapes().size(), 1u);
     docwindow::TDocForm& form = Form(doc);
-    doc.SetSelection(0, 0, 0, 3, 0);
+    doc.Select().SetSelection(0, 0, 0, 3, 0);
     host::TPoint inside;
     bool found = false;
     for (int32_t y = form.ViewRect.Top; y < form.ViewRect.Bottom && !found; y += 4)
@@ -262,9 +263,9 @@ TEST_F(RightPressTest, AnUnselectedFloatingShapeIsSelectedAlone)
         }
     ASSERT_TRUE(found);
     RightPress(form, inside);
-    ASSERT_EQ(doc.SelectedShapes().size(), 1u);
-    EXPECT_EQ(doc.SelectedShapes()[0], doc.Shapes()[0].get());
-    EXPECT_FALSE(doc.HasSelection());
+    ASSERT_EQ(doc.Select().SelectedShapes().size(), 1u);
+    EXPECT_EQ(doc.Select().SelectedShapes()[0], doc.Shapes()[0].get());
+    EXPECT_FALSE(doc.Select().HasSelection());
     ASSERT_EQ(Groups.size(), 1u);
     EXPECT_EQ(Groups[0] & (docwindow::ContextGroup::Clipboard | docwindow::ContextGroup::Picture),
               docwindow::ContextGroup::Clipboard | docwindow::ContextGroup::Picture);

@@ -37,9 +37,9 @@ void TFakeDragDropShell::OpenDroppedFiles(const std::vector<std::u16string>& pat
         docwindow::InsertDroppedFiles(*Target, paths, mode);
 }
 
-std::u16string TFakeLanguage::LanguageName(uint32_t language)
+std::u16string TFakeLanguage::LanguageName(model::TLanguageId language)
 {
-    return u"Langue " + host::Utf8ToUtf16(std::to_string(language));
+    return u"Langue " + host::Utf8ToUtf16(std::to_string(model::Raw(language)));
 }
 
 namespace {
@@ -134,7 +134,7 @@ model::TDoc& TDocWindowTest::Open(const std::string& rtf)
     model::TDocOpeningOptions options;
     model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
     EXPECT_TRUE(model::Services().Files().LoadDocument(*doc, options));
-    doc->Caret = {0, 0, 0, 0};
+    doc->Select().Caret = {0, 0, 0, 0};
     docwindow::TDocForm& form = Form(*doc);
     form.Show();
     model::Services().View().EnsureLayoutAtCaret(*doc);
@@ -235,9 +235,9 @@ host::TPoint TDocWindowTest::PointOf(model::TDoc& doc, int32_t paragraph, int32_
 std::string TDocWindowTest::SelectionText(model::TDoc& doc)
 {
     std::string out;
-    if (!doc.HasSelection())
+    if (!doc.Select().HasSelection())
         return out;
-    const model::TCompoundFragment& selection = doc.Selection();
+    const model::TCompoundFragment& selection = doc.Select().Ranges();
     for (int32_t i = 0; i < selection.GetCount(); ++i) {
         const model::TDocRange& r = selection.GetRange(i);
         if (!out.empty())

@@ -102,7 +102,7 @@ class TFakeLanguage : public docwindow::TLanguageTools {
 public:
     docwindow::TCheckedWord Word;
     std::vector<std::u16string> Dictionaries;
-    std::vector<uint32_t> History;
+    std::vector<model::TLanguageId> History;
     std::vector<std::u16string> Replacements;
 
     void CheckWordAtCaret(model::TDoc&, bool) override {}
@@ -111,8 +111,8 @@ public:
     docwindow::TCheckedWord WordAtCaret(model::TDoc&) override { return Word; }
     bool AutocorrectTyped(model::TDoc&, char16_t) override { return false; }
     std::vector<std::u16string> UserDictionaries() override { return Dictionaries; }
-    std::vector<uint32_t> LanguageHistory() override { return History; }
-    std::u16string LanguageName(uint32_t language) override;
+    std::vector<model::TLanguageId> LanguageHistory() override { return History; }
+    std::u16string LanguageName(model::TLanguageId language) override;
     void ReplaceWord(model::TDoc&, const docwindow::TCheckedWord&, std::u16string_view replacement) override
     {
         Replacements.emplace_back(replacement);
@@ -120,7 +120,7 @@ public:
     void AddToDictionary(const docwindow::TCheckedWord&, int32_t) override {}
     void EditDictionary(const docwindow::TCheckedWord&, int32_t) override {}
     void AddAutocorrectEntry(const docwindow::TCheckedWord&, std::u16string_view) override {}
-    void SetWordLanguage(model::TDoc&, uint32_t) override {}
+    void SetWordLanguage(model::TDoc&, model::TLanguageId) override {}
 };
 
 /// The mouse's parameterised commands, picked formats and named menus, recorded.

@@ -275,7 +275,7 @@ TEST_F(DragDropTest, OnlyRegularFilesReachTheDispatcher)
 TEST_F(DragDropTest, ADragOutOffersItsTypesAndAnswersNothingForOthers)
 {
     model::TDoc& doc = Open(Rtf({"Bonjour tout le monde"}));
-    doc.SetSelection(0, 0, 0, 7, 0);
+    doc.Select().SetSelection(0, 0, 0, 7, 0);
     DragDropShell.Extra = {"text/html"};
     const std::unique_ptr<host::TDragSourceData> data = docwindow::MakeSelectionDragData(doc);
     const std::vector<std::string> types = data->Types();
@@ -303,8 +303,8 @@ TEST_F(DragDropTest, AMoveBetweenDocumentsUndoesBothHalvesUntilOneHistoryIsClear
     // The dropped word keeps a space from the one it meets.
     EXPECT_EQ(Text(target, 0), u"Cible texte");
     // The source deletes its selection and pairs the two steps.
-    source.SetSelection(0, 6, 0, 12, 0);
-    editing::actions::DeleteRange(source, source.Selection());
+    source.Select().SetSelection(0, 6, 0, 12, 0);
+    editing::actions::DeleteRange(source, source.Select().Ranges());
     ASSERT_TRUE(docwindow::PairMoveWithDrop(source));
     editing::UndoLast(source);
     EXPECT_EQ(Text(source, 0), u"Source texte");

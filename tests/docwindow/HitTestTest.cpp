@@ -193,13 +193,13 @@ TEST_F(HitTestTest, InCaretModeTheRecordDescribesTheCaret)
 {
     model::TDoc& doc = Open(Rtf({"Bonjour"}));
     docwindow::TDocForm& form = Form(doc);
-    doc.Caret = {0, 3, 0, 0};
+    doc.Select().Caret = {0, 3, 0, 0};
     form.ModeWord |= docwindow::mm::CaretHitTest;
     TDocHitInfo info;
     form.HitTest(-500, -500, info);
     EXPECT_EQ(info.CaretPos.Offset, 3);
     EXPECT_EQ(info.OverSelection, 0);
-    doc.SetSelection(0, 1, 0, 4, 0);
+    doc.Select().SetSelection(0, 1, 0, 4, 0);
     form.HitTest(-500, -500, info);
     EXPECT_EQ(info.OverSelection, 1);
     form.ModeWord &= ~docwindow::mm::CaretHitTest;

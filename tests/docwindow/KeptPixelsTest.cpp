@@ -56,8 +56,8 @@ protected:
     /// Puts the caret at the end of a paragraph's text and shows it.
     void CaretAtEnd(model::TDoc& doc, int32_t paragraph)
     {
-        doc.ClearSelection(1);
-        doc.Caret = {paragraph, doc.ParagraphLength(paragraph) - 1, 0, 0};
+        doc.Select().ClearSelection(1);
+        doc.Select().Caret = {paragraph, doc.ParagraphLength(paragraph) - 1, 0, 0};
         model::Services().View().EnsureLayoutAtCaret(doc);
         Form(doc).UpdateCaret();
         Pump();
@@ -138,7 +138,7 @@ protected:
     int BackspaceComparing(model::TDoc& doc, int count, int32_t paragraph, bool everyKey = true)
     {
         return EditsComparing(doc, size_t(count), paragraph, everyKey, [&](size_t i) {
-            model::TDocRange range{doc.Caret, doc.Caret};
+            model::TDocRange range{doc.Select().Caret, doc.Select().Caret};
             --range.Start.Offset;
             editing::actions::DeleteRange(doc, range, editing::DeleteFlag::BackspaceKey);
             Pump();
@@ -209,7 +209,7 @@ std::vector<TTypingCase> KeptPixelsTypingTest::Cases()
         {"TheMiddleOfAParagraphItsOwnLinesBelowTheCaret", 3,
          [](KeptPixelsTest& test, model::TDoc& doc) {
              auto& self = static_cast<KeptPixelsTypingTest&>(test);
-             doc.Caret = {3, 40, 0, 0};
+             doc.Select().Caret = {3, 40, 0, 0};
              self.Form(doc).UpdateCaret();
              self.Pump();
          }},
@@ -220,7 +220,7 @@ std::vector<TTypingCase> KeptPixelsTypingTest::Cases()
              const int32_t length = doc.ParagraphLength(3);
              for (int32_t at : {20, 100, length - 60, length - 20})
                  doc.Paragraph(3)->AddSpellMark(at, at + 6, 0);
-             doc.Caret = {3, 60, 0, 0};
+             doc.Select().Caret = {3, 60, 0, 0};
              self.Form(doc).UpdateCaret();
              layout::ProgramViewPainter().RepaintView(doc);
              self.Pump();
@@ -264,7 +264,7 @@ TEST_F(KeptPixelsTest, TypingInsideAParagraphPaintsOnlyTheLinesItChanges)
     // margin beside the first and the last line: each stays as long as its rows are not painted
     // again. One more in the gap beside the page on the caret's line: the page's rows are painted,
     // not the gap's.
-    doc.Caret = {3, par.GetLine(2)->First - 1, 0, 0};
+    doc.Select().Caret = {3, par.GetLine(2)->First - 1, 0, 0};
     Form(doc).UpdateCaret();
     Pump();
     ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
@@ -317,7 +317,7 @@ TEST_F(KeptPixelsTest, TypingWithTheCaretOffScreenScrollsAndShowsWhatAWholeRepai
     ASSERT_GT(doc.View().ScrollOrigin().Y, 1000);
     ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
     // The caret moved far above what the window shows, as a program or a dialog moves it.
-    doc.Caret = {3, 5, 0, 0};
+    doc.Select().Caret = {3, 5, 0, 0};
     model::Services().View().EnsureLayoutAtCaret(doc);
     Form(doc).UpdateCaret();
     Pump();
@@ -344,8 +344,8 @@ TEST_F(KeptPixelsTest, TypingInATableCellThatWrapsShowsWhatAWholeRepaintShows)
     paragraphs[0] = table + paragraphs[0];
     model::TDoc& doc = Open(Rtf(paragraphs));
     // The first cell's text: "Un".
-    doc.ClearSelection(1);
-    doc.Caret = {0, 2, 0, 0};
+    doc.Select().ClearSelection(1);
+    doc.Select().Caret = {0, 2, 0, 0};
     Form(doc).UpdateCaret();
     Pump();
     ASSERT_EQ(Text(doc, 0), u"Un");

@@ -24,8 +24,8 @@ class KeysTest : public TDocWindowTest {
 protected:
     void Place(model::TDoc& doc, int32_t paragraph, int32_t offset)
     {
-        doc.ClearSelection(1);
-        doc.Caret = {paragraph, offset, 0, doc.Paragraph(paragraph)->LineIndexAt(offset, -1, false)};
+        doc.Select().ClearSelection(1);
+        doc.Select().Caret = {paragraph, offset, 0, doc.Paragraph(paragraph)->LineIndexAt(offset, -1, false)};
         Form(doc).GoalColumn = int32_t(0x80000000);
         Form(doc).UpdateCaret();
     }
@@ -59,8 +59,8 @@ TEST_F(KeysTest, ArrowsHomeAndEndMoveByCharactersWordsAndLines)
         SCOPED_TRACE(c.Name);
         Place(doc, c.From.first, c.From.second);
         Key(c.Key, c.Modifiers);
-        EXPECT_EQ(At(doc.Caret), c.To);
-        EXPECT_FALSE(doc.HasSelection());
+        EXPECT_EQ(At(doc.Select().Caret), c.To);
+        EXPECT_FALSE(doc.Select().HasSelection());
     }
 }
 
@@ -69,12 +69,12 @@ TEST_F(KeysTest, UpAndDownKeepTheGoalColumnAcrossShorterLines)
     model::TDoc& doc = Open(Rtf({"Bonjour tout le monde", "x", "Bonjour tout le monde"}));
     Place(doc, 0, 15);
     Key(vk::Down);
-    EXPECT_EQ(At(doc.Caret), std::make_pair(1, 1)) << "the short line's end";
+    EXPECT_EQ(At(doc.Select().Caret), std::make_pair(1, 1)) << "the short line's end";
     Key(vk::Down);
-    EXPECT_EQ(At(doc.Caret), std::make_pair(2, 15)) << "back at the goal column";
+    EXPECT_EQ(At(doc.Select().Caret), std::make_pair(2, 15)) << "back at the goal column";
     Key(vk::Up);
     Key(vk::Up);
-    EXPECT_EQ(At(doc.Caret), std::make_pair(0, 15));
+    EXPECT_EQ(At(doc.Select().Caret), std::make_pair(0, 15));
 }
 
 TEST_F(KeysTest, ShiftExtendsTheSelectionFromTheAnchor)
@@ -83,13 +83,13 @@ TEST_F(KeysTest, ShiftExtendsTheSelectionFromTheAnchor)
     Place(doc, 0, 2);
     Key(vk::Right, MOD_SHIFT);
     Key(vk::Right, MOD_SHIFT);
-    ASSERT_TRUE(doc.HasSelection());
-    EXPECT_EQ(At(doc.Selection().GetRange(0).Start), std::make_pair(0, 2));
-    EXPECT_EQ(At(doc.Selection().GetRange(0).End), std::make_pair(0, 4));
+    ASSERT_TRUE(doc.Select().HasSelection());
+    EXPECT_EQ(At(doc.Select().Ranges().GetRange(0).Start), std::make_pair(0, 2));
+    EXPECT_EQ(At(doc.Select().Ranges().GetRange(0).End), std::make_pair(0, 4));
     // A plain arrow ends the selection at its edge in the key's direction.
     Key(vk::Left);
-    EXPECT_FALSE(doc.HasSelection());
-    EXPECT_EQ(At(doc.Caret), std::make_pair(0, 2));
+    EXPECT_FALSE(doc.Select().HasSelection());
+    EXPECT_EQ(At(doc.Select().Caret), std::make_pair(0, 2));
 }
 
 TEST_F(KeysTest, ShiftExtendsTheSelectionAcrossParagraphsPagesAndTables)
@@ -131,9 +131,9 @@ TEST_F(KeysTest, ShiftExtendsTheSelectionAcrossParagraphsPagesAndTables)
         Place(doc, c.From.first, c.From.second);
         for (const uint32_t key : c.Keys)
             Key(key, MOD_SHIFT);
-        ASSERT_TRUE(doc.HasSelection());
-        EXPECT_EQ(At(doc.Selection().GetRange(0).Start), c.Start);
-        EXPECT_EQ(At(doc.Selection().GetRange(0).End), c.End);
+        ASSERT_TRUE(doc.Select().HasSelection());
+        EXPECT_EQ(At(doc.Select().Ranges().GetRange(0).Start), c.Start);
+        EXPECT_EQ(At(doc.Select().Ranges().GetRange(0).End), c.End);
     }
 
     // The second paragraph on a page of its own.
@@ -141,8 +141,8 @@ TEST_F(KeysTest, ShiftExtendsTheSelectionAcrossParagraphsPagesAndTables)
     Place(pages, 0, 0);
     for (int i = 0; i < 2; ++i)
         Key(vk::Down, MOD_SHIFT);
-    ASSERT_TRUE(pages.HasSelection());
-    EXPECT_EQ(At(pages.Selection().GetRange(0).End), std::make_pair(1, 10)) << "over the page's break";
+    ASSERT_TRUE(pages.Select().HasSelection());
+    EXPECT_EQ(At(pages.Select().Ranges().GetRange(0).End), std::make_pair(1, 10)) << "over the page's break";
 
     // A table between two paragraphs: its row joins the selection whole, and the selection goes on
     // past it.
@@ -152,11 +152,11 @@ TEST_F(KeysTest, ShiftExtendsTheSelectionAcrossParagraphsPagesAndTables)
     ASSERT_EQ(Text(table, 4), u"Apres");
     Place(table, 0, 0);
     Key(vk::Down, MOD_SHIFT);
-    ASSERT_TRUE(table.HasSelection());
-    EXPECT_EQ(At(table.Selection().GetRange(0).Start), std::make_pair(0, 0));
-    EXPECT_GE(table.Selection().GetRange(0).End.Paragraph, 3) << "the whole row";
+    ASSERT_TRUE(table.Select().HasSelection());
+    EXPECT_EQ(At(table.Select().Ranges().GetRange(0).Start), std::make_pair(0, 0));
+    EXPECT_GE(table.Select().Ranges().GetRange(0).End.Paragraph, 3) << "the whole row";
     Key(vk::Down, MOD_SHIFT);
-    EXPECT_EQ(At(table.Selection().GetRange(0).End), std::make_pair(4, 6)) << "past the table";
+    EXPECT_EQ(At(table.Select().Ranges().GetRange(0).End), std::make_pair(4, 6)) << "past the table";
 }
 
 TEST_F(KeysTest, ShiftDownFromACellsLastLineEntersTheNextRowAtTheGoalColumn)
@@ -177,9 +177,9 @@ TEST_F(KeysTest, ShiftDownFromACellsLastLineEntersTheNextRowAtTheGoalColumn)
     ASSERT_GE(fourth, 0);
     Place(doc, second, 2);
     Key(vk::Down, MOD_SHIFT);
-    EXPECT_EQ(doc.Caret.Paragraph, fourth);
-    EXPECT_EQ(doc.Caret.Offset, 2);
-    EXPECT_TRUE(doc.HasSelection());
+    EXPECT_EQ(doc.Select().Caret.Paragraph, fourth);
+    EXPECT_EQ(doc.Select().Caret.Offset, 2);
+    EXPECT_TRUE(doc.Select().HasSelection());
 }
 
 TEST_F(KeysTest, PageDownAtTheEndGoesToTheLastLineWithoutScrolling)
@@ -193,7 +193,7 @@ TEST_F(KeysTest, PageDownAtTheEndGoesToTheLastLineWithoutScrolling)
     const host::TPoint origin = doc.View().ScrollOrigin();
     ASSERT_GT(origin.Y, 0);
     Key(vk::Next);
-    EXPECT_EQ(At(doc.Caret), std::make_pair(2, 5));
+    EXPECT_EQ(At(doc.Select().Caret), std::make_pair(2, 5));
     EXPECT_EQ(doc.View().ScrollOrigin().Y, origin.Y);
 }
 
@@ -206,10 +206,10 @@ TEST_F(KeysTest, PageDownMovesTheViewAPageAndTheCaretWithIt)
     Place(doc, 0, 0);
     Key(vk::Next);
     EXPECT_GT(doc.View().ScrollOrigin().Y, 0);
-    EXPECT_GT(doc.Caret.Paragraph, 5);
-    const int32_t first = doc.Caret.Paragraph;
+    EXPECT_GT(doc.Select().Caret.Paragraph, 5);
+    const int32_t first = doc.Select().Caret.Paragraph;
     Key(vk::Prior);
-    EXPECT_LT(doc.Caret.Paragraph, first);
+    EXPECT_LT(doc.Select().Caret.Paragraph, first);
 }
 
 TEST_F(KeysTest, PageDownLaysOutThePagesAheadAndReachesTheEnd)
@@ -222,13 +222,13 @@ TEST_F(KeysTest, PageDownLaysOutThePagesAheadAndReachesTheEnd)
     ASSERT_FALSE(doc.GetStateFlag(model::TStateFlag::FullyPaginated))
         << "only the pages in view are laid out";
     for (int i = 0; i < 1000; ++i) {
-        const model::TDocPosition before = doc.Caret;
+        const model::TDocPosition before = doc.Select().Caret;
         const int32_t top = doc.View().ScrollOrigin().Y;
         Key(vk::Next);
-        if (model::SamePosition(before, doc.Caret) && doc.View().ScrollOrigin().Y == top)
+        if (model::SamePosition(before, doc.Select().Caret) && doc.View().ScrollOrigin().Y == top)
             break;
     }
-    EXPECT_EQ(doc.Caret.Paragraph, doc.StoryParagraphCount(model::TStory::Main) - 1);
+    EXPECT_EQ(doc.Select().Caret.Paragraph, doc.StoryParagraphCount(model::TStory::Main) - 1);
 }
 
 TEST_F(KeysTest, HeldArrowsMoveSelectedShapesFasterAfterTwoSeconds)
@@ -243,7 +243,7 @@ TEST_F(KeysTest, HeldArrowsMoveSelectedShapesFasterAfterTwoSeconds)
     ASSERT_EQ(doc.Shapes().size(), 1u);
     model::TShape* image = doc.Shapes()[0].get();
     Place(doc, 0, 0);
-    doc.SelectedShapes() = {image};
+    doc.Select().SelectedShapes() = {image};
     std::vector<int32_t> lefts{image->Props().Rect.Left};
     for (uint64_t at : {0, 1000, 2500}) {
         Now = 100000 + at;
@@ -389,8 +389,8 @@ TEST_F(KeysTest, BackspaceAndTabAtAParagraphsStartChangeTheListLevelOnlyWhenThey
         SCOPED_TRACE(c.Name);
         Place(doc, 1, c.Offset);
         if (c.Selected) {
-            doc.SetSelection(1, 0, 1, 2, 0);
-            doc.Caret = {1, 0, 0, 0};
+            doc.Select().SetSelection(1, 0, 1, 2, 0);
+            doc.Select().Caret = {1, 0, 0, 0};
         }
         Shell.Settings.TabChangesListLevels = c.Option;
         Shell.EnabledCommands = c.Enabled;

@@ -154,9 +154,9 @@ TEST_F(MouseTest, ThreePressesSelectTheParagraphTheStoryOrTheTable)
     triple(PointOf(doc, first, 0, -20));
     model::TDocRange story;
     doc.CurrentStoryRange(story);
-    ASSERT_TRUE(doc.HasSelection());
-    EXPECT_TRUE(model::SamePosition(doc.Selection().GetRange(0).Start, story.Start));
-    EXPECT_TRUE(model::SamePosition(doc.Selection().LastRange().End, story.End));
+    ASSERT_TRUE(doc.Select().HasSelection());
+    EXPECT_TRUE(model::SamePosition(doc.Select().Ranges().GetRange(0).Start, story.Start));
+    EXPECT_TRUE(model::SamePosition(doc.Select().Ranges().LastRange().End, story.End));
     // The cell strip: the table.
     const int32_t un = Find(doc, u"Un");
     ASSERT_GE(un, 0);
@@ -167,9 +167,9 @@ TEST_F(MouseTest, ThreePressesSelectTheParagraphTheStoryOrTheTable)
     triple(form.ViewToWindow({r.Left + 3, r.Top + r.Height() / 2}));
     model::TDocRange tableRange;
     doc.TableRange(un, tableRange);
-    ASSERT_TRUE(doc.HasSelection());
-    EXPECT_EQ(doc.Selection().GetRange(0).Start.Paragraph, tableRange.Start.Paragraph);
-    EXPECT_EQ(doc.Selection().LastRange().End.Paragraph, tableRange.End.Paragraph);
+    ASSERT_TRUE(doc.Select().HasSelection());
+    EXPECT_EQ(doc.Select().Ranges().GetRange(0).Start.Paragraph, tableRange.Start.Paragraph);
+    EXPECT_EQ(doc.Select().Ranges().LastRange().End.Paragraph, tableRange.End.Paragraph);
 }
 
 TEST_F(MouseTest, AMiddlePressScrollsATwentiethOfTheOffsetBeyondSixteenPixels)
@@ -207,23 +207,23 @@ TEST_F(MouseTest, AReleaseUnderTheDragDistanceCollapsesTheSelection)
 {
     model::TDoc& doc = Open(Rtf({"Bonjour tout le monde"}));
     TDocForm& form = Form(doc);
-    doc.SetSelection(0, 0, 0, 7, 0);
-    doc.SelectionAnchor = {0, 0, 0, 0};
+    doc.Select().SetSelection(0, 0, 0, 7, 0);
+    doc.Select().SelectionAnchor = {0, 0, 0, 0};
     const TPoint inside = PointOf(doc, 0, 3);
     MouseAt(form, TPointerAction::Press, inside);
     EXPECT_NE(form.ModeWord & docwindow::mm::TextDragPending, 0u);
     MouseAt(form, TPointerAction::Move, {inside.X + 1, inside.Y});
     MouseAt(form, TPointerAction::Release, {inside.X + 1, inside.Y});
-    EXPECT_FALSE(doc.HasSelection());
-    EXPECT_EQ(doc.Caret.Offset, 3);
+    EXPECT_FALSE(doc.Select().HasSelection());
+    EXPECT_EQ(doc.Select().Caret.Offset, 3);
 }
 
 TEST_F(MouseTest, AWordDroppedInsideItselfChangesNothing)
 {
     model::TDoc& doc = Open(Rtf({"Bonjour tout le monde"}));
     TDocForm& form = Form(doc);
-    doc.SetSelection(0, 8, 0, 12, 0);
-    doc.SelectionAnchor = {0, 8, 0, 0};
+    doc.Select().SetSelection(0, 8, 0, 12, 0);
+    doc.Select().SelectionAnchor = {0, 8, 0, 0};
     const int32_t steps = editing::UndoListCount(doc);
     const TPoint from = PointOf(doc, 0, 9), to = PointOf(doc, 0, 11);
     MouseAt(form, TPointerAction::Press, from);
@@ -232,16 +232,16 @@ TEST_F(MouseTest, AWordDroppedInsideItselfChangesNothing)
     MouseAt(form, TPointerAction::Release, to);
     EXPECT_EQ(Text(doc, 0), u"Bonjour tout le monde");
     EXPECT_EQ(editing::UndoListCount(doc), steps);
-    EXPECT_FALSE(doc.HasSelection());
-    EXPECT_EQ(doc.Caret.Offset, 12) << "the drop point, taken to the nearer end of the word";
+    EXPECT_FALSE(doc.Select().HasSelection());
+    EXPECT_EQ(doc.Select().Caret.Offset, 12) << "the drop point, taken to the nearer end of the word";
 }
 
 TEST_F(MouseTest, AWordDraggedElsewhereMovesAndCtrlCopies)
 {
     model::TDoc& doc = Open(Rtf({"Bonjour tout le monde"}));
     TDocForm& form = Form(doc);
-    doc.SetSelection(0, 0, 0, 8, 0);
-    doc.SelectionAnchor = {0, 0, 0, 0};
+    doc.Select().SetSelection(0, 0, 0, 8, 0);
+    doc.Select().SelectionAnchor = {0, 0, 0, 0};
     const TPoint from = PointOf(doc, 0, 2), to = PointOf(doc, 0, 16);
     MouseAt(form, TPointerAction::Press, from);
     MouseAt(form, TPointerAction::Move, {from.X + 8, from.Y + 8});
@@ -250,8 +250,8 @@ TEST_F(MouseTest, AWordDraggedElsewhereMovesAndCtrlCopies)
     EXPECT_EQ(Text(doc, 0), u"tout le Bonjour monde");
     EXPECT_EQ(Shell.Sounds.back(), editing::TSoundId::DragEnd);
     // With Ctrl held at the press the word is copied.
-    doc.SetSelection(0, 8, 0, 16, 0);
-    doc.SelectionAnchor = {0, 8, 0, 0};
+    doc.Select().SetSelection(0, 8, 0, 16, 0);
+    doc.Select().SelectionAnchor = {0, 8, 0, 0};
     const TPoint word = PointOf(doc, 0, 10), end = PointOf(doc, 0, 21);
     MouseAt(form, TPointerAction::Press, word, host::MOD_CONTROL);
     MouseAt(form, TPointerAction::Move, {word.X + 8, word.Y + 8});
@@ -266,7 +266,7 @@ TEST_F(MouseTest, DoubleClickingTheGapOrBeyondThePageRunsItsCommand)
     std::vector<std::string> paragraphs(80, "Une ligne de texte pour remplir les pages du document.");
     model::TDoc& doc = Open(Rtf(paragraphs));
     TDocForm& form = Form(doc);
-    doc.Caret = {doc.ParagraphCount() - 1, 0, 0, 0};
+    doc.Select().Caret = {doc.ParagraphCount() - 1, 0, 0, 0};
     model::Services().View().EnsureLayoutAtCaret(doc);
     model::Services().View().ArrangePages(doc);
     layout::TDocLayout& layout = layout::DocLayout(doc);
@@ -327,10 +327,10 @@ TEST_F(MouseTest, AnAltDragOverLinesOfDifferentLengthsGivesOneRangeALine)
     MouseAt(form, TPointerAction::Move, end);
     host::SendKeyInput(host::vk::Menu, false);
     MouseAt(form, TPointerAction::Release, end);
-    ASSERT_EQ(doc.Selection().GetCount(), 2) << SelectionText(doc);
-    EXPECT_EQ(doc.Selection().GetRange(0).Start.Paragraph, 0);
-    EXPECT_EQ(doc.Selection().GetRange(1).Start.Paragraph, 2);
-    EXPECT_TRUE(doc.Selection().IsBlock());
+    ASSERT_EQ(doc.Select().Ranges().GetCount(), 2) << SelectionText(doc);
+    EXPECT_EQ(doc.Select().Ranges().GetRange(0).Start.Paragraph, 0);
+    EXPECT_EQ(doc.Select().Ranges().GetRange(1).Start.Paragraph, 2);
+    EXPECT_TRUE(doc.Select().Ranges().IsBlock());
 }
 
 TEST_F(MouseTest, HeldBelowTheViewEachTickScrolls27Pixels)
@@ -349,7 +349,7 @@ TEST_F(MouseTest, HeldBelowTheViewEachTickScrolls27Pixels)
         form.AutoScrollTick();
         EXPECT_EQ(doc.View().ScrollOrigin().Y - before, 27);
     }
-    EXPECT_GT(doc.Selection().LastRange().End.Paragraph, 10);
+    EXPECT_GT(doc.Select().Ranges().LastRange().End.Paragraph, 10);
     MouseAt(form, TPointerAction::Release, below);
 }
 
@@ -369,7 +369,7 @@ TEST_F(MouseTest, HeldBelowTheViewTheSelectionRunsIntoPagesNotLaidOutYet)
         form.AutoScrollTick();
     EXPECT_GE(doc.View().ScrollOrigin().Y, 2 * laidOut) << pagesAtStart << " pages at the start";
     EXPECT_GT(layout::DocLayout(doc).PageCount(), pagesAtStart);
-    EXPECT_GT(doc.Selection().LastRange().End.Paragraph, 100);
+    EXPECT_GT(doc.Select().Ranges().LastRange().End.Paragraph, 100);
     MouseAt(form, TPointerAction::Release, below);
 }
 

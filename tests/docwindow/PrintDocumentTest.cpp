@@ -537,7 +537,7 @@ TEST_F(TPrintDocumentTest, TheSelectionPrintsFromAClipBankWhileTheDocumentIsBusy
     Host.Watched = doc.get();
     Host.Chosen.Selection = true;
     // "P2" alone (each page's paragraph is followed by the paragraph of its section's end).
-    doc->SetSelection(2, 0, 2, 2, 1);
+    doc->Select().SetSelection(2, 0, 2, 2, 1);
     EXPECT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Printed);
     EXPECT_EQ(Host.Sheets(), (std::vector<std::vector<std::string>>{{"|P2"}}));
     EXPECT_TRUE(Host.WatchedBusy);
@@ -548,11 +548,11 @@ TEST_F(TPrintDocumentTest, TheSelectionPrintsFromAClipBankWhileTheDocumentIsBusy
 
     // Two ranges print one after the other, each starting its own paragraph.
     Host.Jobs.clear();
-    doc->SetSelection(0, 0, 0, 2, 1);
+    doc->Select().SetSelection(0, 0, 0, 2, 1);
     model::TDocRange third;
     third.Start.Paragraph = third.End.Paragraph = 4;
     third.End.Offset = 2;
-    doc->Selection().InsertRangeAt(1, third);
+    doc->Select().Ranges().InsertRangeAt(1, third);
     EXPECT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Printed);
     ASSERT_EQ(Host.Jobs.size(), 1u);
     std::string text;

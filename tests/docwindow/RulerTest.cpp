@@ -148,7 +148,7 @@ TEST_F(RulerTest, ARowEndMarkShowsNoIndentsOrTabs)
     ruler.RefreshSnapshot();
     const TPoint marker = BarPoint(ruler, ruler.IndentOrigin(), 8);
     EXPECT_EQ(ruler.HitTest(marker).Part, TRulerPart::HangingIndent);
-    doc.Caret = {rowEnd, 0, 0, 0};
+    doc.Select().Caret = {rowEnd, 0, 0, 0};
     ruler.RefreshSnapshot();
     EXPECT_TRUE(ruler.Shown().HideIndents);
     EXPECT_NE(ruler.HitTest(marker).Part, TRulerPart::HangingIndent);
@@ -203,7 +203,7 @@ TEST_F(RulerTest, OnAnOddMirroredPageTheLeftEdgeSetsTheRightMargin)
 {
     model::TDoc& doc = Open(Rtf({"\\li720 Premiere page\\page Seconde page"}, "\\margmirror\\margr720 "));
     TRuler& ruler = *Form(doc).Ruler;
-    doc.Caret = {0, doc.ParagraphLength(0) - 2, 1, 0};
+    doc.Select().Caret = {0, doc.ParagraphLength(0) - 2, 1, 0};
     ruler.RefreshSnapshot();
     if (ruler.Shown().Caret.Page != 1)
         GTEST_SKIP() << "the caret's page is not the second";

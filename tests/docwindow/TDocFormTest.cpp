@@ -291,7 +291,7 @@ TEST_F(TDocFormTest, TheCaretFollowsItsTextIntoAnotherView)
     TDocForm& form = Form(doc);
     host::SetFocus(form.Handle());
     Pump();
-    doc.Caret = {1, 3, 0, 0};
+    doc.Select().Caret = {1, 3, 0, 0};
     layout::ComputeCaretPoint(doc);
     form.UpdateCaret();
     for (const model::TViewMode mode :

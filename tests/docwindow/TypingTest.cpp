@@ -34,7 +34,7 @@ protected:
     model::TDoc& Bonjour()
     {
         model::TDoc& doc = Open(Rtf({"Bonjour"}));
-        doc.Caret = {0, 3, 0, 0};
+        doc.Select().Caret = {0, 3, 0, 0};
         Form(doc).UpdateCaret();
         return doc;
     }
@@ -100,23 +100,23 @@ TEST_F(TypingTest, TextTypedInAParagraphWithoutTextKeepsItsFace)
              model::TDocRange second;
              model::MakeRange(1, 0, 1, 6, second);
              editing::actions::DeleteRange(doc, second);
-             doc.Caret = {1, 0, 0, 0};
-             doc.SelectionChanged();
+             doc.Select().Caret = {1, 0, 0, 0};
+             doc.Select().SelectionChanged();
          }},
         {"the paragraph under a table inserted",
          [](model::TDoc& doc) {
              model::TDocRange second;
              model::MakeRange(1, 0, 1, 6, second);
              editing::actions::DeleteRange(doc, second);
-             doc.Caret = {1, 0, 0, 0};
-             doc.SelectionChanged();
+             doc.Select().Caret = {1, 0, 0, 0};
+             doc.Select().SelectionChanged();
              editing::TInsertTableArgs table;
              table.Rows = 2;
              table.Columns = 3;
              ASSERT_TRUE(editing::actions::InsertTable(doc, table));
              const int32_t last = doc.ParagraphCount() - 1;
-             doc.Caret = {last, 0, 0, 0};
-             doc.SelectionChanged();
+             doc.Select().Caret = {last, 0, 0, 0};
+             doc.Select().SelectionChanged();
          }},
     };
     for (const TCase& c : cases) {
@@ -129,7 +129,7 @@ TEST_F(TypingTest, TextTypedInAParagraphWithoutTextKeepsItsFace)
         c.Prepare(doc);
         Form(doc).UpdateCaret();
         Type(u"Abc");
-        const int32_t p = doc.Caret.Paragraph;
+        const int32_t p = doc.Select().Caret.Paragraph;
         ASSERT_EQ(Text(doc, p), u"Abc");
         model::TCharFormat typed{};
         doc.Paragraph(p)->CharFormatAt(1, typed);
@@ -141,10 +141,10 @@ TEST_F(TypingTest, TextTypedInAParagraphWithoutTextKeepsItsFace)
 TEST_F(TypingTest, TypingOverTwoRangesChangesBothAndOneUndoTakesBothBack)
 {
     model::TDoc& doc = Open(Rtf({"un deux trois"}));
-    doc.SetSelection(0, 0, 0, 2, 0);
-    doc.KeepSelectionForMultiSelect();
-    doc.SetSelection(0, 8, 0, 13, 4);
-    ASSERT_EQ(doc.Selection().GetCount(), 2);
+    doc.Select().SetSelection(0, 0, 0, 2, 0);
+    doc.Select().KeepSelectionForMultiSelect();
+    doc.Select().SetSelection(0, 8, 0, 13, 4);
+    ASSERT_EQ(doc.Select().Ranges().GetCount(), 2);
     Type(u"x");
     EXPECT_EQ(Text(doc, 0), u"x deux x");
     editing::UndoLast(doc);
@@ -191,7 +191,7 @@ TEST_F(TypingTest, XAloneConvertsBetweenTheDigitsAndTheCharacterBeforeTheCaret)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         model::TDoc& doc = Open(Rtf({c.Paragraph}));
-        doc.Caret = {0, c.Caret, 0, 0};
+        doc.Select().Caret = {0, c.Caret, 0, 0};
         Form(doc).EnterCharacterCode("X");
         EXPECT_EQ(Text(doc, 0), c.Result);
     }
@@ -333,7 +333,7 @@ TEST_F(TypingTest, AnEditRepaintsWhatAWholeRepaintWouldShow)
         model::TDoc& doc =
             Open(Rtf({"Premier paragraphe", "Bonjour", "Le troisieme", "Le quatrieme", "Fin"}));
         docwindow::TDocForm& form = Form(doc);
-        doc.Caret = c.Caret;
+        doc.Select().Caret = c.Caret;
         form.UpdateCaret();
         Pump();
         const model::TLine& last = *doc.Paragraph(4)->GetLine(0);

@@ -182,7 +182,7 @@ TEST_F(TBuiltinStylesTest, ProtectingTwiceAddsOneFieldAndUnprotectingRemovesIt)
     Select(0, 3, 0, 8);
     actions::ProtectSelection(*Doc);
     ASSERT_EQ(Protections(), 1);
-    EXPECT_FALSE(Doc->HasSelection());
+    EXPECT_FALSE(Doc->Select().HasSelection());
     Select(0, 3, 0, 8);
     actions::ProtectSelection(*Doc);
     EXPECT_EQ(Protections(), 1);

@@ -212,8 +212,8 @@ TEST_F(TCalculatorTest, ADivisionByZeroLeavesTheCaretAfterTheZero)
     CalculateExpression(*Doc);
     ASSERT_EQ(Messages.Errors.size(), 1u);
     EXPECT_EQ(Messages.Errors[0], u"Erreur lors du calcul : division par zéro.");
-    EXPECT_EQ(Doc->Caret.Offset, 7);
-    EXPECT_FALSE(Doc->HasSelection());
+    EXPECT_EQ(Doc->Select().Caret.Offset, 7);
+    EXPECT_FALSE(Doc->Select().HasSelection());
     EXPECT_TRUE(Clipboard.Texts.empty());
     EXPECT_TRUE(Sounds.Played.empty());
 }
@@ -226,7 +226,7 @@ TEST_F(TCalculatorTest, AnInfiniteSumSelectsItsPieceAndGivesNoResult)
     ASSERT_EQ(Messages.Errors.size(), 1u);
     EXPECT_EQ(Messages.Errors[0], u"Erreur lors du calcul : dépassement de capacité.");
     EXPECT_TRUE(Clipboard.Texts.empty());
-    const TDocRange selected = Doc->Selection().GetRange(0);
+    const TDocRange selected = Doc->Select().Ranges().GetRange(0);
     EXPECT_EQ(selected.Start.Paragraph, 1);
     EXPECT_EQ(selected.Start.Offset, 0);
     EXPECT_EQ(selected.End.Offset, 6);
@@ -247,8 +247,8 @@ TEST_F(TCalculatorTest, DetectionSelectsTheLongestCalculableTextAroundTheCaret)
     SetCaret(0, 10);
     Messages.Answer = model::ModalResult::Yes;
     CalculateExpression(*Doc);
-    ASSERT_TRUE(Doc->HasSelection());
-    const TDocRange selected = Doc->Selection().GetRange(0);
+    ASSERT_TRUE(Doc->Select().HasSelection());
+    const TDocRange selected = Doc->Select().Ranges().GetRange(0);
     EXPECT_EQ(selected.Start.Offset, 7);
     EXPECT_EQ(selected.End.Offset, 20);
     EXPECT_TRUE(Clipboard.Texts.empty());
@@ -259,5 +259,5 @@ TEST_F(TCalculatorTest, DetectionSelectsTheLongestCalculableTextAroundTheCaret)
     CalculateExpression(*Doc);
     ASSERT_EQ(Messages.Shown.size(), 2u);
     EXPECT_NE(Messages.Shown[1].find(u"n'a trouvé aucune expression calculable"), std::u16string::npos);
-    EXPECT_FALSE(Doc->HasSelection());
+    EXPECT_FALSE(Doc->Select().HasSelection());
 }

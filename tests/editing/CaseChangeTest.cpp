@@ -82,7 +82,7 @@ TEST_F(TCaseChangeTest, OneUndoStepRestoresTheTextAndFormatsStayInPlace)
     EXPECT_EQ(Text(), u"ABCDEF");
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Bold, 3), 1);
     EXPECT_NE(Doc->Paragraph(0)->CharAttrAt(CharAttr::Bold, 5), 1);
-    EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 6);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).End.Offset, 6);
     UndoLast(*Doc);
     EXPECT_EQ(Text(), u"abcdef");
 }
@@ -153,7 +153,7 @@ TEST_F(TCaseChangeTest, LayoutConversionNeedsTwoLayoutsAndTheUsersChoice)
     Select(0, 0, 0, 6);
     TLayoutChoice ask;
     ask.Kind = 1;
-    Doc->CurrentCharFormat[CharAttr::Language] = int32_t(0x80000000);
+    Doc->Select().CurrentCharFormat[CharAttr::Language] = int32_t(0x80000000);
     actions::ChangeCase(*Doc, CaseMode::Layout, ask, true);
     EXPECT_EQ(dialog.ProposedSource, 0);
     EXPECT_EQ(dialog.ProposedTarget, 2);

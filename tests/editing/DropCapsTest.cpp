@@ -179,15 +179,15 @@ TEST_F(TDropCapsTest, RemovingKeepsTheCaretAndTheColumnItMovesUpAndDownIn)
     MakeDropCap(0);
     ASSERT_EQ(DropCaps().size(), 1u);
     SetCaret(0, 4);
-    Doc->VerticalMoveX = 1234;
+    Doc->Select().VerticalMoveX = 1234;
     actions::RemoveDropCaps(*Doc);
     EXPECT_TRUE(DropCaps().empty());
-    EXPECT_EQ(Doc->Caret.Paragraph, 0);
-    EXPECT_EQ(Doc->Caret.Offset, 4);
-    EXPECT_EQ(Doc->VerticalMoveX, 1234);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 0);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 4);
+    EXPECT_EQ(Doc->Select().VerticalMoveX, 1234);
     // Another action that sets the caret forgets the column as before.
     SetCaret(1, 0);
-    EXPECT_EQ(Doc->VerticalMoveX, 0x7FFFFFFF);
+    EXPECT_EQ(Doc->Select().VerticalMoveX, 0x7FFFFFFF);
 }
 
 TEST_F(TDropCapsTest, ValidationRemovesDropCapsThatEditsBroke)

@@ -91,7 +91,8 @@ TEST_F(TEditPositionsTest, BrowsingVisitsDocumentsInCreationOrderThenWraps)
     for (int i = 0; i < 4; ++i) {
         GoToPreviousEditPosition(*current);
         current = MainWindow.Activated.back();
-        visits.emplace_back(current, current->Caret.Paragraph * 100 + current->Caret.Offset);
+        visits.emplace_back(current,
+                            current->Select().Caret.Paragraph * 100 + current->Select().Caret.Offset);
     }
     const std::vector<std::pair<TDoc*, int32_t>> expected = {
         {Doc, 5}, {Doc, 103}, {second.get(), 2}, {Doc, 5}};
@@ -106,15 +107,15 @@ TEST_F(TEditPositionsTest, TheFirstStepAfterAJumpGoesBackToItsStart)
     FastNavigation.HasJumpStart = true;
     GoToPreviousEditPosition(*Doc);
     EXPECT_EQ(FastNavigation.Returns, 1);
-    EXPECT_EQ(Doc->Caret.Offset, 1);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 1);
     GoToPreviousEditPosition(*Doc);
-    EXPECT_EQ(Doc->Caret.Offset, 4);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 4);
 }
 
 TEST_F(TEditPositionsTest, TheDefaultLanguageChangesUndoably)
 {
     SetText({u"texte"});
-    uint32_t german = 0x0407;
+    const model::TLanguageId german = model::LanguageIdOf(0x0407);
     const int32_t undo = Doc->UndoIndex;
     actions::SetDefaultLanguage(*Doc, german);
     EXPECT_EQ(Doc->DefaultLanguage, 0x0407u);

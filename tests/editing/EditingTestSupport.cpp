@@ -55,8 +55,8 @@ void TEditingFixture::SetText(const std::vector<std::u16string>& paragraphs)
         TParBuilder(par).Text(paragraphs[i]).End();
     }
     Doc->RenumberParagraphs(0);
-    MakePosition(0, 0, Doc->Caret);
-    Doc->Selection().Reset();
+    MakePosition(0, 0, Doc->Select().Caret);
+    Doc->Select().Ranges().Reset();
 }
 
 std::u16string TEditingFixture::Text(int32_t paragraph)
@@ -90,7 +90,7 @@ void TEditingFixture::Type(std::u16string_view text)
 
 void TEditingFixture::Backspace()
 {
-    const TDocPosition end = Doc->Caret;
+    const TDocPosition end = Doc->Select().Caret;
     TDocPosition start = end;
     --start.Offset;
     const char16_t c = Doc->Paragraph(start.Paragraph)->GetCharAt(start.Offset);
@@ -106,16 +106,16 @@ void TEditingFixture::Backspace()
 
 void TEditingFixture::SetCaret(int32_t paragraph, int32_t offset)
 {
-    Doc->Selection().Reset();
-    MakePosition(paragraph, offset, Doc->Caret);
-    Doc->SelectionChanged();
+    Doc->Select().Ranges().Reset();
+    MakePosition(paragraph, offset, Doc->Select().Caret);
+    Doc->Select().SelectionChanged();
 }
 
 void TEditingFixture::Select(int32_t startParagraph, int32_t startOffset, int32_t endParagraph,
                              int32_t endOffset)
 {
-    Doc->SetSelection(startParagraph, startOffset, endParagraph, endOffset, 0);
-    Doc->Caret = Doc->Selection().GetRange(0).End;
+    Doc->Select().SetSelection(startParagraph, startOffset, endParagraph, endOffset, 0);
+    Doc->Select().Caret = Doc->Select().Ranges().GetRange(0).End;
 }
 
 } // namespace editing

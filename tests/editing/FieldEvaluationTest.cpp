@@ -697,14 +697,14 @@ TEST_F(TFieldEvaluationTest, TheCaretAndSelectionFollowALongerResult)
         SetCaret(0, c.Caret);
         UpdateMainText();
         EXPECT_EQ(Text(0), u"sur 100 pages");
-        EXPECT_EQ(Doc->Caret.Offset, c.Expected);
+        EXPECT_EQ(Doc->Select().Caret.Offset, c.Expected);
     }
     SetText({u"x"});
     PutField(0, 26, u"NUMPAGES", u"9", u"sur ", u" pages");
     Select(0, 6, 0, 11); // "pages"
     UpdateMainText();
-    ASSERT_EQ(Doc->Selection().GetCount(), 1);
-    EXPECT_EQ(Doc->GetRangeText(Doc->Selection().GetRange(0), 0), u"pages");
+    ASSERT_EQ(Doc->Select().Ranges().GetCount(), 1);
+    EXPECT_EQ(Doc->GetRangeText(Doc->Select().Ranges().GetRange(0), 0), u"pages");
 }
 
 TEST_F(TFieldEvaluationTest, PrintPreviewUpdatesTheMainTextWhenThePrintOptionsAsk)

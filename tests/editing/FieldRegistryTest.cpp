@@ -123,14 +123,14 @@ TEST_F(TFieldRegistryTest, TheTypingFormatAfterAHyperlinkLacksItsLook)
         .End();
     MarkFieldPositionsStale(*Doc);
     SetCaret(0, 10);
-    Doc->UpdateTypingFormat(Doc->Caret, false);
-    EXPECT_EQ(Doc->TypingFormat[CharAttr::Underline], 0);
-    EXPECT_EQ(Doc->TypingFormat[CharAttr::Color], AutoColor);
+    Doc->Select().UpdateTypingFormat(Doc->Select().Caret, false);
+    EXPECT_EQ(Doc->Select().TypingFormat[CharAttr::Underline], 0);
+    EXPECT_EQ(Doc->Select().TypingFormat[CharAttr::Color], AutoColor);
     // Without the rule at field ends the format is the link's.
     TCharFormat plain;
     {
         TStateFlagScope noRule(*Doc, TStateFlag::NoFieldEdgeRule);
-        Doc->CharFormatAtPosition(Doc->Caret, plain);
+        Doc->CharFormatAtPosition(Doc->Select().Caret, plain);
     }
     EXPECT_EQ(plain[CharAttr::Underline], 1);
 }
@@ -171,10 +171,10 @@ TEST_F(TFieldRegistryTest, ProposedBookmarkNames)
 TEST_F(TFieldRegistryTest, BookmarksOverSeveralRangesAreNumbered)
 {
     SetText({u"un deux trois"});
-    Doc->SetSelection(0, 0, 0, 2, 0);
-    Doc->KeepSelectionForMultiSelect();
-    Doc->SetSelection(0, 8, 0, 13, 4);
-    ASSERT_EQ(Doc->Selection().GetCount(), 2);
+    Doc->Select().SetSelection(0, 0, 0, 2, 0);
+    Doc->Select().KeepSelectionForMultiSelect();
+    Doc->Select().SetSelection(0, 8, 0, 13, 4);
+    ASSERT_EQ(Doc->Select().Ranges().GetCount(), 2);
     std::u16string name = u"marque";
     actions::InsertBookmark(*Doc, name);
     EXPECT_EQ(GetBookmarkList(*Doc), (std::vector<std::u16string>{u"marque", u"marque_2"}));
@@ -229,7 +229,7 @@ TEST_F(TFieldRegistryTest, BookmarksAreFoundByNameAmongMany)
 TEST_F(TFieldRegistryTest, InsertedAndRemovedHyperlinks)
 {
     SetText({u"voir ici"});
-    Doc->SetSelection(0, 5, 0, 8, 0);
+    Doc->Select().SetSelection(0, 5, 0, 8, 0);
     std::u16string instruction = u"HYPERLINK \"http://exemple.fr\"";
     actions::InsertHyperlink(*Doc, instruction);
     SetCaret(0, 6);
@@ -279,7 +279,7 @@ TEST_F(TFieldRegistryTest, HyperlinkHistorySkipsDeletedLinks)
     EXPECT_EQ(TField::FromHandle(TFieldHandle(lists.HyperlinkHistory[0])), nullptr);
     SetCaret(0, 0);
     HyperlinkHistoryBack(*Doc);
-    EXPECT_EQ(Doc->Caret.Offset, 0);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 0);
 }
 
 // Pagination puts back the stored content of an edited header's paragraphs

@@ -49,8 +49,8 @@ protected:
 void InsertText(TDoc& doc, std::u16string_view text, const std::vector<TSectionBreak>* breaks = nullptr)
 {
     auto operation = BeginOperation(doc, TOperationKind::Typing);
-    doc.UpdateTypingFormat(doc.Caret, true);
-    InsertPlainText(doc, text, doc.Caret, 0, breaks);
+    doc.Select().UpdateTypingFormat(doc.Select().Caret, true);
+    InsertPlainText(doc, text, doc.Select().Caret, 0, breaks);
     PopOperation(doc);
     ApplyPostActions(doc);
     CommitOperation(doc, std::move(operation));
@@ -66,8 +66,8 @@ TEST_F(TInsertionTest, CrLfEndsOneParagraph)
     text = u"c\n\rd\re";
     actions::TypeText(*Doc, text);
     EXPECT_EQ(Text(), u"a|bc|d|e");
-    EXPECT_EQ(Doc->Caret.Paragraph, 3);
-    EXPECT_EQ(Doc->Caret.Offset, 1);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 3);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 1);
 }
 
 TEST_F(TInsertionTest, PlainTextCarriesNoSectionBreaks)
@@ -103,9 +103,9 @@ TEST_F(TFontSearchTest, AGlyphTheTypingFontLacksSwitchesFontAndBack)
 {
     const TFontHandle times = Font(u"Times New Roman");
     ASSERT_FALSE(FontShowsChar(times, u'\u2603'));
-    Doc->TypingFormat[CharAttr::Font] = int32_t(uint32_t(times));
+    Doc->Select().TypingFormat[CharAttr::Font] = int32_t(uint32_t(times));
     auto operation = BeginOperation(*Doc, TOperationKind::Typing);
-    InsertPlainText(*Doc, u"a\u2603b", Doc->Caret, 0);
+    InsertPlainText(*Doc, u"a\u2603b", Doc->Select().Caret, 0);
     PopOperation(*Doc);
     CommitOperation(*Doc, std::move(operation));
     EXPECT_EQ(FontAt(0), int32_t(uint32_t(times)));
@@ -148,8 +148,8 @@ TEST_F(TInsertionTest, DeletingTheWholeStoryLeavesOneEmptyParagraphInTheNormalSt
         PopOperation(*Doc);
         CommitOperation(*Doc, std::move(operation));
     }
-    Doc->SelectAll();
-    TFragmentPtr all = CloneFragment(Doc->Selection());
+    Doc->Select().SelectAll();
+    TFragmentPtr all = CloneFragment(Doc->Select().Ranges());
     Doc->PushFlag(TStateFlag::DeletingWholeStory);
     actions::DeleteRange(*Doc, *all);
     Doc->PopFlag();
@@ -193,9 +193,9 @@ TEST_F(TFontSearchTest, ACharacterInsertedWithItsFontTakesThatFont)
         if (chosen == u"Liberation Serif")
             Font(chosen);
         SetText({u""});
-        Doc->TypingFormat[CharAttr::Font] = int32_t(uint32_t(sans));
+        Doc->Select().TypingFormat[CharAttr::Font] = int32_t(uint32_t(sans));
         auto operation = BeginOperation(*Doc, TOperationKind::Typing);
-        InsertPlainText(*Doc, u"ab", Doc->Caret, 0);
+        InsertPlainText(*Doc, u"ab", Doc->Select().Caret, 0);
         PopOperation(*Doc);
         CommitOperation(*Doc, std::move(operation));
         ASSERT_EQ(FontAt(1), int32_t(uint32_t(sans)));

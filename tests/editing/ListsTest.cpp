@@ -572,7 +572,7 @@ TEST_F(TListsTest, StyleControlledListsAreEditedThroughTheStyle)
     TAutoList& list = NumberedList();
     TStyle& style = Doc->Styles().At(0);
     style.ParFormat.List = uint32_t(list.Handle());
-    Doc->CurrentParFormat.Style = 0;
+    Doc->Select().CurrentParFormat.Style = 0;
 
     Messages.Answer = model::ModalResult::No;
     EXPECT_FALSE(CheckStyleListControl(*Doc));
@@ -614,8 +614,8 @@ TEST_F(TListsTest, ACommandOnAStyleCarriedListNamesItselfAndTheCarryingStyle)
 {
     SetPlainText({u"titre"});
     TAutoList& list = NumberedList();
-    Doc->CurrentParFormat.List = uint32_t(list.Handle());
-    Doc->CurrentParFormat.Style = 0;
+    Doc->Select().CurrentParFormat.List = uint32_t(list.Handle());
+    Doc->Select().CurrentParFormat.Style = 0;
     EXPECT_TRUE(CheckListGovernedByStyle(*Doc, u"Supprimer les puces")) << "no style carries it";
     EXPECT_TRUE(Messages.Shown.empty());
 
@@ -646,7 +646,7 @@ TEST_F(TListsTest, ACommandOnAStyleCarriedListNamesItselfAndTheCarryingStyle)
     ASSERT_EQ(Tools.ListDialogTitles.size(), 1u);
     EXPECT_EQ(Tools.ListDialogTitles[0], u"Style \"" + Doc->Styles().At(0).Name + u"\" - Format de liste");
     EXPECT_EQ(levelShown, 0);
-    Doc->CurrentParFormat.Style = 1;
+    Doc->Select().CurrentParFormat.Style = 1;
     EXPECT_FALSE(CheckListGovernedByStyle(*Doc, u"Modifier le format de liste"));
     EXPECT_EQ(levelShown, 3) << "the carrying style's list level";
 }
@@ -674,7 +674,7 @@ TEST_F(TListsTest, RedefiningAStyleCarriesTheIndentsIntoItsListLevel)
             PutInList(1, list, 0);
             Doc->Paragraph(1)->Format().Style = int16_t(Doc->Styles().Count() - 1);
         }
-        Doc->CurrentParFormat = Doc->Paragraph(0)->Format();
+        Doc->Select().CurrentParFormat = Doc->Paragraph(0)->Format();
         const size_t lists = Doc->Lists().size();
         actions::RedefineStyleFromSelection(*Doc, 0);
         const TAutoList& used = *TAutoList::FromHandle(ListOf(Doc->Styles().At(0).ParFormat));

@@ -91,8 +91,8 @@ TEST_F(TNotesTest, AnAutomaticFootnoteLinksItsMarkToItsTextAndUndoesInOneStep)
     EXPECT_EQ(StyleNameOf(noteParagraph), u"Footnote Text");
     EXPECT_EQ(FieldsOfKind(ObjectKind::NoteMark).size(), 1u);
     // The caret waits after the note's own mark and its space.
-    EXPECT_EQ(Doc->Caret.Paragraph, noteParagraph);
-    EXPECT_EQ(Doc->Caret.Offset, 2);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, noteParagraph);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 2);
 
     UndoLast(*Doc);
     EXPECT_EQ(Doc->StoryParagraphCount(TStory::Footnotes), 0);

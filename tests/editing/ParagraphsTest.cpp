@@ -77,9 +77,9 @@ TEST_F(TParagraphsTest, SortingTheSelectionOffersToSelectItsDuplicates)
     EXPECT_TRUE(actions::SortParagraphs(*Doc));
     EXPECT_EQ(Text(), u"abricot|poire|poire|pomme|fin");
     ASSERT_EQ(Messages.Shown.size(), 1u);
-    ASSERT_EQ(Doc->Selection().GetCount(), 1);
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 2) << "the second \"poire\" is selected";
-    EXPECT_EQ(Doc->Caret.Paragraph, 2);
+    ASSERT_EQ(Doc->Select().Ranges().GetCount(), 1);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 2) << "the second \"poire\" is selected";
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 2);
 }
 
 TEST_F(TParagraphsTest, AParagraphMovedDownPassesAWholeRow)
@@ -94,8 +94,8 @@ TEST_F(TParagraphsTest, AParagraphMovedDownPassesAWholeRow)
     actions::MoveParagraphs(*Doc, down);
     EXPECT_EQ(Text(3), u"mobile") << "after the first row's mark";
     EXPECT_TRUE(Doc->IsRowEndMarker(2));
-    EXPECT_EQ(Doc->Caret.Paragraph, 3);
-    EXPECT_EQ(Doc->Caret.Offset, 2);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 3);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 2);
     actions::MoveParagraphs(*Doc, down);
     EXPECT_EQ(Text(6), u"mobile");
     EXPECT_TRUE(Doc->IsRowEndMarker(5));
@@ -129,13 +129,13 @@ TEST_F(TParagraphsTest, SeveralRangesInATableAreRefusedWithTheTableMessage)
     AddTextParagraph(*Doc, u"fin");
     Doc->RenumberParagraphs(0);
     Doc->ClearTableCaches();
-    TCompoundFragment& selection = Doc->Selection();
+    TCompoundFragment& selection = Doc->Select().Ranges();
     selection.SetSingleRange(1, 0, 1, 1);
     TDocRange second;
     MakeRange(4, 0, 4, 1, second);
     selection.InsertRangeAt(1, second);
-    Doc->Caret = selection.GetRange(0).Start;
-    Doc->SelectionChanged();
+    Doc->Select().Caret = selection.GetRange(0).Start;
+    Doc->Select().SelectionChanged();
     int32_t down = 1;
     actions::MoveParagraphs(*Doc, down);
     ASSERT_EQ(Messages.Shown.size(), 1u);

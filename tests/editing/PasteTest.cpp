@@ -499,9 +499,9 @@ TEST_F(TPasteTest, CopiedFloatingShapesAreAnchoredAtTheCaretOnTopAndSelected)
     ASSERT_TRUE(PasteRich("#floating=0\n#floating=0"));
     EXPECT_EQ(Text(), u"abc|de") << "no text comes with the shapes";
     ASSERT_EQ(Doc->Shapes().size(), shapesBefore + 2);
-    ASSERT_EQ(Doc->SelectedShapes().size(), 2u);
+    ASSERT_EQ(Doc->Select().SelectedShapes().size(), 2u);
     std::vector<int32_t> z;
-    for (TShape* shape : Doc->SelectedShapes()) {
+    for (TShape* shape : Doc->Select().SelectedShapes()) {
         ASSERT_NE(shape->AnchorObject(), nullptr);
         EXPECT_EQ(shape->AnchorObject()->Owner(), Doc);
         const TDocRange anchor = GetFieldRange(*Doc, *shape->AnchorObject());
@@ -511,7 +511,7 @@ TEST_F(TPasteTest, CopiedFloatingShapesAreAnchoredAtTheCaretOnTopAndSelected)
     }
     EXPECT_EQ(z, (std::vector<int32_t>{6, 7})) << "above the shapes already there, in their order";
     UndoLast(*Doc);
-    EXPECT_TRUE(Doc->SelectedShapes().empty());
+    EXPECT_TRUE(Doc->Select().SelectedShapes().empty());
     for (size_t i = shapesBefore; i < Doc->Shapes().size(); ++i)
         EXPECT_NE(Doc->Shapes()[i]->Flags & ShapeFlag::Removed, 0) << "the pasted shapes count as removed";
 }

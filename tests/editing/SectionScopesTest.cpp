@@ -146,9 +146,9 @@ TEST_F(TSectionScopesTest, ASelectionGetsItsOwnSectionWhereverItsTextMoves)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         OneSection(c.Paragraphs);
-        Doc->Selection().GetRange(0) = c.Selection[0];
+        Doc->Select().Ranges().GetRange(0) = c.Selection[0];
         for (size_t i = 1; i < c.Selection.size(); ++i)
-            Doc->Selection().InsertRangeAt(int32_t(i), c.Selection[i]);
+            Doc->Select().Ranges().InsertRangeAt(int32_t(i), c.Selection[i]);
         EXPECT_TRUE(ApplySectionFormat(*Doc, TApplyTo::Selection, Columns(2)));
         EXPECT_EQ(SectionTexts(), c.Sections);
         EXPECT_EQ(ColumnCounts(), c.Columns);
@@ -335,7 +335,7 @@ TEST_F(TSectionScopesTest, TheSelectedSectionsAreTheSectionsOfTheSelection)
     EXPECT_TRUE(ApplySectionFormat(*Doc, TApplyTo::SelectedSections, Columns(2)));
     EXPECT_EQ(ColumnCounts(), "1.2");
     EXPECT_EQ(SectionTexts(), u"a|b / c|d") << "no break goes in";
-    EXPECT_FALSE(IsFragmentEmpty(&Doc->Selection())) << "the selection stays";
+    EXPECT_FALSE(IsFragmentEmpty(&Doc->Select().Ranges())) << "the selection stays";
 }
 
 // A selection in a middle row gets its own section: the table splits above and below the row, and

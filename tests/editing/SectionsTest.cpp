@@ -128,14 +128,15 @@ TEST_F(TSectionsTest, EnteringCreatesTheSixContainersInOneUndoStep)
     }
     EXPECT_TRUE(IsEditingHeaderFooter(*Doc));
     EXPECT_EQ(EditedContainer(*Doc), Slot(HeaderFooterSlot::RightHeader));
-    EXPECT_EQ(ComparePositions(Doc->Caret, GetFieldRange(*Doc, *Slot(HeaderFooterSlot::RightHeader)).Start),
+    EXPECT_EQ(ComparePositions(Doc->Select().Caret,
+                               GetFieldRange(*Doc, *Slot(HeaderFooterSlot::RightHeader)).Start),
               0);
 
     // Leaving gives the text its caret back; entering again creates nothing.
     SwitchHeaderFooterMode(*Doc, nullptr, 0);
     EXPECT_FALSE(IsEditingHeaderFooter(*Doc));
-    EXPECT_EQ(Doc->Caret.Paragraph, 0);
-    EXPECT_EQ(Doc->Caret.Offset, 3);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 0);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 3);
     SwitchHeaderFooterMode(*Doc, nullptr, 0);
     EXPECT_EQ(UndoListCount(*Doc), before + 1);
     SwitchHeaderFooterMode(*Doc, nullptr, 0);

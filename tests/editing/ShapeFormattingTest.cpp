@@ -141,7 +141,7 @@ TEST_F(ShapeFormattingTest, ReducingTheColoursOfSelectedPicturesIsUndone)
         TShape* shape =
             CreateShapeFromPictureFile(*Doc, host::Utf8ToUtf16(folder + "/many.png"), TPictureKind::Png, 0);
         ASSERT_TRUE(shape);
-        Doc->SelectedShapes() = {shape};
+        Doc->Select().SelectedShapes() = {shape};
         const std::u16string before = shape->Picture().BackingFileName();
 
         actions::ProcessPictures(*Doc, 3);
@@ -185,7 +185,7 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     EXPECT_EQ(shape.AnchorObject()->Shape, &shape);
     EXPECT_EQ(GetFieldRange(*Doc, *shape.AnchorObject()).Start.Offset, 1) << "anchored where it stood";
     EXPECT_EQ(shape.Props().ZOrder, other.Props().ZOrder + 1) << "on top of the others";
-    EXPECT_EQ(Doc->SelectedShapes(), std::vector<TShape*>{&shape});
+    EXPECT_EQ(Doc->Select().SelectedShapes(), std::vector<TShape*>{&shape});
     EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0);
 
     props = {shape.Props()};
@@ -196,7 +196,7 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
     EXPECT_EQ(Text(0), original);
     EXPECT_EQ(shape.AnchorObject(), nullptr);
     EXPECT_EQ(shape.Flags & ShapeFlag::Removed, 0) << "the shape lives on inline";
-    EXPECT_TRUE(Doc->SelectedShapes().empty());
+    EXPECT_TRUE(Doc->Select().SelectedShapes().empty());
 
     UndoLast(*Doc);
     Doc->Paragraph(0)->NormaliseContent();

@@ -64,13 +64,13 @@ TEST_F(TStatisticsTest, TablesCountTheirCellsNotTheirMarkers)
 TEST_F(TStatisticsTest, ARangeEndingAtAParagraphStartLeavesItOut)
 {
     SetText({u"un deux", u"trois quatre"});
-    Doc->Selection().SetSingleRange(0, 0, 1, 0);
+    Doc->Select().Ranges().SetSingleRange(0, 0, 1, 0);
     TDocStatistics s;
     ComputeStatistics(*Doc, false, s);
     EXPECT_EQ(s.Words, 2);
     EXPECT_EQ(s.Paragraphs, 1);
     // A selection inside one word counts that word.
-    Doc->Selection().SetSingleRange(1, 1, 1, 3);
+    Doc->Select().Ranges().SetSingleRange(1, 1, 1, 3);
     ComputeStatistics(*Doc, false, s);
     EXPECT_EQ(s.Words, 1);
 }
@@ -78,7 +78,7 @@ TEST_F(TStatisticsTest, ARangeEndingAtAParagraphStartLeavesItOut)
 TEST_F(TStatisticsTest, ARangeIsCountedAloneAndTheSelectionComesBack)
 {
     SetText({u"un deux trois", u"quatre cinq", u"six"});
-    Doc->Selection().SetSingleRange(2, 0, 2, 3);
+    Doc->Select().Ranges().SetSingleRange(2, 0, 2, 3);
     TDocRange lastTwo;
     lastTwo.Start = {1, 0};
     lastTwo.End = {2, 3};
@@ -87,8 +87,8 @@ TEST_F(TStatisticsTest, ARangeIsCountedAloneAndTheSelectionComesBack)
     EXPECT_EQ(s.Words, 3);
     EXPECT_EQ(s.Paragraphs, 2);
     EXPECT_EQ(StatisticsOf(*Doc, nullptr).Words, 6);
-    EXPECT_EQ(Doc->Selection().GetCount(), 1);
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 2);
+    EXPECT_EQ(Doc->Select().Ranges().GetCount(), 1);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 2);
 }
 
 TEST_F(TStatisticsTest, TypingTimeCountsGapsUpToThirtySeconds)

@@ -312,7 +312,7 @@ void TStructureFixture::SetTable(const std::vector<int>& cells)
     }
     doc.RenumberParagraphs(0);
     doc.ClearTableCaches();
-    MakePosition(0, 0, doc.Caret);
+    MakePosition(0, 0, doc.Select().Caret);
 }
 
 TSection& TStructureFixture::EndSectionWith(int32_t paragraph, std::u16string_view text)

@@ -73,15 +73,15 @@ struct TTablesTest : TEditingFixture {
     /// A multiple selection of whole paragraph spans {first, last}.
     void SelectSpans(const std::vector<std::pair<int32_t, int32_t>>& spans)
     {
-        TCompoundFragment& selection = Doc->Selection();
+        TCompoundFragment& selection = Doc->Select().Ranges();
         selection.SetCount(0);
         for (const auto& [first, last] : spans) {
             TDocRange range;
             MakeRange(first, 0, last, Doc->ParagraphLength(last), range);
             selection.InsertRangeAt(selection.GetCount(), range);
         }
-        Doc->Caret = selection.GetRange(0).Start;
-        Doc->SelectionChanged();
+        Doc->Select().Caret = selection.GetRange(0).Start;
+        Doc->Select().SelectionChanged();
     }
 };
 
@@ -172,7 +172,7 @@ TEST_F(TTablesTest, ANewTableSplitsTheParagraphAndUndoes)
     EXPECT_EQ(row.Padding[0], 108);
     EXPECT_EQ(row.Cells[2].Right, Doc->Section(0)->PageParams.TextWidth) << "layout fits the row to the page";
     EXPECT_EQ(row.Cells[0].Borders[1].Width, 10);
-    EXPECT_EQ(Doc->Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 1);
     UndoLast(*Doc);
     EXPECT_EQ(Text(), u"abcdef");
     RedoNext(*Doc);
@@ -492,15 +492,15 @@ TEST_F(TTablesTest, TabMovesOnAndAppendsARowAfterTheLastCell)
     EmptyParagraph(4);
     SetCaret(2, 0);
     actions::TableTab(*Doc);
-    EXPECT_EQ(Doc->Caret.Paragraph, 1) << "the covered cell leads to the cell covering it";
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 1) << "the covered cell leads to the cell covering it";
     actions::TableTab(*Doc);
-    EXPECT_EQ(Doc->Caret.Paragraph, 5) << "and from there on past the covered cell";
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 5) << "and from there on past the covered cell";
     actions::TableTab(*Doc);
     ASSERT_EQ(Rows().size(), 3u);
-    EXPECT_EQ(Doc->Caret.Paragraph, Rows()[2].First);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, Rows()[2].First);
     EXPECT_FALSE(RowRecord(2).Cells[0].Merged) << "a new row has no merges";
     actions::TableTab(*Doc, TTabDirection::Backward);
-    EXPECT_EQ(Doc->Caret.Paragraph, 5);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 5);
 }
 
 TEST_F(TTablesTest, ATableBecomesTextWithItsSeparator)

@@ -180,7 +180,7 @@ TEST_F(TTocIndexTest, TocTakesThreeLevelsOfHeadingsWithLinksAndPageReferences)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(GetFieldRange(*Doc, *table).Start.Paragraph, 0);
     EXPECT_EQ(GetFieldRange(*Doc, *table).End.Paragraph, 2);
-    EXPECT_EQ(Doc->Caret.Paragraph, 2);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 2);
 
     UndoLast(*Doc);
     EXPECT_EQ(Text(), u"|Début|texte|Partie|Détail|Fin fine");
@@ -431,10 +431,10 @@ TEST_F(TTocIndexTest, TocFieldsAreUpdatedOverTheNewTableOnly)
 TEST_F(TTocIndexTest, TocOfTheHeadingsInsideABookmark)
 {
     SetHeadings({{u"", 0}, {u"Hors", 1}, {u"Dedans", 1}, {u"Aussi", 2}, {u"Après", 1}});
-    Doc->SetSelection(2, 0, 3, 2, 0);
+    Doc->Select().SetSelection(2, 0, 3, 2, 0);
     std::u16string name = u"partie";
     actions::InsertBookmark(*Doc, name);
-    Doc->ClearSelection(0);
+    Doc->Select().ClearSelection(0);
     TTOC_Options options;
     options.Bookmark = u"partie";
     BuildToc(0, options);
@@ -494,10 +494,10 @@ TEST_F(TTocIndexTest, IndexPagesOnceAndRanges)
     AddEntry(6, u"\"Mot\" \\b");
     AddEntries(1, {u"\"Plage\" \\r \"passage\"", u"\"Perdu\" \\r \"nulle_part\""});
     // A bookmark from page 3 to page 5.
-    Doc->SetSelection(3, 0, 5, 1, 0);
+    Doc->Select().SetSelection(3, 0, 5, 1, 0);
     std::u16string name = u"passage";
     actions::InsertBookmark(*Doc, name);
-    Doc->ClearSelection(0);
+    Doc->Select().ClearSelection(0);
     const std::vector<std::u16string> lines = BuildIndexLines(u"INDEX \\z \"1036\"");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], u"Index 1: Mot, 3, 7");
@@ -659,10 +659,10 @@ TEST_F(TTocIndexTest, IndexTakesTheEntriesOfItsTypeAndBookmark)
         AddEntry(1, u"\"Commun\"");
         AddEntry(2, u"\"Marqué\" \\f \"i.\"");
         AddEntry(3, u"\"Typé\" \\f \"a\"");
-        Doc->SetSelection(2, 0, 3, 0, 0);
+        Doc->Select().SetSelection(2, 0, 3, 0, 0);
         std::u16string name = u"zone";
         actions::InsertBookmark(*Doc, name);
-        Doc->ClearSelection(0);
+        Doc->Select().ClearSelection(0);
         EXPECT_EQ(BuildIndexLines(c.Instruction), c.Lines);
     }
 }

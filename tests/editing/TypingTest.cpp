@@ -44,8 +44,8 @@ TEST_F(TTypingTest, TypingOverAWholeCellKeepsItsEnd)
     SetText({u"avant"});
     AddTable(*Doc, 1, 2);
     // Paragraph 1 is cell 0.0 ("0.0" and the cell end), 2 is cell 0.1, 3 the marker.
-    Doc->Selection().SetSingleRange(1, 0, 1, 4);
-    Doc->Caret = At(1, 4);
+    Doc->Select().Ranges().SetSingleRange(1, 0, 1, 4);
+    Doc->Select().Caret = At(1, 4);
     Type(u"Z");
     EXPECT_EQ(Text(1), u"Z");
     EXPECT_EQ(Doc->Paragraph(1)->GetEndChar(), PlainChar::CellEnd);
@@ -118,9 +118,9 @@ TEST_F(TTypingTest, MovingTextIntoItselfChangesNothing)
 TEST_F(TTypingTest, OvertypeOverAMultipleSelectionMarksEveryRange)
 {
     SetText({u"un deux trois"});
-    Doc->SetSelection(0, 0, 0, 2, 0);
-    Doc->KeepSelectionForMultiSelect();
-    Doc->SetSelection(0, 8, 0, 13, 4);
+    Doc->Select().SetSelection(0, 0, 0, 2, 0);
+    Doc->Select().KeepSelectionForMultiSelect();
+    Doc->Select().SetSelection(0, 8, 0, 13, 4);
     SetKindOverride(*Doc, TOperationKind::Typing);
     actions::BeginMultiSelectionOvertype(*Doc);
     EXPECT_EQ(Text(), u" deux ");

@@ -51,7 +51,7 @@ TEST_F(TUndoTest, TypedWordsUndoAndRedoAsWholeWords)
     EXPECT_EQ(Text(), u"ab ");
     RedoNext(*Doc);
     EXPECT_EQ(Text(), u"ab cd");
-    EXPECT_EQ(Doc->Caret.Offset, 5);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 5);
     for (const std::string& call : host::UninstalledCalls())
         ADD_FAILURE() << call;
 }
@@ -195,7 +195,7 @@ TEST_F(TUndoTest, InsertedCharacterAndItsFormatUndoInOneStep)
 {
     SetText({u"ab"});
     SetCaret(0, 1);
-    Doc->CurrentCharFormat[CharAttr::Bold] = 1;
+    Doc->Select().CurrentCharFormat[CharAttr::Bold] = 1;
     actions::InsertCharacter(*Doc, u'Z');
     EXPECT_EQ(Text(), u"aZb");
     TCharFormat format;

@@ -566,8 +566,8 @@ TEST_F(LoaderTest, ADocumentWithAWindowTakesTheDefaultZoomAndItsCaret)
         if (c.Mode == TZoomMode::None) {
             EXPECT_EQ(doc->View().Zoom(), c.Zoom);
         }
-        EXPECT_EQ(doc->Caret.Paragraph, 1);
-        EXPECT_EQ(doc->Caret.Offset, 2);
+        EXPECT_EQ(doc->Select().Caret.Paragraph, 1);
+        EXPECT_EQ(doc->Select().Caret.Offset, 2);
         EXPECT_GE(Editing.Renumbered, 1);
         DestroyDocument(doc);
     }

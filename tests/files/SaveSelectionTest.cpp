@@ -92,7 +92,7 @@ TEST_F(SaveSelectionTest, ASelectionIsWrittenWithoutChangingTheDocument)
     TDoc* doc = LoadRtf("{\\rtf1 un\\par deux\\par trois\\par}");
     ASSERT_TRUE(doc);
     doc->FileName = Folder() + u"doc.rtf";
-    doc->SetSelection(1, 0, 1, 4, 1);
+    doc->Select().SetSelection(1, 0, 1, 4, 1);
     const std::u16string target = WriteFile("extrait.txt", "old");
     Dialogs.EncodingAnswer = 0;
     ASSERT_TRUE(SaveSelectionToFile(*doc, target, DocFormat::PlainText));
@@ -124,7 +124,7 @@ TEST_F(SaveAsInsertTest, TheSelectionIsProposedUnderItsTextAndWrittenInTheInsert
     TDoc* doc = LoadRtf("{\\rtf1 Bonjour: madame ?\\par suite\\par}");
     ASSERT_TRUE(doc);
     doc->FileName = Folder() + u"doc.rtf";
-    doc->SetSelection(0, 0, 1, 5, 1);
+    doc->Select().SetSelection(0, 0, 1, 5, 1);
     Dialogs.SaveAnswers = {{Inserts() + u"Tableaux/salut.rtf", DocFormat::Rtf}};
     EXPECT_EQ(SaveAsInsert(*doc, nullptr), CommandResult::Saved);
     ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(SaveAsInsertTest, TheSelectionIsProposedUnderItsTextAndWrittenInTheInsert
     EXPECT_EQ(doc->FileName, Folder() + u"doc.rtf");
 
     // The next insert starts in the remembered subfolder; an empty selection text gives "Insert 1".
-    doc->SetSelection(0, 0, 0, 0, 1);
+    doc->Select().SetSelection(0, 0, 0, 0, 1);
     Dialogs.SaveAnswers.clear();
     EXPECT_EQ(SaveAsInsert(*doc, nullptr), CommandResult::Cancelled);
     ASSERT_EQ(Dialogs.SaveRequests.size(), 2u);
@@ -153,7 +153,7 @@ TEST_F(SaveAsInsertTest, AFolderOutsideTheInsertsFolderIsRefusedAndTheDialogRetu
 {
     TDoc* doc = LoadRtf("{\\rtf1 texte\\par}");
     ASSERT_TRUE(doc);
-    doc->SetSelection(0, 0, 0, 5, 1);
+    doc->Select().SetSelection(0, 0, 0, 5, 1);
     Dialogs.SaveAnswers = {{Folder() + u"ailleurs.rtf", DocFormat::Rtf},
                            {Inserts() + u"../ailleurs.rtf", DocFormat::Rtf},
                            {Inserts() + u"ici.rtf", DocFormat::Rtf}};
@@ -226,13 +226,13 @@ TEST_F(SaveSelectionTest, SeveralRangesAreWrittenThroughAClipBankWithoutItsLastM
     TDoc* doc = LoadRtf("{\\rtf1 un\\par deux\\par trois\\par}");
     ASSERT_TRUE(doc);
     doc->FileName = Folder() + u"doc.rtf";
-    doc->SetSelection(0, 0, 0, 2, 1);
+    doc->Select().SetSelection(0, 0, 0, 2, 1);
     TDocRange third;
     third.Start.Paragraph = 2;
     third.End.Paragraph = 2;
     third.End.Offset = 5;
-    doc->Selection().InsertRangeAt(1, third);
-    ASSERT_EQ(doc->Selection().GetCount(), 2);
+    doc->Select().Ranges().InsertRangeAt(1, third);
+    ASSERT_EQ(doc->Select().Ranges().GetCount(), 2);
     banks.Bank = LoadRtf("{\\rtf1 un\\par trois\\par}");
     ASSERT_TRUE(banks.Bank);
     const std::u16string bankName = banks.Bank->FileName;

@@ -29,7 +29,7 @@ struct TDrawnItem {
         Canvas.Font().SetNameW(u"Corvalen Test Box");
         Canvas.Font().SetHeight(-10);
         Canvas.Font().SetColor(ItemTextRed);
-        DrawLanguageItem(1036, Canvas, separator, {0, 0, 200, 24}, dictionary);
+        DrawLanguageItem(model::LanguageIdOf(1036), Canvas, separator, {0, 0, 200, 24}, dictionary);
     }
     bool Is(int32_t x, int32_t y, host::TColorRef color) const
     {

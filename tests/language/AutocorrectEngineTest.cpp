@@ -287,7 +287,7 @@ TEST_F(TAutocorrectEngineTest, SignsTypedInsideAParagraphTakeOneSpace)
 TEST_F(TAutocorrectEngineTest, TheCaretStaysAfterTheTypedCharacter)
 {
     (void)Typed(French, u"Il dit \"oui\" : bien!");
-    EXPECT_EQ(Doc->Caret.Offset, int32_t(Plain(0).size()));
+    EXPECT_EQ(Doc->Select().Caret.Offset, int32_t(Plain(0).size()));
     TypeCorrected(u" la");
     EXPECT_EQ(host::Utf16ToUtf8(Plain(0)), "Il dit «\u00A0oui\u00A0»\u00A0: bien\u00A0! la");
 }

@@ -178,8 +178,8 @@ TEST_F(TAutocorrectRunTest, ARunEndsAndForgetsItsDecisionsHoweverItEnds)
     EXPECT_EQ(Popup.Begun, 1);
     EXPECT_EQ(Popup.Ended, 1);
     EXPECT_EQ(Popup.EndedAtClosing, 1) << "the popup goes before the closing message";
-    for (uint8_t decision : RuleDecisions())
-        EXPECT_EQ(decision, 0);
+    for (TRunDecision decision : RuleDecisions())
+        EXPECT_EQ(decision, TRunDecision::Ask);
     EXPECT_TRUE(RunDecisions().empty());
     // The status bar shows the run's progress till it ends, filled when it went to its end; the
     // main window's timed work waits meanwhile.

@@ -97,8 +97,8 @@ TEST_F(AutocorrectStructureTest, TypedBulletsAndNumbersMakeLists)
         EXPECT_EQ(Text(0), c.Text);
         const model::TAutoList* list = ListOfParagraph(0);
         ASSERT_EQ(list != nullptr, c.Listed);
-        EXPECT_EQ(Doc->Caret.Paragraph, 1);
-        EXPECT_EQ(Doc->Caret.Offset, 0);
+        EXPECT_EQ(Doc->Select().Caret.Paragraph, 1);
+        EXPECT_EQ(Doc->Select().Caret.Offset, 0);
         if (!list)
             continue;
         EXPECT_EQ(list->Level(0).NumberFormat >= model::NumberFormat::Bullet,
@@ -180,8 +180,8 @@ TEST_F(AutocorrectStructureTest, BarsAndTabsMakeATable)
         for (size_t i = 0; i < c.Rights.size(); ++i)
             EXPECT_EQ(row->Record.Cells[i].Right, c.Rights[i]) << i;
         // The caret goes into the first cell; the cells are empty; a paragraph follows the table.
-        EXPECT_EQ(Doc->Caret.Paragraph, line);
-        EXPECT_EQ(Doc->Caret.Offset, 0);
+        EXPECT_EQ(Doc->Select().Caret.Paragraph, line);
+        EXPECT_EQ(Doc->Select().Caret.Offset, 0);
         EXPECT_EQ(Text(line), u"");
         EXPECT_FALSE(Doc->IsInTable(Doc->ParagraphCount() - 1));
     }

@@ -161,7 +161,7 @@ TEST_F(TDocCompletionTest, CandidatesAtTheCaret)
         EXPECT_EQ(CandidateTexts(found.Candidates), c.Expected);
         if (!c.Expected.empty()) {
             EXPECT_EQ(found.PrefixStart, c.PrefixStart);
-            EXPECT_EQ(found.PrefixEnd, Doc->Caret.Offset);
+            EXPECT_EQ(found.PrefixEnd, Doc->Select().Caret.Offset);
         }
     }
 }
@@ -192,7 +192,7 @@ TEST_F(TDocCompletionTest, TheCandidateReplacesTheTypedTextInOneUndoStep)
     ASSERT_FALSE(found.Candidates.empty());
     ASSERT_TRUE(InsertCompletion(*Doc, found, u"chapeau"));
     EXPECT_EQ(Text(), u"Un chapeau");
-    EXPECT_EQ(Doc->Caret.Offset, 10);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 10);
     // Accepted words are learnt: the phrase it ends counts.
     EXPECT_EQ(m_source.Lists().PhraseCount(u"Un chapeau"), 1);
     editing::UndoLast(*Doc);

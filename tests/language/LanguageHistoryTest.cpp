@@ -26,13 +26,17 @@ protected:
         for (auto it = Saved.rbegin(); it != Saved.rend(); ++it)
             manager.AddToHistory(*it);
     }
+    /// The history read from the settings, as the numbers stored.
     static std::vector<uint32_t> Read(const std::string& ini)
     {
         auto store = platform::TIniFile::FromText(ini, true);
         language::ReadLanguageHistory(*store);
-        return model::GetLangManager().History();
+        std::vector<uint32_t> read;
+        for (model::TLanguageId id : model::GetLangManager().History())
+            read.push_back(model::Raw(id));
+        return read;
     }
-    std::vector<uint32_t> Saved;
+    std::vector<model::TLanguageId> Saved;
 };
 
 TEST_F(TLanguageHistoryTest, IsReadAsStored)
@@ -69,12 +73,12 @@ TEST_F(TLanguageHistoryTest, ClearedOrNotItComesBackAsWritten)
          {std::vector<uint32_t>{1036, 1033, 1031}, std::vector<uint32_t>{}}) {
         manager.ClearHistory();
         for (auto it = history.rbegin(); it != history.rend(); ++it)
-            manager.AddToHistory(*it);
+            manager.AddToHistory(model::LanguageIdOf(*it));
         platform::TIniFile written(folder.File16("written.ini"), true, platform::TIniFile::TMode::Write);
         language::WriteLanguageHistory(written);
         const std::string text = written.WrittenText();
         EXPECT_NE(text.find("[LangHistory]"), std::string::npos) << text;
-        manager.AddToHistory(1040); // changed meanwhile: what was written wins
+        manager.AddToHistory(model::LanguageIdOf(1040)); // changed meanwhile: what was written wins
         EXPECT_EQ(Read(text), history) << text;
     }
 }

@@ -94,7 +94,7 @@ TEST_F(TLanguageStatisticsTest, TenMisspeltWordsStartTheCountAndTheBetterChecker
     for (const TCase& c : {TCase{9, false}, TCase{10, true}, TCase{14, true}}) {
         SCOPED_TRACE(c.Words);
         SetEnglishInFrench(c.Words);
-        EXPECT_EQ(SpellStateOf(*Doc).State, 4);
+        EXPECT_EQ(SpellStateOf(*Doc).State, TSpellProgress::Misspelt);
         EXPECT_EQ(WantsLanguageStatistics(Manager, *Doc), c.Wanted);
     }
     // Fourteen misspelt words: English finds none of them and is proposed; French wins the tie of
@@ -105,19 +105,22 @@ TEST_F(TLanguageStatisticsTest, TenMisspeltWordsStartTheCountAndTheBetterChecker
     while (!LanguageStatisticsStep(Manager, *Doc, stats, 1000))
         ASSERT_LT(++steps, 1000);
     ASSERT_EQ(stats.Misspelt.size(), 2u);
-    EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1036), 1033u);
+    EXPECT_EQ(model::Raw(ProposedLanguage(Manager, *Doc, stats, model::LanguageIdOf(1036))), 1033u);
     stats.Misspelt = {3, 3};
-    EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1036), 0u); // too many for the length of the text
+    EXPECT_EQ(model::Raw(ProposedLanguage(Manager, *Doc, stats, model::LanguageIdOf(1036))),
+              0u); // too many for the length of the text
     // On a tie the interface's language wins, unless the text is in it already and no other
     // language is imposed for typing: a yes would then change nothing.
     stats.Misspelt = {0, 0};
     Doc->DefaultLanguage = 1033;
-    EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1036), 1036u);
-    EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1033), 1033u);
+    EXPECT_EQ(model::Raw(ProposedLanguage(Manager, *Doc, stats, model::LanguageIdOf(1036))), 1036u);
+    EXPECT_EQ(model::Raw(ProposedLanguage(Manager, *Doc, stats, model::LanguageIdOf(1033))), 1033u);
     for (const uint32_t imposed : {0u, 1036u}) {
         Doc->DefaultLanguage = imposed;
-        EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1036), 0u) << imposed;
-        EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1033), 1033u) << imposed;
+        EXPECT_EQ(model::Raw(ProposedLanguage(Manager, *Doc, stats, model::LanguageIdOf(1036))), 0u)
+            << imposed;
+        EXPECT_EQ(model::Raw(ProposedLanguage(Manager, *Doc, stats, model::LanguageIdOf(1033))), 1033u)
+            << imposed;
     }
     Doc->DefaultLanguage = 0;
 
@@ -139,13 +142,13 @@ TEST_F(TLanguageStatisticsTest, TheProposedLanguageGoesToTheTextInOneUndoStep)
     }
     Doc->DefaultLanguage = 1036;
     SetCaret(1, 4);
-    ApplyProposedLanguage(*Doc, 1033);
+    ApplyProposedLanguage(*Doc, model::LanguageIdOf(1033));
     EXPECT_EQ(Doc->LanguageAt(0, 3), 1033u);
     EXPECT_EQ(Doc->LanguageAt(1, 3), 1033u);
     EXPECT_EQ(Doc->LanguageAt(2, 3), 1024u); // text of unspecified language stays so
     EXPECT_EQ(Doc->DefaultLanguage, 1033u);
-    EXPECT_EQ(Doc->Caret.Paragraph, 1);
-    EXPECT_EQ(Doc->Caret.Offset, 4);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 4);
     editing::UndoLast(*Doc);
     EXPECT_EQ(Doc->LanguageAt(0, 3), 1036u);
     EXPECT_EQ(Doc->LanguageAt(1, 3), 1036u);

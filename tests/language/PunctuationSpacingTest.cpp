@@ -152,11 +152,11 @@ TEST_F(TPunctuationSpacingTest, WordsDroppedWithSmartSpacingGetBothSeams)
         SetCaret(0, c.At);
         {
             editing::TEditActionScope action(*Doc, editing::TEditAction::Paste);
-            editing::InsertPlainText(*Doc, u"mot", c.AtCaret ? Doc->Caret : at,
+            editing::InsertPlainText(*Doc, u"mot", c.AtCaret ? Doc->Select().Caret : at,
                                      editing::InsertFlag::SmartSpacing);
         }
         EXPECT_EQ(host::Utf16ToUtf8(Text()), c.Expected);
-        EXPECT_EQ(Doc->Caret.Offset, c.Caret);
+        EXPECT_EQ(Doc->Select().Caret.Offset, c.Caret);
         // One undo takes the words and their spaces back.
         editing::UndoLast(*Doc);
         EXPECT_EQ(Text(), c.Text);

@@ -57,7 +57,7 @@ protected:
     std::string WordAt(int32_t offset)
     {
         const std::u16string text = Text();
-        uint32_t language = 0;
+        model::TLanguageId language{};
         const TCheckWord word = GetCheckWordAt(Manager, Doc, 0, text, offset, language);
         return host::Utf16ToUtf8(text.substr(size_t(word.Offset), size_t(word.Length)));
     }
@@ -216,7 +216,7 @@ TEST_F(TSpellPassTest, BackgroundPassGoesBySlices)
     SetText(clean + u"Un tecxte.", 1036, 4);
     RestartSpellcheck(Doc);
     TDocSpellState& state = SpellStateOf(Doc);
-    ASSERT_EQ(state.State, 5);
+    ASSERT_EQ(state.State, TSpellProgress::Running);
     // No time at all: one slice of 32 positions, widened to the word it ends in.
     EXPECT_FALSE(CheckInBackground(Manager, Doc, 0));
     EXPECT_EQ(state.NextParagraph, 0);
@@ -225,7 +225,7 @@ TEST_F(TSpellPassTest, BackgroundPassGoesBySlices)
     int ticks = 0;
     while (!CheckInBackground(Manager, Doc, 0) && ticks < 1000)
         ++ticks;
-    EXPECT_EQ(state.State, 4);
+    EXPECT_EQ(state.State, TSpellProgress::Misspelt);
     EXPECT_EQ(Marks(4), "tecxte");
     EXPECT_EQ(Marks(0), "");
 
@@ -233,7 +233,7 @@ TEST_F(TSpellPassTest, BackgroundPassGoesBySlices)
     RestartSpellcheck(Doc);
     while (!CheckInBackground(Manager, Doc, 50)) {
     }
-    EXPECT_EQ(state.State, 2);
+    EXPECT_EQ(state.State, TSpellProgress::Clean);
 }
 
 // English "s" and "es" in parentheses go with the word before them: right when it takes them,

@@ -90,17 +90,17 @@ public:
         return ContinueAnswer;
     }
     void Finished(const std::u16string& message) override { Closing.push_back(host::Utf16ToUtf8(message)); }
-    bool AskTextLanguage(const std::u16string& message, uint32_t& language) override
+    bool AskTextLanguage(const std::u16string& message, model::TLanguageId& language) override
     {
         LanguageQuestions.push_back(host::Utf16ToUtf8(message));
         if (ChosenLanguage == 0)
             return false;
-        language = ChosenLanguage;
+        language = model::LanguageIdOf(ChosenLanguage);
         return true;
     }
-    void LanguageWithoutChecker(uint32_t language, const std::u16string& warning) override
+    void LanguageWithoutChecker(model::TLanguageId language, const std::u16string& warning) override
     {
-        NoChecker.push_back(std::to_string(language) + ":" + host::Utf16ToUtf8(warning));
+        NoChecker.push_back(std::to_string(model::Raw(language)) + ":" + host::Utf16ToUtf8(warning));
     }
     std::vector<std::string> NoChecker;
     std::vector<std::string> LanguageQuestions;
@@ -262,9 +262,9 @@ TEST_F(TSpellRunTest, StoppingLeavesTheWordSelectedAndSaysNothing)
     EXPECT_EQ(result.Replacements, 1);
     EXPECT_TRUE(Script.Closing.empty());
     EXPECT_EQ(Text(), u"Un texte et un mott. ");
-    ASSERT_TRUE(Doc->HasSelection());
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 15);
-    EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 19);
+    ASSERT_TRUE(Doc->Select().HasSelection());
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Offset, 15);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).End.Offset, 19);
 }
 
 TEST_F(TSpellRunTest, AFailingQuestionLeavesNoRunGoingOn)
@@ -299,11 +299,13 @@ TEST_F(TSpellRunTest, AddedWordsAskForTheirCapitalsOnlyWhenTheyHaveSome)
         Script.Reset({AddWord}, c.Choice);
         (void)Run();
         EXPECT_EQ(Script.CaseOptions, c.Asked);
-        TSpellchecker* checker = Manager.GetChecker(1036, true);
+        TSpellchecker* checker = Manager.GetChecker(model::LanguageIdOf(1036), true);
         ASSERT_NE(checker, nullptr);
-        EXPECT_NE(checker->CheckWord(c.NowCorrect, false, nullptr, 1036), CheckResult::Wrong);
+        EXPECT_NE(checker->CheckWord(c.NowCorrect, false, nullptr, model::LanguageIdOf(1036)),
+                  CheckResult::Wrong);
         if (c.StillWrong) {
-            EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, 1036), CheckResult::Wrong);
+            EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, model::LanguageIdOf(1036)),
+                      CheckResult::Wrong);
         }
     }
 }
@@ -329,7 +331,7 @@ TEST(SpellCaseSchemeTest, FormsOfAWordWithCapitals)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
-        const TCaseSchemeQuestion question = CaseSchemeFor(c.Word, c.Language);
+        const TCaseSchemeQuestion question = CaseSchemeFor(c.Word, model::LanguageIdOf(c.Language));
         EXPECT_EQ(question.Preselected, c.Preselected);
         EXPECT_EQ(question.Lower, c.Lower);
         EXPECT_EQ(question.Initial, c.Initial);
@@ -344,9 +346,10 @@ TEST_F(TSpellRunTest, AnAddedReplacementIsKnownAndPutInTheWordsPlace)
     EXPECT_EQ(Run().Replacements, 1);
     EXPECT_EQ(Text(), u"Un Zorglubia ici. ");
     EXPECT_EQ(Script.CaseOptions, std::vector<int32_t>{2});
-    TSpellchecker* checker = Manager.GetChecker(1036, true);
+    TSpellchecker* checker = Manager.GetChecker(model::LanguageIdOf(1036), true);
     ASSERT_NE(checker, nullptr);
-    EXPECT_NE(checker->CheckWord(u"Zorglubia", false, nullptr, 1036), CheckResult::Wrong);
+    EXPECT_NE(checker->CheckWord(u"Zorglubia", false, nullptr, model::LanguageIdOf(1036)),
+              CheckResult::Wrong);
 }
 
 // With a selection, its words come first; the rest of the document only when the user agrees,
@@ -388,7 +391,7 @@ TEST_F(TSpellRunTest, ASelectionIsCheckedFirstThenTheRestOnRequest)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         SetFrench({u"Un tecxte et un mott. ", u"Le chatt dort. "});
-        Doc->SetSelection(0, c.From, 0, c.To, 0);
+        Doc->Select().SetSelection(0, c.From, 0, c.To, 0);
         Script.Reset(c.Answers);
         Script.ContinueAnswer = c.Continue;
         const TSpellRunResult result = Run();
@@ -400,7 +403,7 @@ TEST_F(TSpellRunTest, ASelectionIsCheckedFirstThenTheRestOnRequest)
     }
     // Nothing is left when the selection holds the whole document.
     SetFrench({u"Un tecxte. "});
-    Doc->SetSelection(0, 0, 0, 11, 0);
+    Doc->Select().SetSelection(0, 0, 0, 11, 0);
     Script.Reset({Ignore});
     (void)Run();
     EXPECT_TRUE(Script.Questions.empty());
@@ -410,7 +413,7 @@ TEST_F(TSpellRunTest, ASelectionIsCheckedFirstThenTheRestOnRequest)
 TEST_F(TSpellRunTest, ASingleWordCheckStopsWithTheWord)
 {
     SetFrench({u"Un tecxte et un mott. "});
-    Doc->SetSelection(0, 3, 0, 9, 0);
+    Doc->Select().SetSelection(0, 3, 0, 9, 0);
     Script.Reset({Ignore});
     Script.ContinueAnswer = true;
     const TSpellRunResult result = RunSpellCheck(Manager, *Doc, Script, true);
@@ -502,7 +505,7 @@ TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
             if (editedWhenAsked.back() != None) {
                 const model::TDocRange range = editing::EditedHeaderFooterRange(*Doc);
                 model::TDocRange selected;
-                Doc->Selection().GetSpan(selected);
+                Doc->Select().Ranges().GetSpan(selected);
                 EXPECT_TRUE(range.Start.Paragraph <= selected.Start.Paragraph &&
                             selected.End.Paragraph <= range.End.Paragraph);
                 EXPECT_NE(selected.Start.Offset, selected.End.Offset);
@@ -512,7 +515,7 @@ TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
         const TSpellRunResult result = Run();
         Script.OnAsk = nullptr;
         EXPECT_EQ(edited(), c.EditedAfter);
-        EXPECT_EQ(Doc->StoryOfParagraph(Doc->Caret.Paragraph) == model::TStory::HeadersFooters,
+        EXPECT_EQ(Doc->StoryOfParagraph(Doc->Select().Caret.Paragraph) == model::TStory::HeadersFooters,
                   c.EditedAfter != None);
         editing::SetEditedContainer(*Doc, nullptr);
         EXPECT_FALSE(result.Stopped);
@@ -553,7 +556,7 @@ TEST_F(TSpellRunTest, StoppedInAFooterTheFooterStaysEdited)
     EXPECT_EQ(Script.Asked, std::vector<std::string>{"mott"});
     EXPECT_EQ(editing::EditedContainer(*Doc), container);
     model::TDocRange selected;
-    Doc->Selection().GetSpan(selected);
+    Doc->Select().Ranges().GetSpan(selected);
     EXPECT_EQ(Doc->GetRangeText(selected, 0), u"mott");
     editing::SetEditedContainer(*Doc, nullptr);
 }
@@ -655,13 +658,15 @@ TEST(SpellingMenuTest, AddingAWordAsksItsCapitals)
         word.Misspelt = true;
         EXPECT_EQ(AddToDictionary(word, -1), c.Added);
         EXPECT_EQ(asked, c.Asked);
-        TSpellchecker* checker = manager.GetChecker(1036, true);
+        TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1036), true);
         ASSERT_NE(checker, nullptr);
         if (c.NowCorrect) {
-            EXPECT_EQ(checker->CheckWord(c.NowCorrect, false, nullptr, 1036), CheckResult::Correct);
+            EXPECT_EQ(checker->CheckWord(c.NowCorrect, false, nullptr, model::LanguageIdOf(1036)),
+                      CheckResult::Correct);
         }
         if (c.StillWrong) {
-            EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, 1036), CheckResult::Wrong);
+            EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, model::LanguageIdOf(1036)),
+                      CheckResult::Wrong);
         }
     }
     language::Services().Uninstall(&dialogs);

@@ -36,12 +36,12 @@ TEST(SpellSeedingTest, SeedsEachInstalledLanguageOnce)
     {
         TSpellcheckManager manager(folder);
         manager.EnumerateCheckers();
-        TSpellchecker* checker = manager.GetChecker(1036, true);
+        TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1036), true);
         ASSERT_NE(checker, nullptr);
         EXPECT_TRUE(checker->UsesEngine());
-        EXPECT_EQ(checker->CheckWord(u"chats", false, nullptr, 1036), 0);
-        EXPECT_EQ(checker->CheckWord(u"été", false, nullptr, 1036), 0);
-        EXPECT_EQ(checker->CheckWord(u"chien", false, nullptr, 1036), 2);
+        EXPECT_EQ(checker->CheckWord(u"chats", false, nullptr, model::LanguageIdOf(1036)), 0);
+        EXPECT_EQ(checker->CheckWord(u"été", false, nullptr, model::LanguageIdOf(1036)), 0);
+        EXPECT_EQ(checker->CheckWord(u"chien", false, nullptr, model::LanguageIdOf(1036)), 2);
     }
 
     // A checker the user removed stays removed.
@@ -72,11 +72,11 @@ TEST(SpellSeedingTest, NothingInstalledSeedsNothing)
 // nothing is downloaded.
 TEST(SpellSeedingTest, MissingDictionariesNameTheirPackage)
 {
-    EXPECT_EQ(DictionaryPackage(1036), "hunspell-fr");
-    EXPECT_EQ(DictionaryPackage(3084), "hunspell-fr"); // by primary language
-    EXPECT_EQ(DictionaryPackage(2068), "hunspell-no");
-    EXPECT_EQ(DictionaryPackage(1142), ""); // no package brings Latin
-    EXPECT_EQ(DictionaryPackage(1041), "");
+    EXPECT_EQ(DictionaryPackage(model::LanguageIdOf(1036)), "hunspell-fr");
+    EXPECT_EQ(DictionaryPackage(model::LanguageIdOf(3084)), "hunspell-fr"); // by primary language
+    EXPECT_EQ(DictionaryPackage(model::LanguageIdOf(2068)), "hunspell-no");
+    EXPECT_EQ(DictionaryPackage(model::LanguageIdOf(1142)), ""); // no package brings Latin
+    EXPECT_EQ(DictionaryPackage(model::LanguageIdOf(1041)), "");
     std::vector<std::string> asked, told;
     std::vector<bool> answers = {true, false, true};
     auto ask = [&](const std::string& question) {
@@ -87,8 +87,10 @@ TEST(SpellSeedingTest, MissingDictionariesNameTheirPackage)
         told.push_back(text);
     };
     size_t offered = 0;
-    const std::vector<uint32_t> missing = {1031, 1040, 1142};
-    EXPECT_EQ(OfferMissingDictionaries(missing, offered, ask, tell), (std::vector<uint32_t>{1031, 1142}));
+    const std::vector<model::TLanguageId> missing = {model::LanguageIdOf(1031), model::LanguageIdOf(1040),
+                                                     model::LanguageIdOf(1142)};
+    EXPECT_EQ(OfferMissingDictionaries(missing, offered, ask, tell),
+              (std::vector<model::TLanguageId>{model::LanguageIdOf(1031), model::LanguageIdOf(1142)}));
     EXPECT_EQ(offered, 3u);
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_NE(asked[0].find("Allemand"), std::string::npos) << asked[0];
@@ -132,12 +134,12 @@ TEST(SpellSeedingTest, EnglishMovesToTheProgramsLexicons)
     {
         TSpellcheckManager manager(folder);
         manager.EnumerateCheckers();
-        TSpellchecker* american = manager.GetChecker(1033, true);
+        TSpellchecker* american = manager.GetChecker(model::LanguageIdOf(1033), true);
         ASSERT_NE(american, nullptr);
         EXPECT_FALSE(american->UsesEngine());
-        EXPECT_EQ(american->CheckWord(u"house", false, nullptr, 1033), 0);
-        EXPECT_EQ(american->CheckWord(u"color", false, nullptr, 1033), 0);
-        EXPECT_EQ(american->CheckWord(u"colour", false, nullptr, 1033), 2);
+        EXPECT_EQ(american->CheckWord(u"house", false, nullptr, model::LanguageIdOf(1033)), 0);
+        EXPECT_EQ(american->CheckWord(u"color", false, nullptr, model::LanguageIdOf(1033)), 0);
+        EXPECT_EQ(american->CheckWord(u"colour", false, nullptr, model::LanguageIdOf(1033)), 2);
         ASSERT_EQ(american->EditableLexicons().size(), 1u);
         EXPECT_EQ(american->EditableLexicons()[0].Path, folder + u"Mots.tlx");
     }

@@ -29,9 +29,10 @@ TEST(SpellcheckManagerTest, AnEmptyFolderRecordsEachMissingLanguageOnce)
     manager.EnumerateCheckers();
     EXPECT_TRUE(manager.Checkers().empty());
     for (uint32_t language : {1036u, 3084u, 1033u, 1041u, 1036u})
-        EXPECT_EQ(manager.GetChecker(language, true), nullptr);
+        EXPECT_EQ(manager.GetChecker(model::LanguageIdOf(language), true), nullptr);
     // Japanese cannot be had; French (Canada) shares the French key.
-    EXPECT_EQ(manager.MissingLanguages(), (std::vector<uint32_t>{1036, 1033}));
+    EXPECT_EQ(manager.MissingLanguages(),
+              (std::vector<model::TLanguageId>{model::LanguageIdOf(1036), model::LanguageIdOf(1033)}));
 }
 
 TEST(SpellcheckManagerTest, FindsCheckersByLanguageKey)
@@ -59,7 +60,7 @@ TEST(SpellcheckManagerTest, FindsCheckersByLanguageKey)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Language);
-        TSpellchecker* checker = manager.GetChecker(c.Language, false);
+        TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(c.Language), false);
         if (!c.Description) {
             EXPECT_EQ(checker, nullptr);
             continue;
@@ -79,12 +80,12 @@ TEST(SpellcheckManagerTest, TheLastDescriptionOfALanguageWins)
     platform::ClearQueuedMessageBoxes();
     TSpellcheckManager manager(folder.Path16());
     manager.EnumerateCheckers();
-    TSpellchecker* checker = manager.GetChecker(1036, true);
+    TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1036), true);
     ASSERT_NE(checker, nullptr);
     EXPECT_EQ(checker->DescriptionPath(), folder.File16("b.cvk"));
     // Its fixed lexicon is missing: said once, and the checker runs without it.
     EXPECT_EQ(platform::QueuedMessageBoxCount(), 1u);
-    EXPECT_EQ(checker->CheckWord(u"chat", false, nullptr, 1036), 2);
+    EXPECT_EQ(checker->CheckWord(u"chat", false, nullptr, model::LanguageIdOf(1036)), 2);
     platform::ClearQueuedMessageBoxes();
 }
 
@@ -100,11 +101,11 @@ TEST(SpellcheckManagerTest, ACheckerThatCannotStartIsOffForTheSessionOnly)
     {
         TSpellcheckManager manager(folder.Path16());
         manager.EnumerateCheckers();
-        EXPECT_TRUE(manager.SupportsLanguage(1036));
-        EXPECT_EQ(manager.GetChecker(1036, true), nullptr);
+        EXPECT_TRUE(manager.SupportsLanguage(model::LanguageIdOf(1036)));
+        EXPECT_EQ(manager.GetChecker(model::LanguageIdOf(1036), true), nullptr);
         EXPECT_EQ(platform::QueuedMessageBoxCount(), 1u);
         // Now the other description serves; no second message.
-        TSpellchecker* checker = manager.GetChecker(1036, true);
+        TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1036), true);
         ASSERT_NE(checker, nullptr);
         EXPECT_EQ(checker->DescriptionPath(), folder.File16("a.cvk"));
         manager.EnumerateCheckers();
@@ -120,7 +121,7 @@ TEST(SpellcheckManagerTest, ACheckerThatCannotStartIsOffForTheSessionOnly)
     std::filesystem::remove(folder.Path() + "c.cvk");
     TSpellcheckManager next(folder.Path16());
     next.EnumerateCheckers();
-    TSpellchecker* checker = next.GetChecker(1036, true);
+    TSpellchecker* checker = next.GetChecker(model::LanguageIdOf(1036), true);
     ASSERT_NE(checker, nullptr);
     EXPECT_TRUE(checker->UsesEngine());
     EXPECT_EQ(platform::QueuedMessageBoxCount(), 0u);
@@ -134,14 +135,14 @@ TEST(SpellcheckManagerTest, CheckersShareLexiconsByPath)
     folder.Write("b.cvk", OwnDescription(1031, "mots.tlx"));
     TSpellcheckManager manager(folder.Path16());
     manager.EnumerateCheckers();
-    TSpellchecker* french = manager.GetChecker(1036, true);
-    TSpellchecker* german = manager.GetChecker(1031, true);
+    TSpellchecker* french = manager.GetChecker(model::LanguageIdOf(1036), true);
+    TSpellchecker* german = manager.GetChecker(model::LanguageIdOf(1031), true);
     ASSERT_TRUE(french && german);
     EXPECT_EQ(french->FixedLexicons()[0].Lexicon, german->FixedLexicons()[0].Lexicon);
     EXPECT_EQ(manager.SharedLexiconCount(), 1u);
     french->Shutdown();
     EXPECT_EQ(manager.SharedLexiconCount(), 1u);
-    EXPECT_EQ(german->CheckWord(u"chat", false, nullptr, 1031), 0);
+    EXPECT_EQ(german->CheckWord(u"chat", false, nullptr, model::LanguageIdOf(1031)), 0);
     german->Shutdown();
     EXPECT_EQ(manager.SharedLexiconCount(), 0u);
 }
@@ -157,9 +158,9 @@ TEST(SpellcheckManagerTest, InvalidationEmptiesTheWordCache)
     manager.OnInvalidate = [&] {
         ++told;
     };
-    TSpellchecker* checker = manager.GetChecker(1036, true);
+    TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1036), true);
     ASSERT_NE(checker, nullptr);
-    EXPECT_EQ(checker->CheckWord(u"chat", true, nullptr, 1036), 0);
+    EXPECT_EQ(checker->CheckWord(u"chat", true, nullptr, model::LanguageIdOf(1036)), 0);
     const uint32_t generation = manager.Generation();
     manager.Invalidate();
     EXPECT_EQ(manager.Generation(), generation + 1);

@@ -44,7 +44,7 @@ struct TOwnChecker {
         }
         Folder.Write("langue.cvk", description);
         Manager.EnumerateCheckers();
-        Checker = Manager.GetChecker(language, true);
+        Checker = Manager.GetChecker(model::LanguageIdOf(language), true);
     }
 };
 
@@ -101,12 +101,13 @@ TEST(SpellcheckerTest, ChecksWordsAgainstItsLexicons)
     own.Manager.SetUnaccentedFrenchCapitals(false);
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Word) + " in " + std::to_string(c.Language));
-        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, nullptr, c.Language), c.Expected);
+        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, nullptr, model::LanguageIdOf(c.Language)),
+                  c.Expected);
     }
     own.Manager.SetUnaccentedFrenchCapitals(true);
-    EXPECT_EQ(own.Checker->CheckWord(u"ECOLE", false, nullptr, 1036), 0);
-    EXPECT_EQ(own.Checker->CheckWord(u"Ecole", false, nullptr, 1036), 0);
-    EXPECT_EQ(own.Checker->CheckWord(u"ecole", false, nullptr, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"ECOLE", false, nullptr, model::LanguageIdOf(1036)), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"Ecole", false, nullptr, model::LanguageIdOf(1036)), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"ecole", false, nullptr, model::LanguageIdOf(1036)), 2);
 }
 
 // What the language's autocorrection knows serves the checker: its exception words are words, a
@@ -141,7 +142,7 @@ TEST(SpellcheckerTest, AutocorrectListsAndLigatures)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<std::u16string> suggestions;
-        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, &suggestions, 1036), c.Expected)
+        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, &suggestions, model::LanguageIdOf(1036)), c.Expected)
             << Joined(suggestions);
         if (!c.FirstSuggestion.empty()) {
             ASSERT_FALSE(suggestions.empty());
@@ -152,7 +153,7 @@ TEST(SpellcheckerTest, AutocorrectListsAndLigatures)
     // A replacement added later is known at once.
     ASSERT_TRUE(autocorrect.Options().SetReplacement(u"chta", u"chat"));
     std::vector<std::u16string> suggestions;
-    EXPECT_EQ(own.Checker->CheckWord(u"chta", false, &suggestions, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", false, &suggestions, model::LanguageIdOf(1036)), 2);
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions[0], u"chat");
 }
@@ -188,9 +189,9 @@ TEST(SpellcheckerTest, IgnoreOptions)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         own.Manager.PinOptions(DefaultOptions);
-        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, nullptr, 1036), 2);
+        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, nullptr, model::LanguageIdOf(1036)), 2);
         own.Manager.PinOptions(DefaultOptions | c.Option);
-        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, nullptr, 1036), 0);
+        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, nullptr, model::LanguageIdOf(1036)), 0);
     }
 }
 
@@ -198,9 +199,9 @@ TEST(SpellcheckerTest, LanguageVariants)
 {
     TOwnChecker german(1031, "Straße\r\n");
     ASSERT_NE(german.Checker, nullptr);
-    EXPECT_EQ(german.Checker->CheckWord(u"Strasse", false, nullptr, 2055), 0);
-    EXPECT_EQ(german.Checker->CheckWord(u"Strasse", false, nullptr, 1031), 2);
-    EXPECT_EQ(german.Checker->CheckWord(u"sstrasse", false, nullptr, 2055), 2);
+    EXPECT_EQ(german.Checker->CheckWord(u"Strasse", false, nullptr, model::LanguageIdOf(2055)), 0);
+    EXPECT_EQ(german.Checker->CheckWord(u"Strasse", false, nullptr, model::LanguageIdOf(1031)), 2);
+    EXPECT_EQ(german.Checker->CheckWord(u"sstrasse", false, nullptr, model::LanguageIdOf(2055)), 2);
 }
 
 TEST(SpellcheckerTest, SuggestsGluedWordsWithTheirSpace)
@@ -208,9 +209,9 @@ TEST(SpellcheckerTest, SuggestsGluedWordsWithTheirSpace)
     TOwnChecker own(1036, "fin\r\ndébut\r\nchat\r\nchien\r\n");
     ASSERT_NE(own.Checker, nullptr);
     std::vector<std::u16string> suggestions;
-    EXPECT_EQ(own.Checker->CheckWord(u"fin!début", false, &suggestions, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"fin!début", false, &suggestions, model::LanguageIdOf(1036)), 2);
     EXPECT_EQ(Joined(suggestions), "fin! Début");
-    EXPECT_EQ(own.Checker->CheckWord(u"chat,chien", false, &suggestions, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"chat,chien", false, &suggestions, model::LanguageIdOf(1036)), 2);
     EXPECT_EQ(Joined(suggestions), "chat, chien");
 }
 
@@ -256,7 +257,7 @@ TEST(SpellcheckerTest, SuggestionsOneEditAway)
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
         std::vector<std::u16string> suggestions;
-        EXPECT_EQ(c.Checker->CheckWord(c.Word, false, &suggestions, c.Language), 2);
+        EXPECT_EQ(c.Checker->CheckWord(c.Word, false, &suggestions, model::LanguageIdOf(c.Language)), 2);
         if (c.Expected.empty()) {
             EXPECT_EQ(Joined(suggestions), "");
         } else {
@@ -267,7 +268,7 @@ TEST(SpellcheckerTest, SuggestionsOneEditAway)
     }
     // The closing form of the quote is offered too.
     std::vector<std::u16string> suggestions;
-    EXPECT_EQ(french.Checker->CheckWord(u"fin\"début", false, &suggestions, 1036), 2);
+    EXPECT_EQ(french.Checker->CheckWord(u"fin\"début", false, &suggestions, model::LanguageIdOf(1036)), 2);
     EXPECT_NE(Joined(suggestions).find("fin» début"), std::string::npos) << Joined(suggestions);
 }
 
@@ -306,15 +307,15 @@ TEST(SpellcheckerTest, SuggestionsRankedAndCut)
     TOwnChecker own(1033, "bag\r\nbat\r\nbay\r\nwax\r\nmax\r\nfax\r\nbad\r\nbar\r\nbox\r\ntax\r\nBax\r\n");
     ASSERT_NE(own.Checker, nullptr);
     std::vector<std::u16string> suggestions;
-    EXPECT_EQ(own.Checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"bax", false, &suggestions, model::LanguageIdOf(1033)), 2);
     // "Bax" matches without case but is capitalised: it goes before the edits, never after.
     EXPECT_EQ(Joined(suggestions), "Bax|box|tax|bad|bar|fax");
     own.Checker->TypedCount = [](std::u16string_view word) {
         return word == u"wax" ? 10 : 0;
     };
-    EXPECT_EQ(own.Checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"bax", false, &suggestions, model::LanguageIdOf(1033)), 2);
     EXPECT_EQ(Joined(suggestions), "Bax|wax|box|tax|bad|bar");
-    EXPECT_EQ(own.Checker->CheckWord(u"BAX", false, &suggestions, 1033), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"BAX", false, &suggestions, model::LanguageIdOf(1033)), 0);
 }
 
 // Without a history given, the user's typing is the checker's completion lists, read from its cache.
@@ -330,10 +331,10 @@ TEST(SpellcheckerTest, SuggestionsFollowTheWordsTheUserTyped)
     TSpellcheckManager manager(folder.Path16());
     manager.PinOptions(DefaultOptions);
     manager.EnumerateCheckers();
-    TSpellchecker* checker = manager.GetChecker(1033, true);
+    TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1033), true);
     ASSERT_NE(checker, nullptr);
     std::vector<std::u16string> suggestions;
-    EXPECT_EQ(checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
+    EXPECT_EQ(checker->CheckWord(u"bax", false, &suggestions, model::LanguageIdOf(1033)), 2);
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions[0], u"wax") << Joined(suggestions);
 }
@@ -344,7 +345,7 @@ TEST(SpellcheckerTest, UnaccentedCapitalsOfferedBeside)
     TOwnChecker own(1036, "école\r\n");
     ASSERT_NE(own.Checker, nullptr);
     std::vector<std::u16string> suggestions;
-    EXPECT_EQ(own.Checker->CheckWord(u"ÉCOLLE", false, &suggestions, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"ÉCOLLE", false, &suggestions, model::LanguageIdOf(1036)), 2);
     EXPECT_EQ(Joined(suggestions), "ÉCOLE|ECOLE");
 }
 
@@ -354,9 +355,9 @@ TEST(SpellcheckerTest, ChangeAllAndForbiddenWords)
     ASSERT_NE(own.Checker, nullptr);
     own.Checker->AddChangeAll(u"biblio", u"bibliothèque");
     std::vector<std::u16string> suggestions;
-    EXPECT_EQ(own.Checker->CheckWord(u"biblio", false, &suggestions, 1036), 1);
+    EXPECT_EQ(own.Checker->CheckWord(u"biblio", false, &suggestions, model::LanguageIdOf(1036)), 1);
     EXPECT_EQ(Joined(suggestions), "bibliothèque");
-    EXPECT_EQ(own.Checker->CheckWord(u"voila", false, &suggestions, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"voila", false, &suggestions, model::LanguageIdOf(1036)), 2);
     for (const std::u16string& s : suggestions)
         EXPECT_NE(s, u"voila");
 }
@@ -365,10 +366,10 @@ TEST(SpellcheckerTest, MultiWordEntriesHoldInContext)
 {
     TOwnChecker own(1033, "New York\r\na priori\r\n");
     ASSERT_NE(own.Checker, nullptr);
-    EXPECT_EQ(own.Checker->CheckWord(u"York", false, nullptr, 1033), 2);
-    EXPECT_TRUE(own.Checker->CheckInContext(u"York", {u"New"}, {}, 1033));
-    EXPECT_FALSE(own.Checker->CheckInContext(u"York", {u"Old"}, {}, 1033));
-    EXPECT_TRUE(own.Checker->CheckInContext(u"a", {}, {u"priori"}, 1033));
+    EXPECT_EQ(own.Checker->CheckWord(u"York", false, nullptr, model::LanguageIdOf(1033)), 2);
+    EXPECT_TRUE(own.Checker->CheckInContext(u"York", {u"New"}, {}, model::LanguageIdOf(1033)));
+    EXPECT_FALSE(own.Checker->CheckInContext(u"York", {u"Old"}, {}, model::LanguageIdOf(1033)));
+    EXPECT_TRUE(own.Checker->CheckInContext(u"a", {}, {u"priori"}, model::LanguageIdOf(1033)));
     EXPECT_EQ(own.Checker->ContextWords(), 3);
 }
 
@@ -382,7 +383,7 @@ TEST(SpellcheckerTest, DescriptionValues)
         "Lexicon2=../../etc/liste.tlx\r\n");
     TSpellchecker checker(manager, folder.File16("a.cvk"));
     ASSERT_TRUE(checker.LoadDescription());
-    EXPECT_EQ(checker.Language(), 0u);
+    EXPECT_EQ(model::Raw(checker.Language()), 0u);
     ASSERT_EQ(checker.FixedLexicons().size(), 2u);
     EXPECT_EQ(checker.FixedLexicons()[0].Path, folder.File16("mots.tlx"));
     EXPECT_EQ(checker.FixedLexicons()[1].Path, folder.File16("liste.tlx"));
@@ -427,7 +428,7 @@ TEST(SpellcheckerTest, FrenchThroughTheSystemEngine)
     TSpellcheckManager manager(folder.Path16());
     manager.PinOptions(DefaultOptions);
     manager.EnumerateCheckers();
-    TSpellchecker* checker = manager.GetChecker(1036, true);
+    TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1036), true);
     ASSERT_NE(checker, nullptr);
     EXPECT_TRUE(checker->UsesEngine());
     struct TCase {
@@ -455,17 +456,17 @@ TEST(SpellcheckerTest, FrenchThroughTheSystemEngine)
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
         std::vector<std::u16string> suggestions;
-        EXPECT_EQ(checker->CheckWord(c.Word, true, &suggestions, 1036), c.Expected);
+        EXPECT_EQ(checker->CheckWord(c.Word, true, &suggestions, model::LanguageIdOf(1036)), c.Expected);
         if (!c.FirstSuggestion.empty()) {
             ASSERT_FALSE(suggestions.empty());
             EXPECT_EQ(suggestions[0], c.FirstSuggestion) << Joined(suggestions);
         }
     }
     std::vector<std::u16string> suggestions;
-    EXPECT_EQ(checker->CheckWord(u"oeuvre", true, &suggestions, 1036), 2);
+    EXPECT_EQ(checker->CheckWord(u"oeuvre", true, &suggestions, model::LanguageIdOf(1036)), 2);
     EXPECT_NE(Joined(suggestions).find("œuvre"), std::string::npos) << Joined(suggestions);
     // The typed apostrophe comes back in the suggestions.
-    EXPECT_EQ(checker->CheckWord(u"l\u2019homrne", true, &suggestions, 1036), 2);
+    EXPECT_EQ(checker->CheckWord(u"l\u2019homrne", true, &suggestions, model::LanguageIdOf(1036)), 2);
     EXPECT_NE(Joined(suggestions).find("l\u2019"), std::string::npos) << Joined(suggestions);
     EXPECT_EQ(Joined(suggestions).find("l'"), std::string::npos) << Joined(suggestions);
 }
@@ -480,12 +481,12 @@ TEST(SpellcheckerTest, PersonalDictionaries)
     EXPECT_EQ(own.Checker->NewPersonalLexiconName(), own.Folder.File16("Mon dictionnaire 3.tlx"));
 
     const uint32_t generation = own.Manager.Generation();
-    EXPECT_EQ(own.Checker->CheckWord(u"Zorglub", false, nullptr, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"Zorglub", false, nullptr, model::LanguageIdOf(1036)), 2);
     ASSERT_TRUE(own.Checker->AddToLexicon(u"Zorglub", -1));
     EXPECT_GT(own.Manager.Generation(), generation);
-    EXPECT_EQ(own.Checker->CheckWord(u"Zorglub", false, nullptr, 1036), 0);
-    EXPECT_EQ(own.Checker->CheckWord(u"zorglub", false, nullptr, 1036), 2);
-    EXPECT_EQ(own.Checker->CheckWord(u"ZORGLUB", false, nullptr, 1036), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"Zorglub", false, nullptr, model::LanguageIdOf(1036)), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"zorglub", false, nullptr, model::LanguageIdOf(1036)), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"ZORGLUB", false, nullptr, model::LanguageIdOf(1036)), 0);
     ASSERT_TRUE(own.Checker->AddToLexicon(u"Łódź", -1));
     own.Checker->Shutdown();
     EXPECT_EQ(own.Folder.Read("Mon dictionnaire 3.tlx"), "\xEF\xBB\xBF\xC5\x81\xC3\xB3"
@@ -499,12 +500,12 @@ TEST(SpellcheckerTest, IgnoredWordsSurviveReloadNotRestart)
     TOwnChecker own(1036, "chat\r\n");
     ASSERT_NE(own.Checker, nullptr);
     own.Checker->IgnoreAll(u"zorglub");
-    EXPECT_EQ(own.Checker->CheckWord(u"Zorglub", false, nullptr, 1036), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"Zorglub", false, nullptr, model::LanguageIdOf(1036)), 0);
     own.Checker->ReloadLexicons();
-    EXPECT_EQ(own.Checker->CheckWord(u"zorglub", false, nullptr, 1036), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"zorglub", false, nullptr, model::LanguageIdOf(1036)), 0);
     own.Checker->Shutdown();
     ASSERT_TRUE(own.Checker->Initialize());
-    EXPECT_EQ(own.Checker->CheckWord(u"zorglub", false, nullptr, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"zorglub", false, nullptr, model::LanguageIdOf(1036)), 2);
 }
 
 TEST(SpellcheckerTest, AnUnreadableDictionaryIsNeverOverwritten)
@@ -521,11 +522,11 @@ TEST(SpellcheckerTest, AnUnreadableDictionaryIsNeverOverwritten)
         TSpellcheckManager manager(folder.Path16());
         manager.PinOptions(DefaultOptions);
         manager.EnumerateCheckers();
-        TSpellchecker* checker = manager.GetChecker(1036, true);
+        TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1036), true);
         ASSERT_NE(checker, nullptr);
         EXPECT_EQ(platform::QueuedMessageBoxCount(), 1u);
         ASSERT_TRUE(checker->AddToLexicon(u"Zorglub", 0));
-        EXPECT_EQ(checker->CheckWord(u"Zorglub", false, nullptr, 1036), 0);
+        EXPECT_EQ(checker->CheckWord(u"Zorglub", false, nullptr, model::LanguageIdOf(1036)), 0);
     }
     platform::ClearQueuedMessageBoxes();
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "perso.tlx"));
@@ -545,7 +546,7 @@ TEST(SpellcheckerTest, AFailedWriteKeepsTheFileAndTheWords)
     TSpellcheckManager manager(folder.Path16());
     manager.PinOptions(DefaultOptions);
     manager.EnumerateCheckers();
-    TSpellchecker* checker = manager.GetChecker(1036, true);
+    TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1036), true);
     ASSERT_NE(checker, nullptr);
     ASSERT_TRUE(checker->AddToLexicon(u"Zorglub", 0));
     // The file cannot be replaced: a folder stands in its place when it is written.
@@ -558,7 +559,7 @@ TEST(SpellcheckerTest, AFailedWriteKeepsTheFileAndTheWords)
     std::filesystem::remove(folder.Path() + "perso.tlx");
     std::filesystem::rename(folder.Path() + "gardé.tlx", folder.Path() + "perso.tlx");
     ASSERT_TRUE(checker->Initialize());
-    EXPECT_EQ(checker->CheckWord(u"Zorglub", false, nullptr, 1036), 0);
+    EXPECT_EQ(checker->CheckWord(u"Zorglub", false, nullptr, model::LanguageIdOf(1036)), 0);
     checker->Shutdown();
     EXPECT_EQ(folder.Read("perso.tlx"), "\xEF\xBB\xBFtr\xC3\xA9sor\r\nZorglub");
     platform::ClearQueuedMessageBoxes();
@@ -578,8 +579,8 @@ TEST(SpellcheckerTest, LanguageKeys)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Language);
-        EXPECT_EQ(CheckerLanguageKey(c.Language), c.Key);
-        EXPECT_EQ(SupportedLanguageIndex(c.Language), c.Supported);
+        EXPECT_EQ(CheckerLanguageKey(model::LanguageIdOf(c.Language)), model::LanguageIdOf(c.Key));
+        EXPECT_EQ(SupportedLanguageIndex(model::LanguageIdOf(c.Language)), c.Supported);
     }
 }
 
@@ -590,18 +591,18 @@ TEST(SpellcheckerTest, WrongWordsAskedAgainKeepTheirSuggestionsUntilAChange)
     TOwnChecker own(1036, "chat\r\nchien\r\n");
     ASSERT_NE(own.Checker, nullptr);
     std::vector<std::u16string> suggestions;
-    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, model::LanguageIdOf(1036)), 2);
     EXPECT_EQ(Joined(suggestions), "chat");
-    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, model::LanguageIdOf(1036)), 2);
     EXPECT_EQ(Joined(suggestions), "chat");
     own.Checker->AddChangeAll(u"chta", u"chien");
-    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, 1036), 1);
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, model::LanguageIdOf(1036)), 1);
     EXPECT_EQ(Joined(suggestions), "chien");
     ASSERT_TRUE(own.Checker->AddToLexicon(u"chtb", -1));
-    EXPECT_EQ(own.Checker->CheckWord(u"chtc", true, &suggestions, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"chtc", true, &suggestions, model::LanguageIdOf(1036)), 2);
     EXPECT_EQ(Joined(suggestions), "chtb");
     own.Checker->IgnoreAll(u"chtc");
-    EXPECT_EQ(own.Checker->CheckWord(u"chtc", true, &suggestions, 1036), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"chtc", true, &suggestions, model::LanguageIdOf(1036)), 0);
 }
 
 // The English lexicons made from SCOWL's lists: American and British spellings apart, common words
@@ -619,8 +620,8 @@ TEST(SpellcheckerTest, EnglishLexiconsFromTheWordLists)
     TSpellcheckManager manager(folder.Path16());
     manager.PinOptions(DefaultOptions);
     manager.EnumerateCheckers();
-    TSpellchecker* american = manager.GetChecker(1033, true);
-    TSpellchecker* british = manager.GetChecker(2057, true);
+    TSpellchecker* american = manager.GetChecker(model::LanguageIdOf(1033), true);
+    TSpellchecker* british = manager.GetChecker(model::LanguageIdOf(2057), true);
     ASSERT_NE(american, nullptr);
     ASSERT_NE(british, nullptr);
     struct TCase {
@@ -634,14 +635,14 @@ TEST(SpellcheckerTest, EnglishLexiconsFromTheWordLists)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
-        EXPECT_EQ(american->CheckWord(c.Word, false, nullptr, 1033), c.American);
-        EXPECT_EQ(british->CheckWord(c.Word, false, nullptr, 2057), c.British);
+        EXPECT_EQ(american->CheckWord(c.Word, false, nullptr, model::LanguageIdOf(1033)), c.American);
+        EXPECT_EQ(british->CheckWord(c.Word, false, nullptr, model::LanguageIdOf(2057)), c.British);
     }
     std::vector<std::u16string> suggestions;
-    EXPECT_EQ(american->CheckWord(u"teh", false, &suggestions, 1033), 2);
+    EXPECT_EQ(american->CheckWord(u"teh", false, &suggestions, model::LanguageIdOf(1033)), 2);
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions[0], u"the") << Joined(suggestions);
-    EXPECT_EQ(american->CheckWord(u"inpossible", false, &suggestions, 1033), 2);
+    EXPECT_EQ(american->CheckWord(u"inpossible", false, &suggestions, model::LanguageIdOf(1033)), 2);
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions[0], u"impossible") << Joined(suggestions);
 }
@@ -653,7 +654,7 @@ TEST(SpellcheckerTest, FrenchReplacementsLeadToAcceptedWords)
     TSpellcheckManager manager(folder.Path16());
     manager.PinOptions(DefaultOptions);
     manager.EnumerateCheckers();
-    TSpellchecker* checker = manager.GetChecker(1036, true);
+    TSpellchecker* checker = manager.GetChecker(model::LanguageIdOf(1036), true);
     ASSERT_NE(checker, nullptr);
     std::vector<std::u16string> lines;
     ASSERT_TRUE(GetBuiltInList("RPLCTXT_12", lines));
@@ -675,7 +676,8 @@ TEST(SpellcheckerTest, FrenchReplacementsLeadToAcceptedWords)
         size_t start = 0;
         while (start <= to.size()) {
             const size_t space = std::min(to.find(u' ', start), to.size());
-            EXPECT_EQ(checker->CheckWord(to.substr(start, space - start), false, nullptr, 1036),
+            EXPECT_EQ(checker->CheckWord(to.substr(start, space - start), false, nullptr,
+                                         model::LanguageIdOf(1036)),
                       CheckResult::Correct);
             start = space + 1;
         }
@@ -685,6 +687,6 @@ TEST(SpellcheckerTest, FrenchReplacementsLeadToAcceptedWords)
                                      u"developpement", u"occurence", u"interessant", u"remerciment"}) {
         SCOPED_TRACE(host::Utf16ToUtf8(typo));
         EXPECT_EQ(checked.count(std::u16string(typo)), 1u);
-        EXPECT_EQ(checker->CheckWord(typo, false, nullptr, 1036), CheckResult::Wrong);
+        EXPECT_EQ(checker->CheckWord(typo, false, nullptr, model::LanguageIdOf(1036)), CheckResult::Wrong);
     }
 }

@@ -488,7 +488,7 @@ TEST_F(TFlowTest, TheAnchorMarkerStandsBesideTheAnchorLine)
     ASSERT_EQ(PageCount(), 1);
     TPage& page = Page(0);
     EXPECT_FALSE(page.PlaceAnchorMarker()) << "nothing selected";
-    Doc->SelectedShapes().push_back(&shape);
+    Doc->Select().SelectedShapes().push_back(&shape);
     page.UpdatePixelRects();
     ASSERT_TRUE(page.PlaceAnchorMarker());
     const host::TRect marker = Layout().AnchorMarker;

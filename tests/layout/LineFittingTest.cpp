@@ -984,10 +984,10 @@ TEST_F(TFitFixture, ALineHoldsTheSelectedObjectWhenTheSelectionIsJustIt)
     Fit(9000);
     TDocRange range;
     MakeRange(Last->GetIndex(), 1, Last->GetIndex(), 2, range);
-    Doc.Selection().SetCount(0);
-    Doc.Selection().InsertRangeAt(0, range);
+    Doc.Select().Ranges().SetCount(0);
+    Doc.Select().Ranges().InsertRangeAt(0, range);
     EXPECT_TRUE(Line(0).HoldsSelectedObject());
     MakeRange(Last->GetIndex(), 0, Last->GetIndex(), 2, range);
-    Doc.Selection().GetRange(0) = range;
+    Doc.Select().Ranges().GetRange(0) = range;
     EXPECT_FALSE(Line(0).HoldsSelectedObject());
 }

@@ -634,7 +634,7 @@ TEST_F(TPaintingTest, TheSelectionGoesToTheOverlayNotIntoThePixels)
 {
     Begin().Text(u"abcdef").End();
     TPar& par = Last();
-    Doc->SetSelection(0, 1, 0, 3, 1);
+    Doc->Select().SetSelection(0, 1, 0, 3, 1);
     TLine& line = PaintFirstLine(par);
     std::vector<int32_t> xs;
     LineZoomedXs(line, xs);
@@ -647,7 +647,7 @@ TEST_F(TPaintingTest, HighlightedRangesGoToTheirOverlayExceptTheSelectedOne)
 {
     Begin().Text(u"ab ab ab").End();
     TPar& par = Last();
-    Doc->SetSelection(0, 3, 0, 5, 1);
+    Doc->Select().SetSelection(0, 3, 0, 5, 1);
     TFragmentPtr occurrences = AcquireFragment();
     occurrences->SetCount(0);
     for (const int32_t start : {0, 3, 6}) {

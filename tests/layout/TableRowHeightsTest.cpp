@@ -57,7 +57,7 @@ TEST_F(TTableRowHeightsTest, AMergeKeepsTheHeightOfARowLeftWithOnlyTheBlock)
     layout::PaginateAll(*Doc);
     const int32_t measured = editing::CellLayoutHeight(*Doc, 0, rows[0], 0);
     EXPECT_GE(measured, 2 * LineHeight);
-    Doc->SetSelection(0, 0, 3, Doc->ParagraphLength(3), 0);
+    Doc->Select().SetSelection(0, 0, 3, Doc->ParagraphLength(3), 0);
     editing::MergeCells(*Doc);
     EXPECT_EQ(rows[0]->Record.Height, measured);
 }
@@ -70,7 +70,7 @@ TEST_F(TTableRowHeightsTest, AMergeBesideAFreeCellKeepsTheHeightAutomatic)
     Renumber();
     layout::PaginateAll(*Doc);
     // The first column of both rows.
-    Doc->SetSelection(0, 0, 5, Doc->ParagraphLength(5), 0);
+    Doc->Select().SetSelection(0, 0, 5, Doc->ParagraphLength(5), 0);
     editing::MergeCells(*Doc);
     EXPECT_EQ(rows[0]->Record.Cells[0].MergeStart, 1);
     EXPECT_EQ(rows[0]->Record.Height, 0);

@@ -167,7 +167,7 @@ TEST_F(TTextCompositingTest, PagesPaintTheSameThroughOurCompositingAsThroughQt)
         {"selection",
          [&](TTextCompositingTest& t) {
              t.Paragraph().Attr(CharAttr::Font, t.Serif).Attr(CharAttr::Size, 24).Text(text).End();
-             t.Doc->SetSelection(0, 3, 0, 30, 1);
+             t.Doc->Select().SetSelection(0, 3, 0, 30, 1);
          },
          nullptr},
         {"inverted caret",

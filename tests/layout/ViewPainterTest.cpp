@@ -195,7 +195,7 @@ TEST_F(TViewPainterTest, AWholePaintCoversEveryPixelBesideBetweenAndOnThePages)
 TEST_F(TViewPainterTest, TheSelectionIsTintedOverTheText)
 {
     Paragraph(u"abcdef");
-    Doc->SetSelection(0, 0, 0, 6, 1);
+    Doc->Select().SetSelection(0, 0, 0, 6, 1);
     Painter.PaintView(*Doc, nullptr, nullptr);
     const auto runs = Log.GlyphRuns();
     ASSERT_EQ(runs.size(), 1u);
@@ -416,10 +416,10 @@ TEST_F(TCaretTest, TheCaretRectangleGrowsFourteenSidewaysAndTwoUpAndDown)
 {
     Paragraph(u"abc def");
     Paginate(*Doc, 0, 5);
-    Doc->Caret = {0, 3, 0, 0};
-    Doc->TypingFormat = DefaultCharFormatRef();
-    Doc->TypingFormat[CharAttr::Font] = Font;
-    Doc->TypingFormat[CharAttr::Size] = 30;
+    Doc->Select().Caret = {0, 3, 0, 0};
+    Doc->Select().TypingFormat = DefaultCharFormatRef();
+    Doc->Select().TypingFormat[CharAttr::Font] = Font;
+    Doc->Select().TypingFormat[CharAttr::Size] = 30;
     ASSERT_TRUE(ComputeCaretPoint(*Doc));
     const host::TPoint p = CaretPoint(*Doc);
     const TCaretGeometry g = CaretShape(*Doc);
@@ -442,11 +442,11 @@ TEST_F(TCaretTest, PlacementOneKeepsTheCaretAtOrAboveTheMiddle)
         Paragraph(u"abc def");
     PaginateAll(*Doc);
     ArrangePages(*Doc);
-    Doc->TypingFormat = DefaultCharFormatRef();
-    Doc->TypingFormat[CharAttr::Font] = Font;
-    Doc->TypingFormat[CharAttr::Size] = 30;
+    Doc->Select().TypingFormat = DefaultCharFormatRef();
+    Doc->Select().TypingFormat[CharAttr::Font] = Font;
+    Doc->Select().TypingFormat[CharAttr::Size] = 30;
     for (int32_t paragraph : {40, 70}) {
-        Doc->Caret = {paragraph, 0, 0, 0};
+        Doc->Select().Caret = {paragraph, 0, 0, 0};
         ASSERT_TRUE(ComputeCaretPoint(*Doc));
         ScrollCaretIntoView(*Doc, 1);
         const host::TRect r = CaretRect(*Doc);
@@ -523,7 +523,7 @@ TEST_F(TViewPainterTest, ASpotlightBandGrowsEquallyToItsMinimumHeight)
     Paragraph(u"abc def");
     Paragraph(u"ghi jkl");
     Paginate(*Doc, 0, 5);
-    Doc->Caret = {1, 0, 0, 0};
+    Doc->Select().Caret = {1, 0, 0, 0};
     Doc->View().SetSpotlight(true);
     PaintSettings().SpotlightOptions = 0x10; // the strongest dimming
     PaintSettings().SpotlightMinHeight = 40;
@@ -557,14 +557,14 @@ TEST_F(TViewPainterTest, LeavingAPanelPreviewRestoresOriginCaretSelectionAndMark
         Paragraph(u"abc def");
     PaginateAll(*Doc);
     ArrangePages(*Doc);
-    Doc->TypingFormat = DefaultCharFormatRef();
-    Doc->TypingFormat[CharAttr::Font] = Font;
-    Doc->TypingFormat[CharAttr::Size] = 30;
-    Doc->Caret = {1, 2, 0, 0};
-    Doc->SetSelection(1, 1, 1, 3, 1);
+    Doc->Select().TypingFormat = DefaultCharFormatRef();
+    Doc->Select().TypingFormat[CharAttr::Font] = Font;
+    Doc->Select().TypingFormat[CharAttr::Size] = 30;
+    Doc->Select().Caret = {1, 2, 0, 0};
+    Doc->Select().SetSelection(1, 1, 1, 3, 1);
     Doc->View().ScrollTo({0, 40});
     const host::TPoint origin = Doc->View().ScrollOrigin();
-    ASSERT_EQ(Doc->Selection().GetCount(), 1);
+    ASSERT_EQ(Doc->Select().Ranges().GetCount(), 1);
 
     TDocRange item;
     item.Start = {70, 0, 0, 0};
@@ -573,8 +573,8 @@ TEST_F(TViewPainterTest, LeavingAPanelPreviewRestoresOriginCaretSelectionAndMark
     EXPECT_EQ(PanelPreviewStage(*Doc), 1);
     StepPanelPreview(*Doc);
     EXPECT_EQ(PanelPreviewStage(*Doc), 2);
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 70);
-    EXPECT_EQ(Doc->Caret.Paragraph, 70);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 70);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 70);
     EXPECT_NE(Doc->View().ScrollOrigin().Y, origin.Y) << "the item is scrolled into view";
     EXPECT_TRUE(PaintSettings().ShowMarks) << "marks wanted";
     for (int step = 0; step < 5; ++step)
@@ -584,11 +584,11 @@ TEST_F(TViewPainterTest, LeavingAPanelPreviewRestoresOriginCaretSelectionAndMark
     EndPanelPreview(*Doc);
     EXPECT_EQ(PanelPreviewStage(*Doc), 0);
     EXPECT_EQ(Doc->View().ScrollOrigin(), origin);
-    EXPECT_EQ(Doc->Caret.Paragraph, 1);
-    EXPECT_EQ(Doc->Caret.Offset, 2);
-    ASSERT_EQ(Doc->Selection().GetCount(), 1);
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 1);
-    EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 3);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 2);
+    ASSERT_EQ(Doc->Select().Ranges().GetCount(), 1);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Offset, 1);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).End.Offset, 3);
     EXPECT_FALSE(PaintSettings().ShowMarks);
 }
 
@@ -637,8 +637,8 @@ struct TSplitViewTest : TViewPainterTest {
         }
         PaginateAll(*Doc);
         ArrangePages(*Doc);
-        Doc->Caret = {1, 1, 0, 0};
-        Doc->SetSelection(1, 0, 1, 2, 1);
+        Doc->Select().Caret = {1, 1, 0, 0};
+        Doc->Select().SetSelection(1, 0, 1, 2, 1);
         Doc->View().ScrollTo({0, 10});
     }
 
@@ -719,8 +719,8 @@ TEST_F(TSplitViewTest, TurningTheSplitOnKeepsTheViewAsTheOtherPaneAndPaintsItsPi
 TEST_F(TSplitViewTest, TheOtherPaneIsPaintedFromItsOwnOriginAndTheLiveStateStays)
 {
     Painter.ToggleSplitView(*Doc);
-    Doc->Caret = {70, 1, 0, 0};
-    Doc->SetSelection(70, 0, 70, 1, 1);
+    Doc->Select().Caret = {70, 1, 0, 0};
+    Doc->Select().SetSelection(70, 0, 70, 1, 1);
     Doc->View().ScrollTo({0, DocLayout(*Doc).Page(DocLayout(*Doc).PageCount() - 1)->PixelBounds.Top});
     const host::TPoint live = Doc->View().ScrollOrigin();
     ASSERT_GT(live.Y, 100);
@@ -735,8 +735,8 @@ TEST_F(TSplitViewTest, TheOtherPaneIsPaintedFromItsOwnOriginAndTheLiveStateStays
     EXPECT_FALSE(Holds(pane, u"p79"));
     EXPECT_EQ(Log.GlyphRuns().size(), 0u) << "the live bitmap is left alone";
     EXPECT_EQ(Doc->View().ScrollOrigin(), live);
-    EXPECT_EQ(Doc->Caret.Paragraph, 70);
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 70);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 70);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 70);
 
     Log.Clear();
     Painter.PaintView(*Doc, nullptr, nullptr);
@@ -748,15 +748,15 @@ TEST_F(TSplitViewTest, SwitchingPanesExchangesTheLiveAndTheSavedState)
 {
     Painter.ToggleSplitView(*Doc);
     const host::TPoint top = Doc->View().ScrollOrigin();
-    Doc->Caret = {70, 1, 0, 0};
-    Doc->SetSelection(70, 0, 70, 1, 1);
+    Doc->Select().Caret = {70, 1, 0, 0};
+    Doc->Select().SetSelection(70, 0, 70, 1, 1);
     Doc->View().ScrollTo({0, top.Y + 300});
     const host::TPoint below = Doc->View().ScrollOrigin();
 
     Painter.SwitchSplitViewPane(*Doc, false);
     EXPECT_EQ(Split().LivePane, 1);
-    EXPECT_EQ(Doc->Caret.Paragraph, 1);
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 1);
     EXPECT_EQ(Doc->View().ScrollOrigin(), top);
     EXPECT_EQ(Split().Other.Caret.Paragraph, 70);
     EXPECT_EQ(Split().Other.Origin, below);
@@ -765,7 +765,7 @@ TEST_F(TSplitViewTest, SwitchingPanesExchangesTheLiveAndTheSavedState)
     Painter.SwitchSplitViewPane(*Doc, true);
     EXPECT_EQ(Split().LivePane, 0);
     EXPECT_EQ(Doc->View().ScrollOrigin(), below);
-    EXPECT_EQ(Doc->Caret.Paragraph, 1) << "the selection and caret were kept";
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 1) << "the selection and caret were kept";
 }
 
 TEST_F(TSplitViewTest, SwappingMovesTheAreasAndDimmingDarkensTheOtherPane)
@@ -775,7 +775,7 @@ TEST_F(TSplitViewTest, SwappingMovesTheAreasAndDimmingDarkensTheOtherPane)
     Painter.SwapSplitPanes(*Doc);
     EXPECT_EQ(Split().Position, 7000);
     EXPECT_EQ(Split().LivePane, 1);
-    EXPECT_EQ(Doc->Caret.Paragraph, 1) << "the live view keeps its state";
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 1) << "the live view keeps its state";
 
     PaintSettings().DimInactivePane = true;
     Painter.PaintInactivePane(*Doc);
@@ -799,7 +799,7 @@ TEST_F(TSplitViewTest, SwappingMovesTheAreasAndDimmingDarkensTheOtherPane)
 TEST_F(TSplitViewTest, AnAbortWhileTheOtherPaneIsPaintedPutsTheLiveStateBack)
 {
     Painter.ToggleSplitView(*Doc);
-    Doc->Caret = {70, 1, 0, 0};
+    Doc->Select().Caret = {70, 1, 0, 0};
     Doc->View().ScrollTo({0, 300});
     const host::TPoint live = Doc->View().ScrollOrigin();
     const int depth = Doc->FlagStackDepth();
@@ -813,7 +813,7 @@ TEST_F(TSplitViewTest, AnAbortWhileTheOtherPaneIsPaintedPutsTheLiveStateBack)
     EXPECT_FALSE(PaintingOtherPane());
     EXPECT_EQ(Split().LivePane, 0);
     EXPECT_EQ(Doc->View().ScrollOrigin(), live);
-    EXPECT_EQ(Doc->Caret.Paragraph, 70);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 70);
     Log.Clear();
     Painter.PaintView(*Doc, nullptr, nullptr);
     EXPECT_GT(Log.GlyphRuns().size(), 0u) << "the live view paints into its own bitmap again";
@@ -858,7 +858,7 @@ TEST_F(TViewPainterTest, TheSpotlightBandSpansItsColumnOrTheWholeWidthAcrossATab
     AddTable(*Doc, 1, 1);
     Paragraph(u"fin");
     Paginate(*Doc, 0, 5);
-    Doc->Caret = {1, 0, 0, 0};
+    Doc->Select().Caret = {1, 0, 0, 0};
     Painter.PaintView(*Doc, nullptr, nullptr);
     std::vector<uint32_t> unlit(Bitmap.Bits(),
                                 Bitmap.Bits() + size_t(Bitmap.Width()) * size_t(Bitmap.Height()));
@@ -889,8 +889,8 @@ TEST_F(TViewPainterTest, TheSpotlightBandSpansItsColumnOrTheWholeWidthAcrossATab
     EXPECT_NE(dimmed(columnRight + 5, y), asPainted(columnRight + 5, y));
 
     // A selection from the text into the table: the band runs across the whole page area.
-    Doc->SetSelection(1, 0, 2, 1, 1);
-    ASSERT_TRUE(Doc->HasSelection());
+    Doc->Select().SetSelection(1, 0, 2, 1, 1);
+    ASSERT_TRUE(Doc->Select().HasSelection());
     Painter.PaintView(*Doc, nullptr, nullptr);
     EXPECT_EQ(BitmapPixel(columnRight + 5, y), asPainted(columnRight + 5, y));
     EXPECT_EQ(BitmapPixel(columnLeft - 5, y), asPainted(columnLeft - 5, y));
@@ -1124,7 +1124,7 @@ TEST_F(TViewPainterTest, TheAnchorMarkerIsInvertedBesideTheAnchorLine)
     std::vector<uint32_t> before(Bitmap.Bits(),
                                  Bitmap.Bits() + size_t(Bitmap.Width()) * size_t(Bitmap.Height()));
 
-    Doc->SelectedShapes().push_back(shape);
+    Doc->Select().SelectedShapes().push_back(shape);
     Painter.PaintView(*Doc, nullptr, nullptr);
     ASSERT_TRUE(DocLayout(*Doc).HasAnchorMarker);
     const host::TRect m = DocLayout(*Doc).AnchorMarker;
@@ -1144,7 +1144,7 @@ TEST_F(TViewPainterTest, TheAnchorMarkerIsInvertedBesideTheAnchorLine)
     EXPECT_GT(inverted, 10) << "a symbol inverted inside the marker, nothing outside it";
     EXPECT_LT(inverted, 1000);
     EXPECT_EQ(other, 0) << "only inverted";
-    Doc->SelectedShapes().clear();
+    Doc->Select().SelectedShapes().clear();
 }
 
 } // namespace

@@ -8,20 +8,20 @@ using namespace model;
 
 TEST(TLanguages, NamesOfKnownAndUnknownIds)
 {
-    EXPECT_EQ(LanguageName(1024), u"<aucune>");
-    EXPECT_EQ(LanguageName(0x80000000u), u"<aucune>");
-    EXPECT_EQ(LanguageName(9999), u"<Autre langue (ID: 9999)>");
-    EXPECT_EQ(LanguageName(1142), u"Latin");
-    EXPECT_EQ(LanguageName(0x040C), u"Français (France)");
+    EXPECT_EQ(LanguageName(NoLanguage), u"<aucune>");
+    EXPECT_EQ(LanguageName(UnsetLanguage), u"<aucune>");
+    EXPECT_EQ(LanguageName(LanguageIdOf(9999)), u"<Autre langue (ID: 9999)>");
+    EXPECT_EQ(LanguageName(LanguageIdOf(1142)), u"Latin");
+    EXPECT_EQ(LanguageName(LanguageIdOf(0x040C)), u"Français (France)");
     const auto& all = GetLangManager().Languages();
     ASSERT_GT(all.size(), 100u);
     // Sorted by name: "Allemand" comes before "Français".
     size_t german = 0;
     size_t french = 0;
     for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].second == 0x0407)
+        if (all[i].second == LanguageIdOf(0x0407))
             german = i;
-        if (all[i].second == 0x040C)
+        if (all[i].second == LanguageIdOf(0x040C))
             french = i;
     }
     EXPECT_LT(german, french);
@@ -55,18 +55,25 @@ TEST(TLanguages, IdsSplitAndJoinAndComeFromFormats)
     EXPECT_EQ(LanguageOfAttribute(AttributeOf(NoLanguage)), NoLanguage);
 }
 
+static std::vector<TLanguageId> Ids(std::initializer_list<uint32_t> raw)
+{
+    std::vector<TLanguageId> ids;
+    for (uint32_t id : raw)
+        ids.push_back(LanguageIdOf(id));
+    return ids;
+}
+
 TEST(TLanguages, HistoryKeepsTheEightMostRecent)
 {
     TLangManager manager;
     for (uint32_t id = 1; id <= 9; ++id)
-        manager.AddToHistory(0x0400 + id);
-    EXPECT_EQ(manager.History(),
-              (std::vector<uint32_t>{0x409, 0x408, 0x407, 0x406, 0x405, 0x404, 0x403, 0x402}));
-    manager.AddToHistory(0x404);
-    EXPECT_EQ(manager.History().front(), 0x404u);
+        manager.AddToHistory(LanguageIdOf(0x0400 + id));
+    EXPECT_EQ(manager.History(), Ids({0x409, 0x408, 0x407, 0x406, 0x405, 0x404, 0x403, 0x402}));
+    manager.AddToHistory(LanguageIdOf(0x404));
+    EXPECT_EQ(manager.History().front(), LanguageIdOf(0x404));
     EXPECT_EQ(manager.History().size(), 8u);
-    manager.AddToHistory(1024);
-    EXPECT_EQ(manager.History().front(), 0x404u);
+    manager.AddToHistory(NoLanguage);
+    EXPECT_EQ(manager.History().front(), LanguageIdOf(0x404));
 }
 
 TEST(TLanguages, StoredHistoryIsReadInOrderAndLimited)
@@ -82,7 +89,7 @@ TEST(TLanguages, StoredHistoryIsReadInOrderAndLimited)
         return stored[key];
     });
     EXPECT_EQ(asked.size(), 8u);
-    EXPECT_EQ(manager.History(), (std::vector<uint32_t>{0x401, 0x402, 0x404, 0x405, 0x406, 0x407, 0x408}));
+    EXPECT_EQ(manager.History(), Ids({0x401, 0x402, 0x404, 0x405, 0x406, 0x407, 0x408}));
 
     std::map<std::string, int32_t> written;
     manager.WriteHistory([&](const std::string& key, int32_t value) { written[key] = value; });
@@ -90,7 +97,7 @@ TEST(TLanguages, StoredHistoryIsReadInOrderAndLimited)
     EXPECT_EQ(written["A"], 0x401);
 
     manager.ReadHistory(-1, [](const std::string&, uint32_t fallback) { return fallback; });
-    EXPECT_EQ(manager.History(), std::vector<uint32_t>{0x040C});
+    EXPECT_EQ(manager.History(), Ids({0x040C}));
 
     // A cleared history is stored empty and comes back empty, not as the user's language.
     manager.ClearHistory();
@@ -104,13 +111,13 @@ TEST(TLanguages, StoredHistoryIsReadInOrderAndLimited)
 TEST(TLanguages, FillingAListAddsTheExtraIdOnlyWhenMissing)
 {
     TLangManager& manager = GetLangManager();
-    manager.AddToHistory(0x040C);
-    std::vector<std::pair<std::u16string, uint32_t>> list;
-    manager.FillLanguageList(list, true, 0x040C);
+    manager.AddToHistory(LanguageIdOf(0x040C));
+    std::vector<std::pair<std::u16string, TLanguageId>> list;
+    manager.FillLanguageList(list, true, LanguageIdOf(0x040C));
     const size_t expected = manager.History().size() + 1 + manager.Languages().size();
     EXPECT_EQ(list.size(), expected);
     list.clear();
-    manager.FillLanguageList(list, false, 9999);
+    manager.FillLanguageList(list, false, LanguageIdOf(9999));
     EXPECT_EQ(list.back().first, u"<Autre langue (ID: 9999)>");
 }
 

@@ -23,7 +23,7 @@ protected:
     }
     std::string Range(int32_t i = 0)
     {
-        const TDocRange& r = Doc.Selection().GetRange(i);
+        const TDocRange& r = Doc.Select().Ranges().GetRange(i);
         return std::to_string(r.Start.Paragraph) + "." + std::to_string(r.Start.Offset) + "-" +
                std::to_string(r.End.Paragraph) + "." + std::to_string(r.End.Offset);
     }
@@ -47,14 +47,14 @@ TEST_F(TDocSelectionTest, EndsAreOrderedAndMovedOffParagraphEdges)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Doc.SetSelection(c.Sp, c.So, c.Ep, c.Eo, 0);
+        Doc.Select().SetSelection(c.Sp, c.So, c.Ep, c.Eo, 0);
         EXPECT_EQ(Range(), c.Expected);
     }
 }
 
 TEST_F(TDocSelectionTest, RangesMeetingAtAParagraphBoundaryMerge)
 {
-    TCompoundFragment& selection = Doc.Selection();
+    TCompoundFragment& selection = Doc.Select().Ranges();
     selection.SetSingleRange(1, 0, 1, 3);
     TDocRange second;
     MakeRange(2, 0, 2, 4, second);
@@ -68,8 +68,8 @@ TEST_F(TDocSelectionTest, ACellToCellSelectionBecomesABlockOfCells)
 {
     AddTable(Doc, 3, 3);
     // Paragraph 5 starts the table: rows of three cells and a marker.
-    Doc.SetSelection(5, 1, 10, 2, 0);
-    TCompoundFragment& selection = Doc.Selection();
+    Doc.Select().SetSelection(5, 1, 10, 2, 0);
+    TCompoundFragment& selection = Doc.Select().Ranges();
     ASSERT_EQ(selection.GetCount(), 4);
     EXPECT_EQ(Range(0), "5.0-5.4");
     EXPECT_EQ(Range(1), "6.0-6.4");
@@ -81,12 +81,12 @@ TEST_F(TDocSelectionTest, ACellToCellSelectionBecomesABlockOfCells)
 TEST_F(TDocSelectionTest, QueriesOfTheSelection)
 {
     AddTextParagraph(Doc, u"note", TStory::Footnotes);
-    Doc.SetSelection(1, 0, 1, 2, 0);
-    EXPECT_EQ(Doc.SelectionStory(), 0);
+    Doc.Select().SetSelection(1, 0, 1, 2, 0);
+    EXPECT_EQ(Doc.Select().SelectionStory(), 0);
     TDocRange note;
     MakeRange(5, 0, 5, 2, note);
-    Doc.Selection().InsertRangeAt(1, note);
-    EXPECT_EQ(Doc.SelectionStory(), 255);
+    Doc.Select().Ranges().InsertRangeAt(1, note);
+    EXPECT_EQ(Doc.Select().SelectionStory(), 255);
 
     TCompoundFragment inside;
     inside.SetSingleRange(2, 1, 2, 3);

@@ -223,14 +223,14 @@ TEST(TSectionTest, ApplyToChoices)
     EXPECT_EQ(choices[0].Text, u"à tout le document");
 
     AddTextParagraph(doc, u"abc");
-    MakePosition(1, 2, doc.Caret);
+    MakePosition(1, 2, doc.Select().Caret);
     choices.clear();
     EXPECT_EQ(doc.FillApplyToList(&choices, 0x1F), TApplyTo::FromHere);
     ASSERT_EQ(choices.size(), 2u);
     EXPECT_EQ(choices[1].Scope, TApplyTo::WholeDocument);
 
     TTwoSections t;
-    t.Doc.Selection().SetSingleRange(1, 0, 2, 1);
+    t.Doc.Select().Ranges().SetSingleRange(1, 0, 2, 1);
     choices.clear();
     EXPECT_EQ(t.Doc.FillApplyToList(&choices, 0x1F), TApplyTo::SelectedSections);
     ASSERT_EQ(choices.size(), 3u);
@@ -241,13 +241,13 @@ TEST(TSectionTest, CommonSectionFormat)
 {
     TTwoSections t;
     t.Second->Format.ColumnCount = 2;
-    t.Doc.Selection().SetSingleRange(0, 0, 3, 1);
+    t.Doc.Select().Ranges().SetSingleRange(0, 0, 3, 1);
     TSectionFormat common;
     t.Doc.GetCommonSectionFormat(common);
     EXPECT_EQ(common.ColumnCount, int32_t(0x80000000));
     EXPECT_EQ(common.LineBetween, 0);
-    t.Doc.Selection().Reset();
-    MakePosition(3, 0, t.Doc.Caret);
+    t.Doc.Select().Ranges().Reset();
+    MakePosition(3, 0, t.Doc.Select().Caret);
     t.Doc.GetCommonSectionFormat(common);
     EXPECT_EQ(common.ColumnCount, 2);
 }

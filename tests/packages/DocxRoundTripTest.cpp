@@ -334,7 +334,7 @@ TEST_F(DocxRoundTripTest, ColumnsGivenToASelectionComeBack)
 {
     TDoc* doc = LoadRtf("{\\rtf1 un\\par deux\\par trois\\par}");
     ASSERT_TRUE(doc);
-    doc->SetSelection(1, 0, 1, 5, 0);
+    doc->Select().SetSelection(1, 0, 1, 5, 0);
     TSectionFormat columns;
     DefaultSectionFormat(columns);
     columns.ColumnCount = 2;

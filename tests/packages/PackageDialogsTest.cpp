@@ -380,7 +380,7 @@ TEST_F(PackageDialogsTest, TheCoverBookmarkIsReadWhereItIsNow)
     ASSERT_EQ(CollectCoverCandidates(*doc).size(), 1u);
     EXPECT_TRUE(CollectCoverCandidates(*doc)[0].Chosen);
     // Two paragraphs joined before the picture: the bookmark moves with it.
-    doc->SetSelection(0, 2, 0, 2, 0);
+    doc->Select().SetSelection(0, 2, 0, 2, 0);
     editing::actions::JoinParagraphs(*doc, {0, 1});
     const std::vector<TAvailableCover> candidates = CollectCoverCandidates(*doc);
     ASSERT_EQ(candidates.size(), 1u);

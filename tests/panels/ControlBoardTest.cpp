@@ -168,16 +168,16 @@ TEST_F(TControlBoardTest, TheMapFollowsTheCaretAndGoesToAClickedHeading)
     EXPECT_EQ(lists::HeadingListOf(*Doc).Current, 1) << "the caret lies under the second heading";
     const host::TRect third = map->TextRect(2);
     map->ClickAt(third.Left + 3, third.Top + 3, 0, false);
-    EXPECT_EQ(Doc->Caret.Paragraph, 4);
-    EXPECT_EQ(Doc->Caret.Offset, 0);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 4);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 0);
     EXPECT_GT(Host.Updates, 0);
     // A double click collapses nothing here (no sub-headings) and leaves the caret.
     SetCaret(0, 1);
     map->ClickAt(third.Left + 3, third.Top + 3, 0, true);
-    EXPECT_EQ(Doc->Caret.Paragraph, 0);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 0);
     // Off the text nothing happens.
     map->ClickAt(map->Width() - 2, third.Top + 3, 0, false);
-    EXPECT_EQ(Doc->Caret.Paragraph, 0);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 0);
     // Dropping the first heading before the third swaps the first two chapters.
     lists::HeadingListOf(*Doc).ClearSelection();
     lists::HeadingListOf(*Doc).SetSelected(0, true);
@@ -188,7 +188,7 @@ TEST_F(TControlBoardTest, TheMapFollowsTheCaretAndGoesToAClickedHeading)
 TEST_F(TControlBoardTest, TheBookmarksPageRenamesItsHighlightedBookmarkAndKeepsItHighlighted)
 {
     for (const auto& [paragraph, name] : {std::pair{1, u"alpha"}, std::pair{3, u"beta"}}) {
-        Doc->SetSelection(paragraph, 0, paragraph, 2, 0);
+        Doc->Select().SetSelection(paragraph, 0, paragraph, 2, 0);
         editing::actions::InsertBookmark(*Doc, name);
     }
     SetCaret(0, 0);

@@ -118,7 +118,7 @@ TEST_F(TDocMapItemsTest, InANoteTheHeadingBeforeItsReferenceIsCurrent)
     editing::TInsertNote_Options options;
     options.Story = 1;
     editing::actions::InsertNote(*Doc, options);
-    ASSERT_EQ(Doc->StoryOfParagraph(Doc->Caret.Paragraph), model::TStory::Footnotes);
+    ASSERT_EQ(Doc->StoryOfParagraph(Doc->Select().Caret.Paragraph), model::TStory::Footnotes);
     EXPECT_EQ(MapParagraphOfCaret(*Doc), 1) << "the paragraph of the note's mark";
     EXPECT_EQ(List().FindHeadingAt(MapParagraphOfCaret(*Doc), 8), 0) << "not the last heading";
 }
@@ -263,8 +263,8 @@ TEST_F(TDocMapItemsTest, MovingBlocksCarriesTheirTextInOneUndoStep)
         ASSERT_TRUE(MoveHeadingBlocks(*Doc, list, list.ListedRows(8), c.DropRow, 8));
         EXPECT_EQ(Text(), c.After);
         EXPECT_EQ(Doc->UndoIndex, undo + 1);
-        EXPECT_EQ(Doc->Caret.Offset, 0);
-        EXPECT_FALSE(Doc->HasSelection());
+        EXPECT_EQ(Doc->Select().Caret.Offset, 0);
+        EXPECT_FALSE(Doc->Select().HasSelection());
         editing::UndoLast(*Doc);
         EXPECT_EQ(Text(), before);
     }

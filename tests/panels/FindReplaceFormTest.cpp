@@ -153,8 +153,8 @@ TEST_F(TFindReplaceFormTest, ReplaceAllFromTheWindowThenTheRepeatCommand)
     Form->SetFindBoxText(u"chien");
     SetCaret(0, 0);
     Form->RunSearchCommand(TSearchCommand::FindNext);
-    ASSERT_TRUE(Doc->HasSelection());
-    EXPECT_EQ(Doc->GetRangeText(Doc->Selection().GetRange(0), 0x10), u"chien");
+    ASSERT_TRUE(Doc->Select().HasSelection());
+    EXPECT_EQ(Doc->GetRangeText(Doc->Select().Ranges().GetRange(0), 0x10), u"chien");
     EXPECT_EQ(Form->State().FindHistory.front(), u"chien");
 }
 
@@ -568,16 +568,16 @@ TEST_F(TFindReplaceFormTest, BrowsingByTheLastSearchGoesBothWaysWithoutAsking)
     EXPECT_TRUE(Form->Visible());
     Form->SetFindBoxText(u"chat");
     Form->FindNextClick();
-    ASSERT_TRUE(Doc->HasSelection());
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1);
+    ASSERT_TRUE(Doc->Select().HasSelection());
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 1);
     Prompts.Shown.clear();
     const int questions = Prompts.WrapQuestions;
     // Down from the last one: nothing, no wrap, no message, the selection stays.
     EXPECT_FALSE(Form->BrowseBySearch(false));
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 1);
     // Up: the first one, whatever the window's direction.
     EXPECT_TRUE(Form->BrowseBySearch(true));
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 0);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 0);
     EXPECT_FALSE(Form->State().Flags & FindFlag::Upward);
     EXPECT_EQ(Prompts.WrapQuestions, questions);
     EXPECT_TRUE(Prompts.Shown.empty());

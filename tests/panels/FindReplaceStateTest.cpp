@@ -217,7 +217,7 @@ TEST_F(TFindReplaceStateTest, TheSelectionDecidesWhetherASearchKeepsToIt)
         SetText(c.Paragraphs);
         Select(c.First.Start.Paragraph, c.First.Start.Offset, c.First.End.Paragraph, c.First.End.Offset);
         if (c.Second)
-            Doc->Selection().InsertRangeAt(1, *c.Second);
+            Doc->Select().Ranges().InsertRangeAt(1, *c.Second);
         EXPECT_EQ(DetermineSearchScope(*Doc, c.FindText, false), c.Expected);
     }
     SetText({u"un", u"deux"});
@@ -277,10 +277,10 @@ TEST_F(TFindReplaceStateTest, FindNextStaysInTheSelectionUntilTheUserMoves)
     State.FindText = u"chat";
     EXPECT_TRUE(State.Run(TSearchAction::FindNext, *Doc, search));
     EXPECT_EQ(State.Scope.State, TScopeState::Selection);
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 3);
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Offset, 3);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 1);
     EXPECT_TRUE(State.Run(TSearchAction::FindNext, *Doc, search));
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 19);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Offset, 19);
     // The selection is done: the rest is not wanted, nothing more is found.
     EXPECT_FALSE(State.Run(TSearchAction::FindNext, *Doc, search));
     EXPECT_EQ(prompts.Asked, 1);
@@ -288,5 +288,5 @@ TEST_F(TFindReplaceStateTest, FindNextStaysInTheSelectionUntilTheUserMoves)
     // A move of the user's own begins a new run over the document.
     SetCaret(0, 0);
     EXPECT_TRUE(State.Run(TSearchAction::FindNext, *Doc, search));
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 0);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 0);
 }

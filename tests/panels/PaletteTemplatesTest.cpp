@@ -266,8 +266,8 @@ TEST_F(TPaletteTemplatesTest, ApplyingATemplateKeepsTheSelectionAndUndoesInOneSt
     ApplyPaletteTemplate(*Doc, 4); // "Rouge gras"
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 4), 1);
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 1), 0);
-    EXPECT_TRUE(Doc->HasSelection());
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 3);
+    EXPECT_TRUE(Doc->Select().HasSelection());
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Offset, 3);
     EXPECT_EQ(editing::UndoListCount(*Doc), steps + 1);
     editing::UndoLast(*Doc);
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 4), 0);

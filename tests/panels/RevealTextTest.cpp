@@ -177,7 +177,7 @@ TEST_F(TRevealTextTest, RunsOfTheDocumentAreListedWithTheirFragments)
     EXPECT_EQ(bold[1].Start.Paragraph, 2);
 
     RunRevealLink(Host, *Doc, reveallink::Fragment, SecondOf(reveallink::FontRun), "");
-    EXPECT_EQ(Doc->Selection().GetCount(), 2);
+    EXPECT_EQ(Doc->Select().Ranges().GetCount(), 2);
     EXPECT_EQ(Host.Focused, 1);
 }
 
@@ -217,9 +217,9 @@ TEST_F(TRevealTextTest, CtrlOnAFragmentProtectsItAndKeepsTheSelection)
         editing::GetFieldRange(*Doc, *editing::State(*Doc).FieldLists.Protections[0]);
     EXPECT_EQ(protectedRange.Start.Paragraph, ranges[0].Start.Paragraph);
     EXPECT_EQ(protectedRange.Start.Offset, ranges[0].Start.Offset);
-    ASSERT_EQ(Doc->Selection().GetCount(), 1);
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1) << "the selection stays";
-    EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 3);
+    ASSERT_EQ(Doc->Select().Ranges().GetCount(), 1);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 1) << "the selection stays";
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).End.Offset, 3);
 }
 
 TEST_F(TRevealTextTest, TheInsertionPointIsHeadedAndDescribedAtOffsetZero)
@@ -621,9 +621,9 @@ TEST_F(TRevealTextTest, TwoSelectedRangesAreComparedAtOnce)
 {
     SetText({u"un", u"deux"});
     Select(0, 0, 0, 2);
-    Doc->KeepSelectionForMultiSelect();
-    Doc->SetSelection(1, 0, 1, 4, 4);
-    ASSERT_EQ(Doc->Selection().GetCount(), 2);
+    Doc->Select().KeepSelectionForMultiSelect();
+    Doc->Select().SetSelection(1, 0, 1, 4, 4);
+    ASSERT_EQ(Doc->Select().Ranges().GetCount(), 2);
     StartFormatComparison(*Doc);
     EXPECT_EQ(FormatComparisonState(*Doc), 3);
     const std::u16string text = ProduceRevealText(*Doc, Choice(true, false));
@@ -639,7 +639,7 @@ TEST_F(TRevealTextTest, SpecialCharactersAreCountedAsObjects)
                           u"2\x0c"));
     ExpectLinksAreTheBuilders(text);
     RunRevealLink(Host, *Doc, reveallink::Object + 7, 0, "");
-    EXPECT_EQ(Doc->Selection().GetCount(), 2);
+    EXPECT_EQ(Doc->Select().Ranges().GetCount(), 2);
 
     SetText({u"rien"});
     SetCaret(0, 1);
@@ -765,9 +765,9 @@ TEST_F(TRevealTextTest, FloatingShapesAreCountedAndTheirLinkSelectsThem)
     ExpectLinksAreTheBuilders(text);
     RunRevealLink(Host, *Doc, reveallink::Shape, 1, "");
     EXPECT_EQ(Host.Ran, std::vector<platform::TCommandId>{platform::TCommandId::SelectPicture});
-    EXPECT_EQ(Doc->SelectedShapes(), std::vector<model::TShape*>{shapes[1]});
+    EXPECT_EQ(Doc->Select().SelectedShapes(), std::vector<model::TShape*>{shapes[1]});
     RunRevealLink(Host, *Doc, reveallink::ShapesAll, 0, "");
-    EXPECT_EQ(Doc->SelectedShapes().size(), 2u);
+    EXPECT_EQ(Doc->Select().SelectedShapes().size(), 2u);
 }
 
 } // namespace

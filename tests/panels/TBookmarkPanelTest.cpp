@@ -44,7 +44,7 @@ protected:
     {
         Select(paragraph, 0, paragraph, 2);
         editing::actions::InsertHyperlink(*Doc, model::BuildHyperlinkInstruction(target, location, nullptr));
-        Doc->ClearSelection(0);
+        Doc->Select().ClearSelection(0);
     }
     std::vector<std::u16string> LinkLocations()
     {
@@ -62,7 +62,7 @@ protected:
     {
         Select(paragraph, 0, paragraph, 2);
         editing::actions::InsertBookmark(*Doc, name);
-        Doc->ClearSelection(0);
+        Doc->Select().ClearSelection(0);
     }
 };
 

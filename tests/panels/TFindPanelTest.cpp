@@ -192,8 +192,8 @@ TEST_F(TFindPanelTest, ClickingAnOccurrenceSelectsItAndAnEditIgnoresClicksTillIt
     Panel->SetFindText(u"chat");
     Settle();
     Panel->LinkClick(FindLink::Occurrence, 2);
-    ASSERT_TRUE(Doc->HasSelection());
-    const model::TDocRange range = Doc->Selection().GetRange(0);
+    ASSERT_TRUE(Doc->Select().HasSelection());
+    const model::TDocRange range = Doc->Select().Ranges().GetRange(0);
     EXPECT_EQ(range.Start.Paragraph, 1);
     EXPECT_EQ(range.Start.Offset, 25);
     EXPECT_EQ(range.End.Offset, 29);
@@ -201,11 +201,11 @@ TEST_F(TFindPanelTest, ClickingAnOccurrenceSelectsItAndAnEditIgnoresClicksTillIt
     ASSERT_FALSE(Window->State().FindHistory.empty());
     EXPECT_EQ(Window->State().FindHistory.front(), u"chat");
 
-    Doc->ClearSelection(0);
+    Doc->Select().ClearSelection(0);
     Panel->SetFindText(u"noir");
     Panel->Refresh(Doc);
     Panel->LinkClick(FindLink::Occurrence, 0);
-    EXPECT_FALSE(Doc->HasSelection()) << "the results do not show the last edit yet";
+    EXPECT_FALSE(Doc->Select().HasSelection()) << "the results do not show the last edit yet";
 }
 
 TEST_F(TFindPanelTest, SelectAllMakesTheOccurrencesTheSelection)
@@ -213,9 +213,9 @@ TEST_F(TFindPanelTest, SelectAllMakesTheOccurrencesTheSelection)
     Panel->SetFindText(u"chat");
     Settle();
     Panel->SelectAllClick();
-    ASSERT_TRUE(Doc->HasSelection());
-    EXPECT_EQ(Doc->Selection().GetCount(), 3);
-    EXPECT_EQ(Doc->Selection().GetRange(1).Start.Paragraph, 1);
+    ASSERT_TRUE(Doc->Select().HasSelection());
+    EXPECT_EQ(Doc->Select().Ranges().GetCount(), 3);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(1).Start.Paragraph, 1);
 }
 
 // The page on a board of the width it first has with the normal buttons (seven of 32 pixels with
@@ -309,9 +309,9 @@ TEST_F(TFindPanelTest, EnterFindsDownwardsAndEscapeGoesBackToTheDocument)
     SetCaret(1, 0);
     Window->State().Flags |= FindFlag::Upward;
     EXPECT_TRUE(Panel->BoxKey(false, uint16_t(host::vk::Return)));
-    ASSERT_TRUE(Doc->HasSelection());
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1) << "downwards from the caret";
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 3);
+    ASSERT_TRUE(Doc->Select().HasSelection());
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 1) << "downwards from the caret";
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Offset, 3);
     EXPECT_TRUE(Window->State().Flags & FindFlag::Upward) << "the window keeps its direction";
     const int focused = Host.Focused;
     EXPECT_TRUE(Panel->BoxKey(true, uint16_t(host::vk::Escape)));
@@ -426,8 +426,8 @@ TEST_F(TFindPanelTest, CollapsedPartsLeftOutAreOfferedSelectedAndExpanded)
     platform::ViewOptions().Flags = flags;
 
     Panel->LinkClick(FindLink::SelectCollapsed, 0);
-    ASSERT_EQ(Doc->Selection().GetCount(), 1);
-    const model::TDocRange part = Doc->Selection().GetRange(0);
+    ASSERT_EQ(Doc->Select().Ranges().GetCount(), 1);
+    const model::TDocRange part = Doc->Select().Ranges().GetRange(0);
     EXPECT_EQ(part.Start.Paragraph, 1);
     EXPECT_EQ(part.Start.Offset, 0);
     EXPECT_EQ(part.End.Paragraph, 1);
@@ -436,7 +436,7 @@ TEST_F(TFindPanelTest, CollapsedPartsLeftOutAreOfferedSelectedAndExpanded)
 
     Panel->LinkClick(FindLink::ExpandCollapsed, 0);
     EXPECT_FALSE(Doc->IsParagraphHidden(1));
-    EXPECT_FALSE(Doc->HasSelection());
+    EXPECT_FALSE(Doc->Select().HasSelection());
     Settle();
     EXPECT_EQ(Panel->StatusText(), u"Résultats (2):");
     EXPECT_EQ(Panel->ResultsText().find(u"12000:0"), std::u16string::npos);

@@ -132,7 +132,7 @@ TEST_F(TIndexPanelTest, ModifyingAnEntryGoesThroughTheDialogAndGoingToItMovesThe
     SetCaret(0, 0);
     const int focused = Host.Focused;
     Panel->GoToEntry();
-    EXPECT_EQ(Doc->Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 1);
     EXPECT_EQ(Host.Focused, focused + 1);
 }
 

@@ -168,7 +168,7 @@ TEST_F(TListManagerTest, StyleListsAreRefusedAndListsWithoutParagraphsExplained)
     // A list with paragraphs: they become the selection.
     Page->Pick(0);
     EXPECT_TRUE(Page->SelectListInDocument());
-    EXPECT_TRUE(Doc->HasSelection());
+    EXPECT_TRUE(Doc->Select().HasSelection());
 }
 
 TEST_F(TListManagerTest, ACutPictureIsOfferedToTheFullPreview)

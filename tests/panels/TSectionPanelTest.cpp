@@ -100,7 +100,7 @@ TEST_F(TSectionPanelTest, GroupAndSectionLinksChangeOnlyThePage)
 
     RunSectionLink(Host, *Doc, sectionlink::FirstSection + 2);
     EXPECT_EQ(CurrentSectionIndex(*Doc), 2);
-    EXPECT_EQ(Doc->Caret.Paragraph, 0) << "highlighting leaves the caret";
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 0) << "highlighting leaves the caret";
     EXPECT_EQ(Host.Focused, 0) << "and the keyboard on the page";
     EXPECT_FALSE(Doc->IsModified());
 }
@@ -140,8 +140,8 @@ TEST_F(TSectionPanelTest, DialogLinksRunTheirCommandWithTheCaretInTheSection)
         EXPECT_EQ(scoped, c.SectionScope);
         EXPECT_EQ(page, c.Page < 0 ? 2 : c.Page);
         EXPECT_FALSE(platform::HasProgramState(platform::ProgramState::SectionPanelScope)) << "cleared after";
-        EXPECT_EQ(Doc->Caret.Paragraph, 2);
-        EXPECT_EQ(Doc->Caret.Offset, 0);
+        EXPECT_EQ(Doc->Select().Caret.Paragraph, 2);
+        EXPECT_EQ(Doc->Select().Caret.Offset, 0);
         EXPECT_EQ(CurrentSectionIndex(*Doc), 2);
     }
     Host.OnRun = nullptr;
@@ -261,7 +261,7 @@ TEST_F(TSectionPanelTest, BreakLinksPutTheCaretOnTheBreakAndOfferTheKinds)
 {
     SetCaret(1, 0);
     RunSectionLink(Host, *Doc, sectionlink::BreakBefore);
-    EXPECT_EQ(Doc->Caret.Paragraph, 0);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 0);
     EXPECT_EQ(CurrentSectionIndex(*Doc), 1) << "the section stays highlighted";
     EXPECT_EQ(Host.Menus, std::vector<std::string>{"SECTBREAKKIND"});
 }

@@ -27,11 +27,11 @@ TEST_F(TSelPanelTest, EachRangeShowsTheStartOfItsFirstParagraph)
 {
     const std::u16string longText(60, u'x');
     SetText({u"alpha beta", u"gamma", longText, u"fin"});
-    Doc->SetSelection(0, 0, 0, 5, 0);
-    Doc->KeepSelectionForMultiSelect();
-    Doc->SetSelection(0, 6, 1, 3, 4);
-    Doc->KeepSelectionForMultiSelect();
-    Doc->SetSelection(2, 0, 2, 60, 4);
+    Doc->Select().SetSelection(0, 0, 0, 5, 0);
+    Doc->Select().KeepSelectionForMultiSelect();
+    Doc->Select().SetSelection(0, 6, 1, 3, 4);
+    Doc->Select().KeepSelectionForMultiSelect();
+    Doc->Select().SetSelection(2, 0, 2, 60, 4);
     const TSelectionListing listing = ListSelection(*Doc);
     EXPECT_FALSE(listing.Empty);
     EXPECT_FALSE(listing.Protected);
@@ -76,14 +76,15 @@ TEST_F(TSelPanelTest, PickedFragmentsAreUnprotectedSelectedOrWorkedOnWithTheSele
 
     Select(2, 0, 2, 5);
     std::u16string selectedWhileRunning;
-    WithFragmentsSelected(
-        *Doc, {first}, [&] { selectedWhileRunning = Doc->GetRangeText(Doc->Selection().GetRange(0), 0x10); });
+    WithFragmentsSelected(*Doc, {first}, [&] {
+        selectedWhileRunning = Doc->GetRangeText(Doc->Select().Ranges().GetRange(0), 0x10);
+    });
     EXPECT_EQ(selectedWhileRunning, u"premier");
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 2) << "the selection comes back";
-    EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 5);
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 2) << "the selection comes back";
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).End.Offset, 5);
 
     ASSERT_TRUE(SelectFragments(*Doc, {first}));
-    EXPECT_EQ(Doc->GetRangeText(Doc->Selection().GetRange(0), 0x10), u"premier");
+    EXPECT_EQ(Doc->GetRangeText(Doc->Select().Ranges().GetRange(0), 0x10), u"premier");
 
     UnprotectFragments(*Doc, {first});
     const TSelectionListing after = ListSelection(*Doc);

@@ -208,8 +208,8 @@ TEST_F(TStylePanelPageTest, ApplyingSelectingAndDoubleClicking)
     Panel->Refresh(Doc);
     Panel->Pick(LineOf(Quote));
     EXPECT_EQ(Panel->SelectParagraphs(), 1);
-    ASSERT_TRUE(Doc->HasSelection());
-    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 2);
+    ASSERT_TRUE(Doc->Select().HasSelection());
+    EXPECT_EQ(Doc->Select().Ranges().GetRange(0).Start.Paragraph, 2);
     EXPECT_EQ(Host.Focused, 1);
 
     SetCaret(0, 0);

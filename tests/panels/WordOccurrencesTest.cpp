@@ -191,7 +191,7 @@ TEST_F(TWordOccurrencesTest, SelectingTheOccurrencesMakesThemTheSelectionAndEnds
     EXPECT_FALSE(SelectWordOccurrences(*Doc)) << "not before the scan is done";
     ScanToEnd();
     ASSERT_TRUE(SelectWordOccurrences(*Doc));
-    const model::TCompoundFragment& selection = Doc->Selection();
+    const model::TCompoundFragment& selection = Doc->Select().Ranges();
     ASSERT_EQ(selection.GetCount(), 2);
     EXPECT_EQ(selection.GetRange(0).Start.Offset, 3);
     EXPECT_EQ(selection.GetRange(1).Start.Paragraph, 2);

@@ -291,8 +291,8 @@ void ExpectSameCounts(const shell::TTextCounts& a, const shell::TTextCounts& b)
 
 void TypeAt(model::TDoc& doc, int32_t paragraph, int32_t offset, std::u16string_view text)
 {
-    doc.Selection().Reset();
-    model::MakePosition(paragraph, offset, doc.Caret);
+    doc.Select().Ranges().Reset();
+    model::MakePosition(paragraph, offset, doc.Select().Caret);
     editing::actions::TypeText(doc, text);
 }
 
@@ -359,16 +359,16 @@ TEST_F(BackgroundWorkTest, TheShownCountsAreTheSelectionsWhileTheDocumentsStayFo
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const model::TDocRange& first = c.Ranges.front();
-        doc.Selection().SetSingleRange(first.Start.Paragraph, first.Start.Offset, first.End.Paragraph,
-                                       first.End.Offset);
+        doc.Select().Ranges().SetSingleRange(first.Start.Paragraph, first.Start.Offset, first.End.Paragraph,
+                                             first.End.Offset);
         for (size_t i = 1; i < c.Ranges.size(); ++i)
-            doc.Selection().InsertRangeAt(doc.Selection().GetCount(), c.Ranges[i]);
+            doc.Select().Ranges().InsertRangeAt(doc.Select().Ranges().GetCount(), c.Ranges[i]);
         EXPECT_FALSE(shell::CountsUpToDate(doc)) << "another selection is counted again";
         EXPECT_TRUE(shell::CountSlice(doc, -1));
         ExpectSameCounts(shell::ShownCounts(doc), OneShotCounts(doc));
         ExpectSameCounts(shell::DocumentCounts(doc), whole);
     }
-    doc.Selection().Reset();
+    doc.Select().Ranges().Reset();
     Dispatcher().CloseDocument(&doc, true);
 }
 
@@ -513,9 +513,9 @@ TEST_F(BackgroundWorkTest, TheStatusBarCountsThePairSideBySideAndTheIdleWorkCoun
             Dispatcher().SideBySide(nullptr, nullptr);
         Dispatcher().Activate(first);
         if (c.Select)
-            first.Selection().SetSingleRange(0, 0, 0, 16); // "Le paragraphe 0 "
+            first.Select().Ranges().SetSingleRange(0, 0, 0, 16); // "Le paragraphe 0 "
         else
-            first.Selection().Reset();
+            first.Select().Ranges().Reset();
         ASSERT_TRUE(shell::CountSlice(first, -1));
         shell::UpdateUINow();
         EXPECT_EQ(bar.FieldText(9), words(c.Shown));
@@ -603,7 +603,7 @@ TEST_F(BackgroundWorkTest, TheIdleWorkMarksTheSelectedWordAndTheStatusBarCountsA
     EndStartup();
     uint64_t now = 1000;
     panels::SetWordOccurrenceClock([&now] { return now; });
-    doc.SetSelection(0, 3, 0, 7, 0);
+    doc.Select().SetSelection(0, 3, 0, 7, 0);
     model::Services().ControlBoard().UserSelectionMoved(doc);
     for (int i = 0; i < 5; ++i) {
         now += 150;
@@ -617,7 +617,7 @@ TEST_F(BackgroundWorkTest, TheIdleWorkMarksTheSelectedWordAndTheStatusBarCountsA
     ASSERT_GE(root.GetCount(), 3);
     EXPECT_EQ(root.GetItem(0)->Caption(), "Sélectionner les occurrences");
     root.GetItem(0)->Click();
-    EXPECT_EQ(doc.Selection().GetCount(), 3);
+    EXPECT_EQ(doc.Select().Ranges().GetCount(), 3);
     shell::UpdateUINow();
     EXPECT_EQ(bar.MessageFlag(), 0) << "selecting them ends the marking and its count";
     panels::SetWordOccurrenceClock(nullptr);

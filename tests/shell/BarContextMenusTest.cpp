@@ -266,9 +266,9 @@ TEST_F(BarContextMenusTest, EachStatusFieldOpensItsOwnMenu)
 
     // With bookmarks, fields 0 and 1 have no menu: they list the bookmarks in the pop-up list, and
     // the bar ignores the pointer while it is open.
-    doc.Caret = {0, 3};
+    doc.Select().Caret = {0, 3};
     editing::InsertBookmark(doc, u"Début");
-    doc.Caret = {0, 0};
+    doc.Select().Caret = {0, 0};
     // The names as the field registry keeps them.
     doc.BookmarkNames() = {u"Début"};
     const host::TRect page = status.FieldRect(1);

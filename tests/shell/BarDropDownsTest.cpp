@@ -377,7 +377,7 @@ TEST_F(BarDropDownsTest, TheUnderlineMenuDrawsEachKindAsItsSampleLineAndAppliesI
     manager.SetMouseTool(TMouseTool::FormatPainter);
     EXPECT_EQ(UnderlineKindToCheck(doc), 6);
     manager.SetMouseTool(TMouseTool::Normal);
-    EXPECT_EQ(UnderlineKindToCheck(doc), int32_t(doc.CurrentCharFormat[model::CharAttr::Underline]));
+    EXPECT_EQ(UnderlineKindToCheck(doc), int32_t(doc.Select().CurrentCharFormat[model::CharAttr::Underline]));
 }
 
 TEST_F(BarDropDownsTest, TheColumnPresetsShowThePageWithTheirColumnsAndTheirNames)
@@ -454,8 +454,8 @@ TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheLis
 
         // The list of one entry at the selection (an entry inside the list for the simple kinds).
         const size_t chosen = c.Entries - 2;
-        doc.CurrentParFormat.List = uint32_t(entries[chosen]->Handle());
-        doc.CurrentParFormat.ListLevel = 0;
+        doc.Select().CurrentParFormat.List = uint32_t(entries[chosen]->Handle());
+        doc.Select().CurrentParFormat.ListLevel = 0;
         EXPECT_EQ(GalleryEntryAtSelection(entries, kind, doc), int32_t(chosen)) << c.Command;
 
         platform::TPopupMenu menu(nullptr);
@@ -491,7 +491,7 @@ TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheLis
     }
 
     // Without a list at the selection the no-list item is the one marked.
-    doc.CurrentParFormat.List = 0x80000000u;
+    doc.Select().CurrentParFormat.List = 0x80000000u;
     const std::vector<const model::TAutoList*> bullets = GalleryEntries(*gallery, 0);
     EXPECT_EQ(GalleryEntryAtSelection(bullets, 0, doc), -1);
     platform::TPopupMenu menu(nullptr);

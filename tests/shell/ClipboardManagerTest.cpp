@@ -92,7 +92,7 @@ TEST(ClipboardManagerTest, ACopyOffersHtmlRtfAndTextOfTheSelectionAsTheOptionsAl
     ASSERT_TRUE(model::Services().Files().LoadDocument(*doc, options));
     EXPECT_TRUE(shell::SelectionClipboardItems(*doc, 0).empty()) << "nothing selected, nothing offered";
 
-    doc->SetSelection(0, 0, 0, 7, 0);
+    doc->Select().SetSelection(0, 0, 0, 7, 0);
     const Items all = shell::SelectionClipboardItems(*doc, 0);
     std::vector<std::string> types;
     for (const host::TClipboardItem& item : all)
@@ -106,7 +106,7 @@ TEST(ClipboardManagerTest, ACopyOffersHtmlRtfAndTextOfTheSelectionAsTheOptionsAl
     EXPECT_EQ(all[0].Data.find("Version:0.9"), std::string::npos) << "no clipboard header on Linux";
     EXPECT_NE(all[0].Data.find("Bonjour"), std::string::npos);
 
-    doc->SetSelection(0, 8, 1, 5, 0);
+    doc->Select().SetSelection(0, 8, 1, 5, 0);
     const Items textOnly = shell::SelectionClipboardItems(*doc, platform::ClipFormatBit::NoRtf |
                                                                     platform::ClipFormatBit::NoHtml);
     ASSERT_EQ(textOnly.size(), 1u);
@@ -122,7 +122,7 @@ TEST(ClipboardManagerTest, ACopyOffersHtmlRtfAndTextOfTheSelectionAsTheOptionsAl
     std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> pictureDoc(model::CreateDocWithoutWindow(),
                                                                     &model::DestroyDocument);
     ASSERT_TRUE(model::Services().Files().LoadDocument(*pictureDoc, pictureOptions));
-    pictureDoc->SetSelection(0, 0, 0, 1, 0);
+    pictureDoc->Select().SetSelection(0, 0, 0, 1, 0);
     const Items png = shell::SelectionClipboardItems(*pictureDoc, 0);
     std::vector<std::string> pngTypes;
     for (const host::TClipboardItem& item : png)
@@ -144,7 +144,7 @@ TEST(ClipboardManagerTest, ADragOutListsTheCopyFormatsAndWritesOneOnRequest)
     std::string out;
     EXPECT_FALSE(shell::RenderSelectionAs(*doc, "text/html", 0, out));
 
-    doc->SetSelection(0, 0, 0, 12, 0);
+    doc->Select().SetSelection(0, 0, 0, 12, 0);
     EXPECT_EQ(
         shell::SelectionDragTypes(*doc, 0),
         (std::vector<std::string>{"text/html", "text/rtf", "application/rtf", "text/plain;charset=utf-8"}));
@@ -312,7 +312,7 @@ protected:
     }
     void Append(int32_t paragraph, int32_t end)
     {
-        Source->SetSelection(paragraph, 0, paragraph, end, 0);
+        Source->Select().SetSelection(paragraph, 0, paragraph, end, 0);
         ASSERT_TRUE(Manager().GetClippyBank().AppendSelection(*Source));
     }
 
@@ -356,7 +356,7 @@ TEST_F(ClipCollectorTest, ItsContentPastesIntoADocumentAndEmptyingTwiceDoesNothi
     model::TDocOpeningOptions options;
     model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
     ASSERT_TRUE(model::Services().Files().LoadDocument(*target, options));
-    target->SetSelection(0, 0, 0, 0, 0);
+    target->Select().SetSelection(0, 0, 0, 0, 0);
     ASSERT_TRUE(Manager().GetClippyBank().PasteInto(*target));
     // The clip's whole words take a space before the word they meet.
     EXPECT_EQ(MainText(*target).substr(0, 11), u"Bonjour Fin");
@@ -405,7 +405,7 @@ TEST_F(ClipCollectorTest, WhileItTakesEverythingCopiedNewContentIsFedButNeverASe
 
 TEST_F(ClipCollectorTest, TheCommandsCopyIntoShowHideAndEmptyTheCollector)
 {
-    Source->SetSelection(0, 0, 0, 7, 0);
+    Source->Select().SetSelection(0, 0, 0, 7, 0);
     shell::ExecuteCommand(TCommandId::CollectorCopy, Source);
     ASSERT_TRUE(Manager().HasClippyBank());
     model::TDoc& collector = Manager().GetClippyBank().Doc();

@@ -222,7 +222,7 @@ protected:
 TEST_F(CommandHandlersTest, TheFontDialogAppliesWhatChangedToTheSelection)
 {
     model::TDoc& doc = Open("a.rtf", "Bonjour le monde");
-    doc.SetSelection(0, 11, 0, 16, 0);
+    doc.Select().SetSelection(0, 11, 0, 16, 0);
     auto boldAt20 = [](dialogs::TFontFormatForm& form) {
         form.Find<platform::TCheckBox>("BoldCheck")->SetChecked(true);
         form.Find<platform::TEdit>("SizeEdit")->SetWideCaption(u"20");
@@ -325,7 +325,7 @@ TEST_F(CommandHandlersTest, TheFindWindowsFormatBarsEditTheirSidesPartialFormats
     dialogruns::AcceptRun<dialogs::TChooseLangForm>() = [](dialogs::TChooseLangForm& form) {
         auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("LangLstBx"));
         for (size_t i = 0; list && i < form.Listed().size(); ++i)
-            if (form.Listed()[i].second == 0x0407)
+            if (form.Listed()[i].second == model::LanguageIdOf(0x0407))
                 list->SetItemIndex(int32_t(i));
         form.SetModalResult(platform::ModalResult::Ok);
         form.DlgButtonClick(&form);
@@ -347,7 +347,7 @@ TEST_F(CommandHandlersTest, TheFindWindowsFormatBarsEditTheirSidesPartialFormats
 TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
 {
     model::TDoc& doc = Open("a.rtf", "Bonjour\\par le monde");
-    doc.SetSelection(1, 0, 1, 2, 0);
+    doc.Select().SetSelection(1, 0, 1, 2, 0);
     dialogruns::AcceptRun<dialogs::TParFormatForm>() = [](dialogs::TParFormatForm& form) {
         auto* alignment = form.Find<platform::TComboBox>("AlignCombo");
         alignment->SetItemIndex(1);
@@ -393,7 +393,7 @@ TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
 TEST_F(CommandHandlersTest, AnArmedPainterTakesTheAttributeCommands)
 {
     model::TDoc& doc = Open("a.rtf", "Bonjour");
-    doc.SetSelection(0, 0, 0, 3, 0);
+    doc.Select().SetSelection(0, 0, 0, 3, 0);
     Manager().SetMouseTool(TMouseTool::FormatPainter);
     model::ClearParFormat(Manager().Painter().ParFormat);
     model::ClearCharFormat(Manager().Painter().CharFormat);
@@ -460,7 +460,7 @@ TEST_F(CommandHandlersTest, TheBordersDialogAppliesTheChosenBorders)
 TEST_F(CommandHandlersTest, TheFontScaleDialogScalesTheSelectedSizes)
 {
     model::TDoc& doc = Open("a.rtf", "Bonjour le monde");
-    doc.SetSelection(0, 0, 0, 7, 0);
+    doc.Select().SetSelection(0, 0, 0, 7, 0);
     dialogruns::AcceptRun<dialogs::TScaleFontForm>() = [](dialogs::TScaleFontForm& form) {
         form.Find<platform::TEdit>("ScaleEdit")->SetWideCaption(u"150");
         return form.Accept();
@@ -694,7 +694,7 @@ TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnl
     // The caret's paragraph each time the envelope dialog opened.
     std::vector<int32_t> envelopesFrom;
     dialogruns::ShowRun<dialogs::TEnvelopeForm>() = [&](dialogs::TEnvelopeForm&) {
-        envelopesFrom.push_back(doc.Caret.Paragraph);
+        envelopesFrom.push_back(doc.Select().Caret.Paragraph);
     };
     const int32_t last = doc.LastParagraphOfStory(model::TStory::Main);
     ASSERT_EQ(last, 3);
@@ -721,22 +721,22 @@ TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnl
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        doc.ClearSelection(0);
-        doc.Caret = model::TDocPosition{};
-        doc.SelectionAnchor = doc.Caret;
+        doc.Select().ClearSelection(0);
+        doc.Select().Caret = model::TDocPosition{};
+        doc.Select().SelectionAnchor = doc.Select().Caret;
         Boxes.Texts.clear();
         Boxes.Answers = {c.Answer};
         envelopesFrom.clear();
         shell::OfferEnvelopePrinting(doc, c.FirstParagraph);
         EXPECT_EQ(Boxes.Texts, c.Asked);
         EXPECT_EQ(envelopesFrom, c.EnvelopesFrom);
-        EXPECT_EQ(doc.Caret.Paragraph, c.CaretParagraph);
+        EXPECT_EQ(doc.Select().Caret.Paragraph, c.CaretParagraph);
         if (c.CaretParagraph == last) {
             // Back at the end of the main text, after its last character.
             model::TDocPosition end;
             doc.LastCharOfParagraph(end, last);
-            EXPECT_EQ(doc.Caret.Offset, end.Offset);
-            EXPECT_FALSE(doc.HasSelection());
+            EXPECT_EQ(doc.Select().Caret.Offset, end.Offset);
+            EXPECT_FALSE(doc.Select().HasSelection());
         }
     }
     dialogruns::ShowRun<dialogs::TEnvelopeForm>() = [](dialogs::TEnvelopeForm& form) {
@@ -809,8 +809,8 @@ protected:
     }
     static void PlaceCaret(model::TDoc& doc, int32_t paragraph, int32_t offset)
     {
-        doc.Selection().Reset();
-        model::MakePosition(paragraph, offset, doc.Caret);
+        doc.Select().Ranges().Reset();
+        model::MakePosition(paragraph, offset, doc.Select().Caret);
     }
 };
 
@@ -821,7 +821,8 @@ TEST_F(EditingCommandsTest, ASelectedSymbolFieldOpensTheSymbolsWindowOnItsFontAn
     model::TField* symbol = editing::FieldWithCodeAt(doc, {0, 1}, model::FieldCode::Symbol);
     ASSERT_NE(symbol, nullptr);
     const model::TDocRange field = editing::GetFieldRange(doc, *symbol);
-    doc.SetSelection(field.Start.Paragraph, field.Start.Offset, field.End.Paragraph, field.End.Offset, 0);
+    doc.Select().SetSelection(field.Start.Paragraph, field.Start.Offset, field.End.Paragraph,
+                              field.End.Offset, 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::InsertSpecialCharacter));
     ASSERT_TRUE(dialogs::IsSymbolToolWindowShown());
     dialogs::TInsertSymbolForm& window = dialogs::ShowSymbolDialog(nullptr);
@@ -854,9 +855,9 @@ TEST_F(EditingCommandsTest, SelectAllTakesTheWholeTextAndTheNextFormatAppliesToI
     model::TDoc& doc = Open("a.rtf", "Bonjour");
     PlaceCaret(doc, 0, 3);
     EXPECT_TRUE(Manager().Execute(TCommandId::SelectAll));
-    ASSERT_TRUE(doc.HasSelection());
+    ASSERT_TRUE(doc.Select().HasSelection());
     model::TDocRange span;
-    doc.Selection().GetSpan(span);
+    doc.Select().Ranges().GetSpan(span);
     EXPECT_EQ(std::make_pair(span.Start.Paragraph, span.Start.Offset), std::make_pair(0, 0));
     EXPECT_EQ(std::make_pair(span.End.Paragraph, span.End.Offset), std::make_pair(0, doc.ParagraphLength(0)));
     Manager().Execute(TCommandId::Bold);
@@ -1020,8 +1021,8 @@ TEST_F(EditingCommandsTest, TheTableGapDeletionAlignsOnceAsItsOwnStepOnlyWhenThe
         ASSERT_TRUE(doc.IsInTable(2)) << "the paragraph between the tables went";
         const int32_t lowerRight = doc.TableRowOf(2)->Record.Cells[0].Right;
         EXPECT_EQ(lowerRight, c.Reattach ? 2000 : 3000);
-        EXPECT_EQ(doc.Caret.Paragraph, 2);
-        EXPECT_EQ(doc.Caret.Offset, 0);
+        EXPECT_EQ(doc.Select().Caret.Paragraph, 2);
+        EXPECT_EQ(doc.Select().Caret.Offset, 0);
         // The deletion, then one alignment of its own.
         EXPECT_EQ(editing::UndoListCount(doc) - steps, c.Reattach ? 2 : 1);
         Manager().Execute(TCommandId::Undo);
@@ -1085,7 +1086,7 @@ TEST_F(CommandHandlersTest, TheTypingAssistantTakesSelectionsOfAtMost63Character
     // German text: no checker is installed for it here.
     model::TDoc& doc =
         Open("long.rtf", "{\\rtf1\\ansi\\deflang1031\\lang1031 " + std::string(70, 'x') + " et  court\\par}");
-    doc.SetSelection(0, 0, 0, 70, 0);
+    doc.Select().SetSelection(0, 0, 0, 70, 0);
     Boxes.Texts.clear();
     Manager().Execute(TCommandId::AddToTypingAssistance);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
@@ -1100,7 +1101,7 @@ TEST_F(CommandHandlersTest, TheTypingAssistantTakesSelectionsOfAtMost63Character
               "trop longue. Le maximum autorisé est de 63 caractères.");
     EXPECT_TRUE(language.Words().empty());
 
-    doc.SetSelection(0, 73, 0, 80, 0);
+    doc.Select().SetSelection(0, 73, 0, 80, 0);
     Manager().Execute(TCommandId::AddToTypingAssistance);
     EXPECT_EQ(language.Words(), std::vector<std::u16string>{u"court"}) << "leading blanks dropped";
 }
@@ -1124,7 +1125,7 @@ TEST_F(CommandHandlersTest, TheTypingAssistantListOpensForALanguageWithAChecker)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         model::TDoc& doc = Open(std::string(c.Name) + ".rtf", c.Body);
-        doc.SetSelection(0, 1, 0, 1, 0);
+        doc.Select().SetSelection(0, 1, 0, 1, 0);
         std::unique_ptr<TTypingAssistantCheckers> language =
             c.Checkers ? std::make_unique<TTypingAssistantCheckers>(m_folder) : nullptr;
         Boxes.Texts.clear();
@@ -1151,14 +1152,14 @@ TEST_F(EditingCommandsTest, BehindTheTextThenInFrontLeavesNoBehindMark)
     model::TDoc& doc = Open("picture.rtf");
     model::TShape* shape = doc.NewShape();
     shape->Props().WrapType = 2;
-    doc.SelectedShapes() = {shape};
+    doc.Select().SelectedShapes() = {shape};
     Manager().Execute(TCommandId::WrapBehindText);
     EXPECT_EQ(shape->Props().WrapType, 3);
     EXPECT_EQ(shape->Props().GetProp(954), 1);
     Manager().Execute(TCommandId::WrapInFrontOfText);
     EXPECT_EQ(shape->Props().WrapType, 3);
     EXPECT_FALSE(shape->Props().HasProp(954));
-    doc.SelectedShapes().clear();
+    doc.Select().SelectedShapes().clear();
 }
 
 } // namespace
@@ -1174,7 +1175,7 @@ TEST_F(EditingCommandsTest, HeaderRowsGoOnFromTheTopAndOffAgain)
     const auto header = [&doc](int32_t row) {
         return doc.TableRowOf(row * 2)->Record.HeaderRow;
     };
-    doc.SetSelection(0, 0, 2, 2, 0);
+    doc.Select().SetSelection(0, 0, 2, 2, 0);
     Manager().Execute(TCommandId::RepeatHeaderRow);
     EXPECT_EQ(header(0), 1);
     EXPECT_EQ(header(1), 1);
@@ -1183,8 +1184,8 @@ TEST_F(EditingCommandsTest, HeaderRowsGoOnFromTheTopAndOffAgain)
     EXPECT_EQ(header(0), 0);
     EXPECT_EQ(header(1), 0);
 
-    doc.Selection().Reset();
-    model::MakePosition(4, 1, doc.Caret);
+    doc.Select().Ranges().Reset();
+    model::MakePosition(4, 1, doc.Select().Caret);
     Manager().Execute(TCommandId::RepeatHeaderRow);
     EXPECT_EQ(header(2), 0) << "a middle row below no header row switches header rows off";
 }
@@ -1197,14 +1198,14 @@ TEST_F(CommandHandlersTest, AColourCountCommandNeedsAPictureWithMoreColours)
 {
     model::TDoc& doc = Open("colours.rtf");
     model::TShape* shape = doc.NewShape();
-    doc.SelectedShapes() = {shape};
+    doc.Select().SelectedShapes() = {shape};
     shape->Picture().SetColorCount(2);
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::ReduceTo2Colours));
     EXPECT_EQ(Manager().GetDisabledReason(), 85);
     shape->Picture().SetColorCount(5);
     EXPECT_TRUE(Manager().IsEnabled(TCommandId::ReduceTo4Colours));
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::ReduceTo8Colours)) << "8 colours kept, 5 there";
-    doc.SelectedShapes().clear();
+    doc.Select().SelectedShapes().clear();
 }
 
 } // namespace
@@ -1393,9 +1394,9 @@ std::string SelectionText(model::TDoc& doc)
     const auto at = [](const model::TDocPosition& p) {
         return std::to_string(p.Paragraph) + ":" + std::to_string(p.Offset);
     };
-    if (!doc.HasSelection())
-        return "caret " + at(doc.Caret);
-    const model::TDocRange& range = doc.Selection().GetRange(0);
+    if (!doc.Select().HasSelection())
+        return "caret " + at(doc.Select().Caret);
+    const model::TDocRange& range = doc.Select().Ranges().GetRange(0);
     return at(range.Start) + "-" + at(range.End);
 }
 
@@ -1481,7 +1482,7 @@ TEST_F(EditingCommandsTest, WordDeletionsTakeTheWordBeforeOrAfterTheCaret)
             Open(std::to_string(c.Id) + std::to_string(c.Offset) + ".rtf", "Une deux mots ici.");
         PlaceCaret(doc, 0, c.Offset);
         if (c.Selected)
-            doc.SetSelection(0, c.Offset, 0, c.Offset + 2, 0);
+            doc.Select().SetSelection(0, c.Offset, 0, c.Offset + 2, 0);
         Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(Text(doc, 0), c.Left);
     }
@@ -1506,7 +1507,7 @@ TEST_F(EditingCommandsTest, CaseCommandsChangeTheSelectedText)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         model::TDoc& doc = Open(std::to_string(c.Id) + ".rtf", "Une deux mots.");
-        doc.SetSelection(0, 0, 0, 8, 0);
+        doc.Select().SetSelection(0, 0, 0, 8, 0);
         Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(Text(doc, 0), c.Result);
     }
@@ -1515,11 +1516,11 @@ TEST_F(EditingCommandsTest, CaseCommandsChangeTheSelectedText)
 TEST_F(EditingCommandsTest, ParagraphCommandsJoinAndSortTheSelectedParagraphs)
 {
     model::TDoc& doc = Open("paragraphs.rtf", "poire\\par pomme\\par abricot");
-    doc.SetSelection(0, 0, 2, 3, 0);
+    doc.Select().SetSelection(0, 0, 2, 3, 0);
     Manager().Execute(TCommandId::SortAscending);
     EXPECT_EQ(Text(doc, 0), u"abricot¶");
     EXPECT_EQ(Text(doc, 2), u"pomme¶");
-    doc.SetSelection(0, 0, 1, 2, 0);
+    doc.Select().SetSelection(0, 0, 1, 2, 0);
     Manager().Execute(TCommandId::JoinParagraphs);
     EXPECT_EQ(doc.ParagraphCount(), 2);
 }
@@ -1761,23 +1762,23 @@ TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo
     EXPECT_TRUE(Manager().Execute(TCommandId::InsertFootnote));
     EXPECT_EQ(notes(), 1);
     // Inside the note a second automatic note goes back to the reference mark instead.
-    EXPECT_EQ(doc.StoryOfParagraph(doc.Caret.Paragraph), model::TStory::Footnotes);
+    EXPECT_EQ(doc.StoryOfParagraph(doc.Select().Caret.Paragraph), model::TStory::Footnotes);
     EXPECT_TRUE(Manager().Execute(TCommandId::InsertFootnote));
     EXPECT_EQ(notes(), 1);
-    EXPECT_EQ(doc.StoryOfParagraph(doc.Caret.Paragraph), model::TStory::Main);
+    EXPECT_EQ(doc.StoryOfParagraph(doc.Select().Caret.Paragraph), model::TStory::Main);
 
     // The footnotes of a selection: the note itself, its reference mark, and deleting it.
     Manager().Execute(TCommandId::SelectAll);
     Manager().Execute(TCommandId::SelectEndnote);
-    EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Main)
+    EXPECT_EQ(doc.StoryOfParagraph(doc.Select().SelectionStartOrCaret().Paragraph), model::TStory::Main)
         << "no endnote: the selection stays";
     Manager().Execute(TCommandId::SelectFootnote);
-    EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Footnotes);
+    EXPECT_EQ(doc.StoryOfParagraph(doc.Select().SelectionStartOrCaret().Paragraph), model::TStory::Footnotes);
     PlaceCaret(doc, 0, 0);
     Manager().Execute(TCommandId::SelectAll);
     Manager().Execute(TCommandId::SelectFootnoteReference);
-    ASSERT_TRUE(doc.HasSelection());
-    EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Main);
+    ASSERT_TRUE(doc.Select().HasSelection());
+    EXPECT_EQ(doc.StoryOfParagraph(doc.Select().SelectionStartOrCaret().Paragraph), model::TStory::Main);
     Manager().Execute(TCommandId::SelectAll);
     Manager().Execute(TCommandId::DeleteFootnote);
     EXPECT_EQ(notes(), 0);
@@ -1792,7 +1793,7 @@ TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSecti
     for (const auto& [name, made] :
          {std::pair{u"1faux", false}, std::pair{u"", false}, std::pair{u"premier", true}}) {
         SCOPED_TRACE(host::Utf16ToUtf8(name));
-        doc.SetSelection(0, 3, 0, 7, 0);
+        doc.Select().SetSelection(0, 3, 0, 7, 0);
         dialogs.Answer = name;
         Boxes.Texts.clear();
         Manager().Execute(TCommandId::NewBookmark);
@@ -1802,17 +1803,17 @@ TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSecti
     EXPECT_EQ(dialogs.Caption, u"Nouveau signet");
     EXPECT_EQ(dialogs.MaxLength, 40) << "a bookmark's name has at most 40 characters";
     dialogs.Answer = u"second";
-    doc.SetSelection(1, 0, 1, 3, 0);
+    doc.Select().SetSelection(1, 0, 1, 3, 0);
     Manager().Execute(TCommandId::NewBookmarkFromList);
     ASSERT_TRUE(editing::BookmarkExists(doc, u"second"));
 
     PlaceCaret(doc, 0, 0);
     Manager().Execute(TCommandId::NextBookmark);
-    EXPECT_EQ(doc.SelectionStartOrCaret().Offset, 3);
+    EXPECT_EQ(doc.Select().SelectionStartOrCaret().Offset, 3);
     Manager().Execute(TCommandId::NextBookmark);
-    EXPECT_EQ(doc.SelectionStartOrCaret().Paragraph, 1);
+    EXPECT_EQ(doc.Select().SelectionStartOrCaret().Paragraph, 1);
     Manager().Execute(TCommandId::NextBookmark);
-    EXPECT_EQ(doc.SelectionStartOrCaret().Paragraph, 0) << "past the last it wraps to the first";
+    EXPECT_EQ(doc.Select().SelectionStartOrCaret().Paragraph, 0) << "past the last it wraps to the first";
 
     // Browsing by sections: in the first section "previous" stays in the caret's own paragraph.
     const uint8_t kind = platform::GeneralOptions().NavObjType;
@@ -1820,11 +1821,11 @@ TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSecti
     EXPECT_EQ(platform::GeneralOptions().NavObjType, 3);
     PlaceCaret(doc, 1, 2);
     Manager().Execute(TCommandId::BrowsePrevious);
-    EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(1, 0));
+    EXPECT_EQ(std::make_pair(doc.Select().Caret.Paragraph, doc.Select().Caret.Offset), std::make_pair(1, 0));
     Manager().Execute(TCommandId::BrowseNext);
-    EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(2, 0));
+    EXPECT_EQ(std::make_pair(doc.Select().Caret.Paragraph, doc.Select().Caret.Offset), std::make_pair(2, 0));
     Manager().Execute(TCommandId::BrowsePrevious);
-    EXPECT_EQ(doc.Caret.Paragraph, 0);
+    EXPECT_EQ(doc.Select().Caret.Paragraph, 0);
     platform::GeneralOptions().NavObjType = kind;
 }
 
@@ -1858,9 +1859,9 @@ TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
         model::TDoc& doc = Open("rows.rtf", body);
         PlaceCaret(doc, 3, 0);
         Manager().Execute(TCommandId::SelectRow);
-        ASSERT_TRUE(doc.HasSelection());
+        ASSERT_TRUE(doc.Select().HasSelection());
         model::TDocRange span;
-        doc.Selection().GetSpan(span);
+        doc.Select().Ranges().GetSpan(span);
         EXPECT_EQ(span.Start.Paragraph, 3);
         EXPECT_GE(span.End.Paragraph, 4);
 
@@ -1874,7 +1875,7 @@ TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
     {
         // 16124: centre and centre, on the selected cell only.
         model::TDoc& doc = Open("align.rtf", body);
-        doc.SetSelection(1, 0, 1, 1, 0);
+        doc.Select().SetSelection(1, 0, 1, 1, 0);
         Manager().Execute(TCommandId::AlignCellsMiddleCentre);
         const model::TTableRowRecord& row = doc.TableRowOf(0)->Record;
         EXPECT_EQ(row.Cells[0].VerticalAlignment, 0);
@@ -1886,9 +1887,9 @@ TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
         // The column band of the caret's cell: the second cell of each row.
         PlaceCaret(doc, 4, 0);
         Manager().Execute(TCommandId::SelectColumn);
-        ASSERT_EQ(doc.Selection().GetCount(), 2);
-        EXPECT_EQ(doc.Selection().GetRange(0).Start.Paragraph, 1);
-        EXPECT_EQ(doc.Selection().GetRange(1).Start.Paragraph, 4);
+        ASSERT_EQ(doc.Select().Ranges().GetCount(), 2);
+        EXPECT_EQ(doc.Select().Ranges().GetRange(0).Start.Paragraph, 1);
+        EXPECT_EQ(doc.Select().Ranges().GetRange(1).Start.Paragraph, 4);
         Dispatcher().CloseDocument(&doc, true);
     }
 }
@@ -1927,7 +1928,7 @@ TEST_F(EditingCommandsTest, LineDeletionsTakeTheLaidOutLineOrItsPartBeforeOrAfte
         EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Command)));
         for (size_t i = 0; i < c.Texts.size(); ++i)
             EXPECT_EQ(host::Utf16ToUtf8(Text(doc, int32_t(i))), host::Utf16ToUtf8(c.Texts[i])) << i;
-        EXPECT_EQ(doc.Caret.Offset, c.CaretOffset);
+        EXPECT_EQ(doc.Select().Caret.Offset, c.CaretOffset);
         Manager().Execute(TCommandId::Undo);
         EXPECT_EQ(Text(doc, 0), before) << "one undo gives the line back";
         Dispatcher().CloseDocument(&doc, true);
@@ -1935,7 +1936,7 @@ TEST_F(EditingCommandsTest, LineDeletionsTakeTheLaidOutLineOrItsPartBeforeOrAfte
 
     // A selection first gives way to a caret at its start.
     model::TDoc& doc = Open("line.rtf", "Un deux trois");
-    doc.SetSelection(0, 3, 0, 7, 0);
+    doc.Select().SetSelection(0, 3, 0, 7, 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::DeleteToLineEnd));
     EXPECT_EQ(Text(doc, 0), u"Un¶");
 }
@@ -1944,7 +1945,7 @@ TEST_F(EditingCommandsTest, DuplicatingAndInvertingTheSelection)
 {
     // Duplicating a word puts the copy right after it, a space between the two.
     model::TDoc& doc = Open("dup.rtf", "Un deux");
-    doc.SetSelection(0, 0, 0, 2, 0);
+    doc.Select().SetSelection(0, 0, 0, 2, 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::DuplicateSelection));
     EXPECT_EQ(Text(doc, 0), u"Un Un deux¶");
     Manager().Execute(TCommandId::Undo);
@@ -1954,13 +1955,13 @@ TEST_F(EditingCommandsTest, DuplicatingAndInvertingTheSelection)
     // The whole last paragraph: copied after itself, no empty paragraph left, one undo.
     model::TDoc& last = Open("dup.rtf", "Un\\par Deux");
     const int32_t paragraphs = last.ParagraphCount();
-    last.SetSelection(1, 0, 1, last.ParagraphLength(1), 0);
+    last.Select().SetSelection(1, 0, 1, last.ParagraphLength(1), 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::DuplicateSelection));
     ASSERT_EQ(last.ParagraphCount(), paragraphs + 1);
     EXPECT_EQ(Text(last, 1), u"Deux¶");
     EXPECT_EQ(Text(last, 2), u"Deux¶");
-    ASSERT_TRUE(last.HasSelection());
-    EXPECT_EQ(last.Selection().GetRange(0).Start.Paragraph, 1) << "the source is selected again";
+    ASSERT_TRUE(last.Select().HasSelection());
+    EXPECT_EQ(last.Select().Ranges().GetRange(0).Start.Paragraph, 1) << "the source is selected again";
     Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(last.ParagraphCount(), paragraphs);
     EXPECT_EQ(Text(last, 1), u"Deux¶");
@@ -1968,16 +1969,16 @@ TEST_F(EditingCommandsTest, DuplicatingAndInvertingTheSelection)
 
     // Inverting: the rest of the story around the selection, then the selection again.
     model::TDoc& inv = Open("inv.rtf", "abcdef");
-    inv.SetSelection(0, 1, 0, 3, 0);
+    inv.Select().SetSelection(0, 1, 0, 3, 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::InvertSelection));
-    ASSERT_EQ(inv.Selection().GetCount(), 2);
-    EXPECT_EQ(inv.Selection().GetRange(0).Start.Offset, 0);
-    EXPECT_EQ(inv.Selection().GetRange(0).End.Offset, 1);
-    EXPECT_EQ(inv.Selection().GetRange(1).Start.Offset, 3);
+    ASSERT_EQ(inv.Select().Ranges().GetCount(), 2);
+    EXPECT_EQ(inv.Select().Ranges().GetRange(0).Start.Offset, 0);
+    EXPECT_EQ(inv.Select().Ranges().GetRange(0).End.Offset, 1);
+    EXPECT_EQ(inv.Select().Ranges().GetRange(1).Start.Offset, 3);
     Manager().Execute(TCommandId::InvertSelection);
-    ASSERT_EQ(inv.Selection().GetCount(), 1);
-    EXPECT_EQ(inv.Selection().GetRange(0).Start.Offset, 1);
-    EXPECT_EQ(inv.Selection().GetRange(0).End.Offset, 3);
+    ASSERT_EQ(inv.Select().Ranges().GetCount(), 1);
+    EXPECT_EQ(inv.Select().Ranges().GetRange(0).Start.Offset, 1);
+    EXPECT_EQ(inv.Select().Ranges().GetRange(0).End.Offset, 3);
 }
 
 TEST_F(EditingCommandsTest, MovingBetweenNotesAndTheirMarks)
@@ -1998,14 +1999,14 @@ TEST_F(EditingCommandsTest, MovingBetweenNotesAndTheirMarks)
     };
     ASSERT_EQ(marks().size(), 2u);
     const auto at = [&doc] {
-        return std::make_pair(doc.StoryOfParagraph(doc.Caret.Paragraph), doc.Caret);
+        return std::make_pair(doc.StoryOfParagraph(doc.Select().Caret.Paragraph), doc.Select().Caret);
     };
     const auto isMark = [&](size_t i) {
-        return at().first == model::TStory::Main && doc.Caret.Offset == marks()[i]->Start.Offset;
+        return at().first == model::TStory::Main && doc.Select().Caret.Offset == marks()[i]->Start.Offset;
     };
     const auto isNote = [&](size_t i) {
         return at().first == model::TStory::Footnotes &&
-               doc.Caret.Paragraph == marks()[i]->Partner->Start.Paragraph;
+               doc.Select().Caret.Paragraph == marks()[i]->Partner->Start.Paragraph;
     };
     struct TCase {
         int32_t Paragraph, Offset; // -1: where the last step left the caret
@@ -2039,7 +2040,7 @@ TEST_F(EditingCommandsTest, MovingBetweenNotesAndTheirMarks)
     for (const int32_t id : {Id(TCommandId::GoToEndnote), Id(TCommandId::PreviousEndnote),
                              Id(TCommandId::NextEndnote), Id(TCommandId::ShowEndnote)})
         Manager().Execute(platform::TCommandId(id));
-    EXPECT_EQ(doc.Caret.Offset, 2);
+    EXPECT_EQ(doc.Select().Caret.Offset, 2);
     EXPECT_EQ(at().first, model::TStory::Main);
 }
 
@@ -2064,7 +2065,7 @@ TEST_F(EditingCommandsTest, HeadingsCollapseAndExpandAroundTheSelectionOrAll)
     Manager().Execute(TCommandId::ExpandAll);
     PlaceCaret(doc, 1, 0);
     Manager().Execute(TCommandId::CollapseAll);
-    EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(doc.Select().Caret.Paragraph, doc.Select().Caret.Offset), std::make_pair(0, 0));
     PlaceCaret(doc, 0, 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::Expand));
     EXPECT_EQ(collapsed(), std::make_pair(false, true));
@@ -2119,10 +2120,10 @@ TEST_F(EditingCommandsTest, ParagraphCommandsStepToggleCopyAndPasteTheFormat)
     // Copying the format of one paragraph and pasting it on another; one undo gives it back.
     model::TDoc& doc = Open("par.rtf", "\\li720 Un\\par\\pard Deux");
     PlaceCaret(doc, 0, 1);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     Manager().Execute(TCommandId::CopyParagraphFormat);
     PlaceCaret(doc, 1, 1);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     Manager().Execute(TCommandId::PasteParagraphFormat);
     EXPECT_EQ(doc.Paragraph(1)->Format().LeftIndent, 720);
     Manager().Execute(TCommandId::Undo);
@@ -2145,7 +2146,7 @@ TEST_F(EditingCommandsTest, CharacterCommandsStepSizeSpacingAndOffsetAndCopyTheF
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Command);
         model::TDoc& doc = Open("char.rtf", "\\fs24 Bonjour");
-        doc.SetSelection(0, 0, 0, 7, 0);
+        doc.Select().SetSelection(0, 0, 0, 7, 0);
         EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Command)));
         model::TCharFormat format;
         doc.CharFormatInParagraph(0, 3, format);
@@ -2156,10 +2157,10 @@ TEST_F(EditingCommandsTest, CharacterCommandsStepSizeSpacingAndOffsetAndCopyTheF
     // The font format of bold text goes onto plain text; resetting takes it off again.
     model::TDoc& doc = Open("char.rtf", "{\\b Gras} simple");
     PlaceCaret(doc, 0, 1);
-    doc.UpdateTypingFormat(doc.Caret, false);
+    doc.Select().UpdateTypingFormat(doc.Select().Caret, false);
     Manager().Execute(TCommandId::CopyFontFormat);
     EXPECT_TRUE(Manager().HasCopiedCharFormat());
-    doc.SetSelection(0, 5, 0, 11, 0);
+    doc.Select().SetSelection(0, 5, 0, 11, 0);
     Manager().Execute(TCommandId::PasteFontFormat);
     model::TCharFormat format;
     doc.CharFormatInParagraph(0, 7, format);
@@ -2300,7 +2301,7 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     // Size: one decimal, into half points; the box shows it back with the separator.
     EXPECT_TRUE(shell::ApplyComboValue(Id(TCommandId::FontSize), {}, -1, u"10,5"));
     EXPECT_EQ(formatAt0()[model::CharAttr::Size], 21);
-    doc.CurrentCharFormat = formatAt0();
+    doc.Select().CurrentCharFormat = formatAt0();
     EXPECT_EQ(shell::BarComboText(Id(TCommandId::FontSize), &doc),
               shell::FontSizeText(21, host::DecimalSeparator()));
     EXPECT_EQ(shell::FontSizeText(21, u','), u"10,5");
@@ -2363,7 +2364,7 @@ TEST_F(EditingCommandsTest, TheTableOfContentsIsRebuiltInPlaceAndTheFieldsOfTheC
     ASSERT_GE(un, 0);
     doc.Paragraph(un)->Format().OutlineLevel = 0;
     PlaceCaret(doc, editing::GetFieldRange(doc, *tables().front()).Start.Paragraph, 1);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     EXPECT_TRUE(Manager().Execute(TCommandId::UpdateContents));
     ASSERT_EQ(tables().size(), 1u) << "rebuilt in place, not a second table";
     EXPECT_EQ(tables().front()->Text, instruction);
@@ -2374,7 +2375,7 @@ TEST_F(EditingCommandsTest, TheTableOfContentsIsRebuiltInPlaceAndTheFieldsOfTheC
 
     // The page numbers of the table: its entries stay.
     PlaceCaret(doc, editing::GetFieldRange(doc, *tables().front()).Start.Paragraph, 1);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     EXPECT_TRUE(Manager().Execute(TCommandId::UpdateContentsPageNumbers));
     EXPECT_EQ(entries(), before);
 }
@@ -2391,17 +2392,17 @@ TEST_F(EditingCommandsTest, UpdatingTheFieldAtTheCaretShowsTheNewPageCountAndUnd
         return digits;
     };
     PlaceCaret(doc, 0, 0);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     ASSERT_NE(editing::actions::InsertFieldOfCode(doc, 26), nullptr);
     const std::u16string one = Text(doc, 0);
     EXPECT_EQ(shown(), u"1");
     // A page break the field does not know of yet.
     PlaceCaret(doc, 1, 0);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     Manager().Execute(TCommandId::InsertPageBreak);
     EXPECT_EQ(shown(), u"1") << "the field keeps its count until it is updated";
     PlaceCaret(doc, 0, 0);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     EXPECT_TRUE(Manager().Execute(TCommandId::FieldUpdate));
     EXPECT_EQ(shown(), u"2");
     Manager().Execute(TCommandId::Undo);
@@ -2423,7 +2424,7 @@ TEST_F(EditingCommandsTest, ANewListStartsAtTheCaretAndContinuingJoinsTheListBef
     };
     const auto at = [&](int32_t p) {
         PlaceCaret(doc, p, 0);
-        doc.SelectionChanged();
+        doc.Select().SelectionChanged();
     };
 
     struct TCase {
@@ -2509,7 +2510,7 @@ TEST_F(EditingCommandsTest, TheListLevelCommandsNeedALevelToGoTo)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         PlaceCaret(doc, c.Paragraph, 0);
-        doc.SelectionChanged();
+        doc.Select().SelectionChanged();
         for (const auto& [ids, reason] :
              {std::pair{std::pair{TCommandId::IncreaseListLevel, TCommandId::ListLevelUp}, c.Up},
               std::pair{std::pair{TCommandId::DecreaseListLevel, TCommandId::ListLevelDown}, c.Down}})
@@ -2521,8 +2522,8 @@ TEST_F(EditingCommandsTest, TheListLevelCommandsNeedALevelToGoTo)
             }
     }
     // A selection is judged by any of its paragraphs.
-    doc.SetSelection(0, 0, 4, 2, 0);
-    doc.SelectionChanged();
+    doc.Select().SetSelection(0, 0, 4, 2, 0);
+    doc.Select().SelectionChanged();
     EXPECT_TRUE(Manager().IsEnabled(TCommandId::IncreaseListLevel));
     EXPECT_TRUE(Manager().IsEnabled(TCommandId::DecreaseListLevel));
 }
@@ -2790,8 +2791,8 @@ TEST_F(CommandHandlersTest, TheThesaurusReplacesTheWordInItsOwnCase)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Answer));
-        doc.Selection().Reset();
-        model::MakePosition(0, c.Offset, doc.Caret);
+        doc.Select().Ranges().Reset();
+        model::MakePosition(0, c.Offset, doc.Select().Caret);
         thesaurus.Answer = c.Answer;
         thesaurus.Asked.clear();
         EXPECT_TRUE(Manager().Execute(TCommandId::Thesaurus));
@@ -2936,13 +2937,13 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
         auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("LangLstBx"));
         EXPECT_NE(list, nullptr);
         for (size_t i = 0; list && i < form.Listed().size(); ++i)
-            if (form.Listed()[i].second == 0x0407)
+            if (form.Listed()[i].second == model::LanguageIdOf(0x0407))
                 list->SetItemIndex(int32_t(i));
         form.SetModalResult(platform::ModalResult::Ok);
         form.DlgButtonClick(&form);
         return form.ModalResult() == platform::ModalResult::Ok;
     };
-    const std::string french = host::Utf16ToUtf8(model::LanguageName(0x040C));
+    const std::string french = host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(0x040C)));
     struct TCase {
         TCommandId Command;
         std::string Caption;
@@ -2963,7 +2964,7 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
         SCOPED_TRACE(std::to_string(Id(c.Command)) + (c.Accept ? " accepted" : " cancelled"));
         model::TDoc& doc = Open("langue.rtf", "\\lang1036 une maison");
         doc.Hyphenation.Automatic = true;
-        doc.SetSelection(0, 4, 0, 10, 0);
+        doc.Select().SetSelection(0, 4, 0, 10, 0);
         captions.clear();
         thesaurus.Captions.clear();
         thesaurus.Answer = c.Accept ? u"demeure" : u"";
@@ -3013,7 +3014,7 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
 {
     model::TLangManager& languages = model::GetLangManager();
     struct TRestore {
-        std::vector<uint32_t> Saved = model::GetLangManager().History();
+        std::vector<model::TLanguageId> Saved = model::GetLangManager().History();
         ~TRestore()
         {
             model::GetLangManager().ClearHistory();
@@ -3022,8 +3023,8 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
         }
     } restore;
     languages.ClearHistory();
-    languages.AddToHistory(0x0407);
-    languages.AddToHistory(0x040C);
+    languages.AddToHistory(model::LanguageIdOf(0x0407));
+    languages.AddToHistory(model::LanguageIdOf(0x040C));
     // French has a checker: its entry carries the dictionary mark.
     const fs::path folder = m_folder / "orthographe-langues";
     fs::create_directories(folder);
@@ -3034,7 +3035,7 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
     checkers->EnumerateCheckers();
     language::SetSpellcheckManager(std::move(checkers));
     model::TDoc& doc = Open("langue.rtf", "\\lang1036 une maison");
-    doc.SetSelection(0, 4, 0, 10, 0);
+    doc.Select().SetSelection(0, 4, 0, 10, 0);
     const auto languageAt = [&doc](int32_t offset) {
         model::TCharFormat format;
         doc.Paragraph(0)->CharFormatAt(offset, format);
@@ -3057,8 +3058,8 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
     shell::BuildBarDropDown(menu, Id(TCommandId::TextLanguage));
     std::vector<std::u16string> captions = captions_of(menu);
     ASSERT_GT(captions.size(), 3u);
-    EXPECT_EQ(captions[0], model::LanguageName(0x040C));
-    EXPECT_EQ(captions[1], model::LanguageName(0x0407));
+    EXPECT_EQ(captions[0], model::LanguageName(model::LanguageIdOf(0x040C)));
+    EXPECT_EQ(captions[1], model::LanguageName(model::LanguageIdOf(0x0407)));
     EXPECT_EQ(menu.Items()->GetItem(0)->SharedGlyph(), 13);
     EXPECT_EQ(menu.Items()->GetItem(1)->SharedGlyph(), -1);
     EXPECT_EQ(commands_of(menu)[2], TCommandId::LanguageHistory1) << "then the stored items";
@@ -3066,25 +3067,26 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
     menu.Items()->GetItem(1)->OnClick(menu.Items()->GetItem(1));
     EXPECT_EQ(languageAt(5), 0x0407);
     EXPECT_EQ(languageAt(1), 0x040C) << "only the selection";
-    EXPECT_EQ(languages.History(), (std::vector<uint32_t>{0x0407, 0x040C}));
+    EXPECT_EQ(languages.History(),
+              (std::vector<model::TLanguageId>{model::LanguageIdOf(0x0407), model::LanguageIdOf(0x040C)}));
     Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(languageAt(5), 0x040C);
 
     // Shown again, the menu follows the new order and lists each language once.
     shell::FillLanguageHistory(*menu.Items());
     captions = captions_of(menu);
-    EXPECT_EQ(captions[0], model::LanguageName(0x0407));
-    EXPECT_EQ(captions[1], model::LanguageName(0x040C));
+    EXPECT_EQ(captions[0], model::LanguageName(model::LanguageIdOf(0x0407)));
+    EXPECT_EQ(captions[1], model::LanguageName(model::LanguageIdOf(0x040C)));
     EXPECT_EQ(commands_of(menu)[2], TCommandId::LanguageHistory1);
 
     // The spelling menu's choice, without a selection, goes to its word only.
-    doc.SetSelection(0, 1, 0, 1, 0);
+    doc.Select().SetSelection(0, 1, 0, 1, 0);
     model::TDocRange word;
     model::MakeRangeInParagraph(0, 0, 3, word);
-    docwindow::SetTextLanguage(doc, 0x0410, &word);
+    docwindow::SetTextLanguage(doc, model::LanguageIdOf(0x0410), &word);
     EXPECT_EQ(languageAt(1), 0x0410);
     EXPECT_EQ(languageAt(5), 0x040C);
-    EXPECT_EQ(languages.History().front(), 0x0410u);
+    EXPECT_EQ(languages.History().front(), model::LanguageIdOf(0x0410u));
 
     ASSERT_TRUE(Manager().Execute(TCommandId::DeleteAllEntries));
     EXPECT_TRUE(languages.History().empty());
@@ -3296,7 +3298,7 @@ TEST_F(EditingCommandsTest, EditingTheDictionaryOpensItsWordsWithTheWordFound)
     EXPECT_EQ(Boxes.Texts[0].rfind("Aucun dictionnaire personnel", 0), 0u) << Boxes.Texts[0];
     EXPECT_EQ(captions, std::vector<std::string>{"Dictionnaire personnel \"Mon dictionnaire 1.tlx\""});
     EXPECT_EQ(presets, std::vector<std::u16string>{u"maisonn"});
-    language::TSpellchecker* checker = checkers.GetChecker(1036, true);
+    language::TSpellchecker* checker = checkers.GetChecker(model::LanguageIdOf(1036), true);
     ASSERT_NE(checker, nullptr);
     EXPECT_EQ(checker->LexiconWords(0), std::vector<std::u16string>{u"maisonn"});
     EXPECT_TRUE(dialogs::StringListEditorPreset().empty());
@@ -3345,7 +3347,7 @@ TEST_F(EditingCommandsTest, TheSpellingMenuCommandsActOnTheWordAtTheCaret)
         EXPECT_TRUE(Manager().IsEnabled(TCommandId::AddToDictionary));
         PlaceCaret(doc, 0, 4);
         EXPECT_FALSE(Manager().IsEnabled(TCommandId::AddToDictionary)) << "\"voit\" is right";
-        doc.SetSelection(0, 0, 0, 22, 0);
+        doc.Select().SetSelection(0, 0, 0, 22, 0);
         EXPECT_TRUE(Manager().IsEnabled(TCommandId::AddToDictionary)) << "a selection holding a marked word";
         PlaceCaret(doc, 0, c.Caret);
         const language::TSpellingWord before = language::CheckWordAtCaret(doc);
@@ -3365,7 +3367,7 @@ TEST_F(EditingCommandsTest, TheSpellingMenuCommandsActOnTheWordAtTheCaret)
         }
         Dispatcher().CloseDocument(&doc, true);
     }
-    language::ClearIgnoredWords(0);
+    language::ClearIgnoredWords();
     language::SetSpellcheckManager(nullptr);
 }
 
@@ -3418,7 +3420,7 @@ TEST_F(EditingCommandsTest, TheSelectedInsertIsPlacedAtTheCaretOrCopiedThroughAD
     TInsertsPage panels;
     model::TDoc& doc = Open("a.rtf", "Bonjour");
     PlaceCaret(doc, 0, 0);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::PlaceInsert));
     EXPECT_EQ(Manager().GetDisabledReason(), 72);
     panels.Select(Path16(Write("inserts/salut.rtf", "{\\rtf1\\ansi Salut }")));
@@ -3435,7 +3437,7 @@ TEST_F(EditingCommandsTest, TheSelectedInsertIsPlacedAtTheCaretOrCopiedThroughAD
     EXPECT_EQ(Dispatcher().ActiveDoc(), &doc);
     EXPECT_EQ(shell::GetTargetDoc(), &doc);
     PlaceCaret(doc, 0, 7);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     Manager().SetStateBits(shell::ShellState::ClipboardChanged, true); // as the clipboard's watcher does
     EXPECT_TRUE(Manager().Execute(TCommandId::EditPaste));
     EXPECT_NE(Text(doc, 0).find(u"Salut"), std::u16string::npos) << host::Utf16ToUtf8(Text(doc, 0));
@@ -3445,7 +3447,7 @@ TEST_F(EditingCommandsTest, TheDropCapAtTheCaretIsSelectedWholeAndRemovedWithUnd
 {
     model::TDoc& doc = Open("dropcap.rtf", "Bonjour le monde");
     PlaceCaret(doc, 0, 0);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     editing::actions::SetDropCap(doc, editing::TDropCapSettings{});
     const auto dropCaps = [&doc] {
         return std::count_if(doc.Fields().begin(), doc.Fields().end(), [](const auto& field) {
@@ -3455,11 +3457,11 @@ TEST_F(EditingCommandsTest, TheDropCapAtTheCaretIsSelectedWholeAndRemovedWithUnd
     ASSERT_EQ(dropCaps(), 1);
 
     PlaceCaret(doc, 0, 0);
-    doc.SelectionChanged();
+    doc.Select().SelectionChanged();
     EXPECT_TRUE(Manager().Execute(TCommandId::SelectDropCap));
-    ASSERT_TRUE(doc.HasSelection());
+    ASSERT_TRUE(doc.Select().HasSelection());
     model::TDocRange span;
-    doc.Selection().GetSpan(span);
+    doc.Select().Ranges().GetSpan(span);
     EXPECT_EQ(span.Start.Offset, 0);
     EXPECT_EQ(span.End.Offset, 1) << "the letter of the drop cap";
 
@@ -3504,14 +3506,14 @@ TEST_F(EditingCommandsTest, PicturesAndRulesOfTheSelectionAreSelectedAndDeletedA
     ASSERT_EQ(doc.Shapes().size(), 2u);
     const int32_t last = doc.ParagraphCount() - 1;
     const auto selectAll = [&] {
-        doc.SetSelection(0, 0, last, doc.ParagraphLength(last) - 1, 0);
-        doc.SelectionChanged();
+        doc.Select().SetSelection(0, 0, last, doc.ParagraphLength(last) - 1, 0);
+        doc.Select().SelectionChanged();
     };
     // The selection afterwards: one object character, a rule or not.
     const auto selectedObject = [&doc](bool rule) {
-        if (!doc.HasSelection() || doc.Selection().GetCount() != 1)
+        if (!doc.Select().HasSelection() || doc.Select().Ranges().GetCount() != 1)
             return false;
-        const model::TDocRange range = doc.Selection().GetRange(0);
+        const model::TDocRange range = doc.Select().Ranges().GetRange(0);
         if (range.Start.Paragraph != range.End.Paragraph || range.End.Offset != range.Start.Offset + 1)
             return false;
         if (doc.Paragraph(range.Start.Paragraph)->GetCharAt(range.Start.Offset) !=
@@ -3529,8 +3531,8 @@ TEST_F(EditingCommandsTest, PicturesAndRulesOfTheSelectionAreSelectedAndDeletedA
         bool Rule;
     };
     // An inline picture in the text selection is enough to enable the picture commands.
-    doc.SetSelection(last, 0, last, 1, 0);
-    doc.SelectionChanged();
+    doc.Select().SetSelection(last, 0, last, 1, 0);
+    doc.Select().SelectionChanged();
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::SelectPicture));
     EXPECT_EQ(Manager().GetDisabledReason(), 83);
     selectAll();
@@ -3555,12 +3557,12 @@ TEST_F(EditingCommandsTest, PicturesAndRulesOfTheSelectionAreSelectedAndDeletedA
     }
 
     // Copying the pictures leaves the selection as it was.
-    doc.SetSelection(0, 0, 0, 3, 0);
-    doc.SelectionChanged();
+    doc.Select().SetSelection(0, 0, 0, 3, 0);
+    doc.Select().SelectionChanged();
     EXPECT_TRUE(Manager().Execute(TCommandId::CopyPicture));
-    ASSERT_TRUE(doc.HasSelection());
-    EXPECT_EQ(doc.Selection().GetRange(0).Start.Offset, 0);
-    EXPECT_EQ(doc.Selection().GetRange(0).End.Offset, 3);
+    ASSERT_TRUE(doc.Select().HasSelection());
+    EXPECT_EQ(doc.Select().Ranges().GetRange(0).Start.Offset, 0);
+    EXPECT_EQ(doc.Select().Ranges().GetRange(0).End.Offset, 3);
 }
 
 TEST_F(EditingCommandsTest, TightWrappingEditsTheWrapPointsOfALoneShapeUntilAskedAgain)
@@ -3568,7 +3570,7 @@ TEST_F(EditingCommandsTest, TightWrappingEditsTheWrapPointsOfALoneShapeUntilAske
     model::TDoc& doc = Open("wrap.rtf");
     model::TShape* shape = doc.NewShape();
     shape->Props().WrapType = 2;
-    doc.SelectedShapes() = {shape};
+    doc.Select().SelectedShapes() = {shape};
     model::TShape*& edited = layout::DocPaint(doc).WrapPolygonShape;
     uint32_t& options = platform::GeneralOptions().FlagsDOff;
     const uint32_t kept = options;
@@ -3595,14 +3597,14 @@ TEST_F(EditingCommandsTest, TightWrappingEditsTheWrapPointsOfALoneShapeUntilAske
 
     options = kept;
     edited = nullptr;
-    doc.SelectedShapes().clear();
+    doc.Select().SelectedShapes().clear();
 }
 
 TEST_F(EditingCommandsTest, AShapeMovesWithTheTextOrStaysOnThePage)
 {
     model::TDoc& doc = Open("anchor.rtf");
     model::TShape* shape = doc.NewShape();
-    doc.SelectedShapes() = {shape};
+    doc.Select().SelectedShapes() = {shape};
     struct TCase {
         int32_t Wrap;
         int32_t Reference;
@@ -3623,7 +3625,7 @@ TEST_F(EditingCommandsTest, AShapeMovesWithTheTextOrStaysOnThePage)
             << "an inline shape has no vertical reference";
         EXPECT_EQ(shape->Props().GetProp(model::ShapeProp::PosRelV), c.After);
     }
-    doc.SelectedShapes().clear();
+    doc.Select().SelectedShapes().clear();
 }
 
 TEST_F(EditingCommandsTest, ThePainterCommandFormatsTheSelectionAndTheTemplateGoesToItsDialog)
@@ -3631,7 +3633,7 @@ TEST_F(EditingCommandsTest, ThePainterCommandFormatsTheSelectionAndTheTemplateGo
     TStringEntry dialogs;
     model::TDoc& doc = Open("painter.rtf", "Une phrase.");
     Manager().Painter().CharFormat[model::CharAttr::Bold] = 1;
-    doc.SetSelection(0, 0, 0, 3, 0);
+    doc.Select().SetSelection(0, 0, 0, 3, 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::ApplyFormatPainter));
     model::TCharFormat format;
     doc.CharFormatInParagraph(0, 1, format);
@@ -3688,7 +3690,7 @@ TEST_F(CommandHandlersTest, WrapPointOrderAndAnchorCommandsSayWhyTheyAreRefused)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
-        doc.SelectedShapes() = c.Selected;
+        doc.Select().SelectedShapes() = c.Selected;
         first->Props().WrapType = c.FirstWrap;
         first->Props().WrapPolygon = c.Polygon ? std::vector<host::TPoint>{{0, 0}, {21600, 0}, {0, 21600}}
                                                : std::vector<host::TPoint>{};
@@ -3697,7 +3699,7 @@ TEST_F(CommandHandlersTest, WrapPointOrderAndAnchorCommandsSayWhyTheyAreRefused)
             EXPECT_EQ(Manager().GetDisabledReason(), c.Reason);
         }
     }
-    doc.SelectedShapes().clear();
+    doc.Select().SelectedShapes().clear();
 }
 
 } // namespace
@@ -3859,15 +3861,16 @@ TEST_F(EditingCommandsTest, ThePainterKeepsTheCaretInPlaceWithItsPointComputedAn
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep);
         Manager().SetStateBits(shell::ShellState::KeepCaretAfterPainter, keep);
-        doc.SetSelection(0, 4, 0, 10, 0);
-        model::MakePosition(0, 10, doc.Caret);
+        doc.Select().SetSelection(0, 4, 0, 10, 0);
+        model::MakePosition(0, 10, doc.Select().Caret);
         layout::DocPaint(doc).CaretPoint = stale;
         const size_t played = voices.Voices().size();
         EXPECT_TRUE(Manager().Execute(TCommandId::ApplyFormatPainter));
         EXPECT_EQ(voices.Voices().size(), played + 1) << "the painter's sound plays";
         const host::TPoint point = layout::DocPaint(doc).CaretPoint;
         EXPECT_FALSE(point.X == stale.X && point.Y == stale.Y) << "the caret's point is computed anew";
-        EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(0, 10))
+        EXPECT_EQ(std::make_pair(doc.Select().Caret.Paragraph, doc.Select().Caret.Offset),
+                  std::make_pair(0, 10))
             << "the caret stays at the selection's end";
     }
     Manager().SetStateBits(shell::ShellState::KeepCaretAfterPainter, false);
@@ -3979,8 +3982,8 @@ TEST_F(EditingCommandsTest, TheListButtonsSwitchTheSelectionsListOffOrApplyTheir
             format.List = uint32_t(list->Handle());
             format.ListLevel = 0;
         }
-        doc.SetSelection(0, 0, 1, 2, 0);
-        doc.SelectionChanged();
+        doc.Select().SetSelection(0, 0, 1, 2, 0);
+        doc.Select().SelectionChanged();
         const std::array<model::TListHandle, 2> before = {model::ListOf(doc.Paragraph(0)->Format()),
                                                           model::ListOf(doc.Paragraph(1)->Format())};
         const int32_t undo = doc.UndoIndex;
@@ -4034,7 +4037,7 @@ TEST_F(EditingCommandsTest, AListButtonReusesTheDocumentsListOfTheSameLevels)
          {Id(TCommandId::Bullets), Id(TCommandId::Numbering), Id(TCommandId::OutlineList)}) {
         SCOPED_TRACE(id);
         PlaceCaret(doc, 0, 0);
-        doc.SelectionChanged();
+        doc.Select().SelectionChanged();
         const size_t lists = doc.Lists().size();
         EXPECT_TRUE(Manager().Execute(platform::TCommandId(id)));
         EXPECT_EQ(doc.Lists().size(), lists + 1) << "the first time the gallery's list is added";
@@ -4043,7 +4046,7 @@ TEST_F(EditingCommandsTest, AListButtonReusesTheDocumentsListOfTheSameLevels)
 
         // Far from the first paragraph, with a plain paragraph between.
         PlaceCaret(doc, 3, 0);
-        doc.SelectionChanged();
+        doc.Select().SelectionChanged();
         EXPECT_TRUE(Manager().Execute(platform::TCommandId(id)));
         EXPECT_EQ(doc.Lists().size(), lists + 1) << "the second time the document's list is reused";
         EXPECT_EQ(model::ListOf(doc.Paragraph(3)->Format()), first);
@@ -4051,7 +4054,7 @@ TEST_F(EditingCommandsTest, AListButtonReusesTheDocumentsListOfTheSameLevels)
         // Both off again for the next kind.
         for (const int32_t p : {0, 3}) {
             PlaceCaret(doc, p, 0);
-            doc.SelectionChanged();
+            doc.Select().SelectionChanged();
             EXPECT_TRUE(Manager().Execute(platform::TCommandId(id)));
             EXPECT_EQ(model::ListOf(doc.Paragraph(p)->Format()), model::TListHandle::None);
         }
@@ -4064,8 +4067,8 @@ TEST_F(EditingCommandsTest, CopyingThePictureOfASelectionCopiesOnlyThePicture)
         "{\\pict\\pngblip\\picw8\\pich8\\picwgoal120\\pichgoal120 "s + PicturePng + "}";
     model::TDoc& doc = Open("copy-picture.rtf", "texte avant " + picture + " texte apr\\'e8s");
     host::WriteSystemClipboard({{"text/plain;charset=utf-8", "ancien"}});
-    doc.SetSelection(0, 0, 0, doc.ParagraphLength(0) - 1, 0);
-    doc.SelectionChanged();
+    doc.Select().SetSelection(0, 0, 0, doc.ParagraphLength(0) - 1, 0);
+    doc.Select().SelectionChanged();
     ASSERT_TRUE(Manager().Execute(TCommandId::CopyPicture));
     const std::vector<host::TClipboardItem> items = host::ReadSystemClipboard();
     const auto find = [&items](std::string_view prefix) -> const host::TClipboardItem* {
@@ -4083,8 +4086,8 @@ TEST_F(EditingCommandsTest, CopyingThePictureOfASelectionCopiesOnlyThePicture)
             EXPECT_EQ(text->Data.find("ancien"), std::string::npos) << type;
         }
     // The selection is the whole paragraph again.
-    ASSERT_TRUE(doc.HasSelection());
-    EXPECT_EQ(doc.Selection().GetRange(0).End.Offset, doc.ParagraphLength(0) - 1);
+    ASSERT_TRUE(doc.Select().HasSelection());
+    EXPECT_EQ(doc.Select().Ranges().GetRange(0).End.Offset, doc.ParagraphLength(0) - 1);
 }
 
 } // namespace
@@ -4120,24 +4123,24 @@ TEST_F(EditingCommandsTest, SimilarFormatsAreSelectedOrTheSearchSaysThereAreNone
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         PlaceCaret(doc, c.Paragraph, c.Offset);
-        doc.SelectionChanged();
+        doc.Select().SelectionChanged();
         Boxes.Texts.clear();
         EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
         ASSERT_EQ(Boxes.Texts.size(), 1u);
         if (c.Ranges.empty()) {
             EXPECT_EQ(Boxes.Texts[0], none);
-            EXPECT_FALSE(doc.HasSelection());
+            EXPECT_FALSE(doc.Select().HasSelection());
             continue;
         }
         std::vector<std::pair<int32_t, int32_t>> ranges;
-        for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
-            ranges.emplace_back(doc.Selection().GetRange(i).Start.Paragraph,
-                                doc.Selection().GetRange(i).End.Paragraph);
+        for (int32_t i = 0; i < doc.Select().Ranges().GetCount(); ++i)
+            ranges.emplace_back(doc.Select().Ranges().GetRange(i).Start.Paragraph,
+                                doc.Select().Ranges().GetRange(i).End.Paragraph);
         EXPECT_EQ(ranges, c.Ranges);
         std::string message = found;
-        message.replace(message.find("%d"), 2, std::to_string(doc.Selection().GetCount()));
+        message.replace(message.find("%d"), 2, std::to_string(doc.Select().Ranges().GetCount()));
         EXPECT_EQ(Boxes.Texts[0], message);
-        EXPECT_TRUE(model::SamePosition(doc.Caret, doc.Selection().GetRange(0).Start));
+        EXPECT_TRUE(model::SamePosition(doc.Select().Caret, doc.Select().Ranges().GetRange(0).Start));
     }
 }
 
@@ -4266,9 +4269,9 @@ TEST_F(EditingCommandsTest, TablePastesNeedCellsFromATableAndTheCaretInOne)
             items.push_back({"application/x-corvalen-table-selection-type", std::string(c.Kind, 1)});
         host::WriteSystemClipboard(items);
         if (c.Caret < 0) {
-            doc.SetSelection(0, 0, 0, 1, 0);
+            doc.Select().SetSelection(0, 0, 0, 1, 0);
         } else {
-            doc.ClearSelection(0);
+            doc.Select().ClearSelection(0);
             PlaceCaret(doc, c.Caret, 0);
         }
         EXPECT_TRUE(enabled(TCommandId::EditPaste));
@@ -4278,7 +4281,7 @@ TEST_F(EditingCommandsTest, TablePastesNeedCellsFromATableAndTheCaretInOne)
         // The plain paste item names what it does.
         EXPECT_EQ(Manager().GetPasteCaption(Manager().GetDefaultPasteCommand()) == u"Co&ller", !c.Cells);
     }
-    doc.ClearSelection(0);
+    doc.Select().ClearSelection(0);
 }
 
 } // namespace
@@ -4308,8 +4311,8 @@ TEST_F(CommandHandlersTest, ListCommandsOnAStyleCarriedListAskAboutTheStyleFirst
                  {TCommandId::EditListFormatMenu, "Modifier le format de liste"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Named);
-        doc.CurrentParFormat.List = handle;
-        doc.CurrentParFormat.Style = 0;
+        doc.Select().CurrentParFormat.List = handle;
+        doc.Select().CurrentParFormat.Style = 0;
         Boxes.Texts.clear();
         Manager().Execute(c.Id);
         ASSERT_EQ(Boxes.Texts.size(), 1u);

@@ -77,7 +77,10 @@ protected:
         return *Dispatcher().ActiveDoc();
     }
     /// Selects the text of the first paragraph, its mark left out.
-    static void SelectText(model::TDoc& doc) { doc.SetSelection(0, 0, 0, doc.Paragraph(0)->Length() - 1, 0); }
+    static void SelectText(model::TDoc& doc)
+    {
+        doc.Select().SetSelection(0, 0, 0, doc.Paragraph(0)->Length() - 1, 0);
+    }
     static int32_t BoldAtStart(model::TDoc& doc)
     {
         model::TCharFormat format;
@@ -299,7 +302,7 @@ TEST_F(CommandManagerTest, ARefusalGivesTheReasonOfTheConditionThatFailed)
             if (state == TState::ShapesSelected) {
                 shape = doc->NewShape();
                 shape->Picture().SetColorCount(2);
-                doc->SelectedShapes() = {shape};
+                doc->Select().SelectedShapes() = {shape};
             } else {
                 Manager().SetMouseTool(shell::TMouseTool::FormatPainter);
             }
@@ -322,7 +325,7 @@ TEST_F(CommandManagerTest, ARefusalGivesTheReasonOfTheConditionThatFailed)
         }
         Manager().SetMouseTool(shell::TMouseTool::Normal);
         if (doc)
-            doc->SelectedShapes().clear();
+            doc->Select().SelectedShapes().clear();
     }
 }
 
@@ -407,8 +410,8 @@ TEST_F(CommandManagerTest, ASelectionOfRowEndsOnlyRefusesCopyAndBold)
         if (doc.IsRowEndMarker(p))
             rowEnd = p;
     ASSERT_GE(rowEnd, 0);
-    doc.SetSelection(rowEnd, 0, rowEnd, doc.Paragraph(rowEnd)->Length(), 0);
-    ASSERT_TRUE(doc.HasSelection());
+    doc.Select().SetSelection(rowEnd, 0, rowEnd, doc.Paragraph(rowEnd)->Length(), 0);
+    ASSERT_TRUE(doc.Select().HasSelection());
     ExpectEnabled(Manager(), {{"row ends", Id(TCommandId::EditCopy), false, 8},
                               {"row ends", Id(TCommandId::Bold), false, 8}});
 }
@@ -458,15 +461,15 @@ TEST_F(CommandManagerTest, ObjectsOfDifferentWrapsAreMixedForEveryWrapCommand)
     model::TShape through(&doc);
     square.Props().WrapType = 2;
     through.Props().WrapType = 5;
-    doc.SelectedShapes() = {&square, &through};
+    doc.Select().SelectedShapes() = {&square, &through};
     for (int32_t id = Id(TCommandId::WrapInline); id <= Id(TCommandId::WrapThrough); ++id) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Manager().GetChecked(platform::TCommandId(id)), shell::Checked::Mixed);
     }
-    doc.SelectedShapes() = {&square};
+    doc.Select().SelectedShapes() = {&square};
     EXPECT_EQ(Manager().GetChecked(TCommandId::WrapSquare), shell::Checked::Yes);
     EXPECT_EQ(Manager().GetChecked(TCommandId::WrapThrough), shell::Checked::No);
-    doc.SelectedShapes().clear();
+    doc.Select().SelectedShapes().clear();
 }
 
 TEST_F(CommandManagerTest, NamesCategoriesAndRichHints)

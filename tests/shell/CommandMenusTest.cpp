@@ -375,7 +375,7 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         {"no language history", Id(TCommandId::LanguageHistory1),
          [] { model::GetLangManager().ClearHistory(); }, false},
         {"a recent language", Id(TCommandId::LanguageHistory2),
-         [] { model::GetLangManager().AddToHistory(0x040C); }, true},
+         [] { model::GetLangManager().AddToHistory(model::LanguageIdOf(0x040C)); }, true},
         {"document bar below", Id(TCommandId::CustomizeToolbarsFromDocBar),
          [] { platform::ViewOptions().DocBar[1] = 2; }, false},
         {"document bar among the toolbars", Id(TCommandId::DocBarInToolbarsSeparator),
@@ -392,7 +392,7 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         {"a hidden placeholder", Id(TCommandId::HiddenWebPage2), [] {}, false},
         {"selected documents", Id(TCommandId::SelectedDocumentsMenu), [] {}, false},
     };
-    const std::vector<uint32_t> languages = model::GetLangManager().History();
+    const std::vector<model::TLanguageId> languages = model::GetLangManager().History();
     for (const TCase& c : cases) {
         TSavedOptions restore;
         general.FlagsDOff &= ~DropMissingFromHistories;
@@ -418,7 +418,7 @@ TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)
     model::TDoc& doc = Open("notes.rtf", "{\\rtf1\\ansi\\sb240 Espace\\par\\pard Un{\\footnote\\pard a} deux"
                                          "{\\footnote\\pard b} trois{\\footnote\\ftnalt\\pard c}\\par}");
     GetCommandManager().Execute(TCommandId::SelectAll);
-    ASSERT_TRUE(doc.HasSelection());
+    ASSERT_TRUE(doc.Select().HasSelection());
     const TCase selected[] = {
         {"footnotes to endnotes", Id(TCommandId::ConvertToEndnote), u"&Convertir en notes de fin"},
         {"the endnote to a footnote", Id(TCommandId::ConvertToFootnote),
@@ -451,8 +451,8 @@ TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)
     for (const TCase& c : selected)
         EXPECT_EQ(host::Utf16ToUtf8(Refresh(c.Id).Caption), host::Utf16ToUtf8(c.Caption)) << c.Name;
 
-    doc.SetSelection(0, 0, 0, 3, 0);
-    doc.SelectionChanged();
+    doc.Select().SetSelection(0, 0, 0, 3, 0);
+    doc.Select().SelectionChanged();
     EXPECT_EQ(Refresh(Id(TCommandId::ToggleSpaceBefore)).Caption, u"Supprimer l'espacement &avant\tCtrl+0");
     EXPECT_EQ(Refresh(Id(TCommandId::ToggleSpaceAfter)).Caption,
               u"Augmenter l'espacement &après\tCtrl+Maj+0");
@@ -485,8 +485,8 @@ TEST_F(CommandMenuRowsTest, FieldItemsShowForTheCodesTheyHandle)
     for (const TCase& c : cases) {
         model::TDoc& doc = Open("field.rtf", std::string("{\\rtf1\\ansi a {\\field{\\*\\fldinst ") + c.Field +
                                                  "}{\\fldrslt 1}} b\\par}");
-        doc.SetSelection(0, 0, 0, 4, 0);
-        doc.SelectionChanged();
+        doc.Select().SetSelection(0, 0, 0, 4, 0);
+        doc.Select().SelectionChanged();
         EXPECT_EQ(Refresh(Id(TCommandId::FieldUpdate)).Visible, c.Updates) << c.Field;
         EXPECT_EQ(Refresh(Id(TCommandId::FieldEdit)).Visible, c.Edits) << c.Field;
         shell::GetDocDispatcher()->CloseDocument(&doc, true);
@@ -494,7 +494,7 @@ TEST_F(CommandMenuRowsTest, FieldItemsShowForTheCodesTheyHandle)
     model::TDoc& plain = Open("plain.rtf");
     EXPECT_FALSE(Refresh(Id(TCommandId::FieldUpdate)).Visible) << "no field";
     EXPECT_FALSE(Refresh(Id(TCommandId::PreviousBookmark)).Visible) << "no bookmark";
-    plain.SetSelection(0, 0, 0, 3, 0);
+    plain.Select().SetSelection(0, 0, 0, 3, 0);
     editing::actions::InsertBookmark(plain, u"Signet");
     EXPECT_TRUE(Refresh(Id(TCommandId::NextBookmark)).Visible);
 }
@@ -570,7 +570,7 @@ TEST_F(CommandMenuRowsTest, DefaultItemsAndCheckedStatesReadTheDocumentAndTheOpt
         << "the section breaks' separator, with the breaks";
     model::TDoc& table = Open("table.rtf", "{\\rtf1\\ansi\\trowd\\cellx2000\\cellx4000\\pard\\intbl "
                                            "a\\cell\\pard\\intbl b\\cell\\row\\pard Fin\\par}");
-    table.SetSelection(0, 0, 0, 0, 0);
+    table.Select().SetSelection(0, 0, 0, 0, 0);
     GetCommandManager().Execute(TCommandId::AlignCellsMiddleRight);
     for (int32_t id = Id(TCommandId::AlignCellsTopLeft); id <= Id(TCommandId::AlignCellsBottomRight); ++id) {
         const TItemState state = Refresh(id, u"Au &centre");
@@ -597,13 +597,16 @@ public:
     }
     bool AutocorrectTyped(model::TDoc&, char16_t) override { return false; }
     std::vector<std::u16string> UserDictionaries() override { return {}; }
-    std::vector<uint32_t> LanguageHistory() override { return {}; }
-    std::u16string LanguageName(uint32_t language) override { return model::LanguageName(language); }
+    std::vector<model::TLanguageId> LanguageHistory() override { return {}; }
+    std::u16string LanguageName(model::TLanguageId language) override
+    {
+        return model::LanguageName(language);
+    }
     void ReplaceWord(model::TDoc&, const docwindow::TCheckedWord&, std::u16string_view) override {}
     void AddToDictionary(const docwindow::TCheckedWord&, int32_t) override {}
     void EditDictionary(const docwindow::TCheckedWord&, int32_t) override {}
     void AddAutocorrectEntry(const docwindow::TCheckedWord&, std::u16string_view) override {}
-    void SetWordLanguage(model::TDoc&, uint32_t) override {}
+    void SetWordLanguage(model::TDoc&, model::TLanguageId) override {}
 };
 
 TEST_F(CommandMenuRowsTest, TheLanguageNameGoesIntoTheCaptionAsText)
@@ -623,7 +626,8 @@ TEST_F(CommandMenuRowsTest, TheLanguageNameGoesIntoTheCaptionAsText)
         tools.Language = language;
         shell::RefreshMenu(GetCommandManager(), *m_root, false);
         shown.push_back(item->CaptionW());
-        EXPECT_EQ(shown.back(), u"Langue : " + shell::LiteralCaption(model::LanguageName(language)));
+        EXPECT_EQ(shown.back(),
+                  u"Langue : " + shell::LiteralCaption(model::LanguageName(model::LanguageIdOf(language))));
     }
     EXPECT_NE(shown[0], shown[1]) << "the second refresh named the second language";
     item->SetCaptionW(u"Vérifier en %s");
@@ -684,7 +688,7 @@ TEST_F(CommandMenuRowsTest, TheTableDeletionAndTheNoteJumpFollowWhereTheSelectio
     const std::string row = "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell\\pard\\intbl b\\cell\\row";
     model::TDoc& doc =
         Open("cellules.rtf", "{\\rtf1\\ansi" + row + row + "\\pard Fin{\\footnote\\pard note}\\par}");
-    doc.SetSelection(0, 0, 0, 0, 0);
+    doc.Select().SetSelection(0, 0, 0, 0, 0);
     EXPECT_EQ(Refresh(Id(TCommandId::DeleteCells)).Caption, u"Supprimer les cellules...")
         << "the caret in a cell";
     GetCommandManager().Execute(TCommandId::SelectTable);
@@ -694,9 +698,9 @@ TEST_F(CommandMenuRowsTest, TheTableDeletionAndTheNoteJumpFollowWhereTheSelectio
     while (note < doc.ParagraphCount() && doc.StoryOfParagraph(note) != model::TStory::Footnotes)
         ++note;
     ASSERT_LT(note, doc.ParagraphCount());
-    doc.ClearSelection(1);
-    doc.Caret = model::TDocPosition{note, 0};
-    doc.SelectionChanged();
+    doc.Select().ClearSelection(1);
+    doc.Select().Caret = model::TDocPosition{note, 0};
+    doc.Select().SelectionChanged();
     EXPECT_EQ(Refresh(Id(TCommandId::ShowFootnote)).Caption, u"&Atteindre l'appel de note");
     EXPECT_EQ(Refresh(Id(TCommandId::ShowEndnote)).Caption, u"&Atteindre la note de fin")
         << "not in the endnotes";

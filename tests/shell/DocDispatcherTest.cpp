@@ -414,7 +414,7 @@ TEST_F(DocDispatcherTest, ANewDocumentTypesInTheUsersLanguageAndTheNormalStyle)
         model::TDoc* doc = Dispatcher().CreatePlainNewDocument();
         ASSERT_NE(doc, nullptr);
         // As its window shows it.
-        doc->SelectionChanged();
+        doc->Select().SelectionChanged();
         EXPECT_EQ(editing::LanguageAtCaret(*doc), 0x040Cu) << "the empty page";
         editing::actions::TypeText(*doc, u"B");
         editing::actions::TypeText(*doc, u"onjour");

@@ -158,9 +158,9 @@ TEST_F(TDocumentResourcesTest, ASimpleListGoingDownTakesTheGallerysLevels)
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->IsSimple());
 
-    doc->Selection().Reset();
-    MakePosition(1, 0, doc->Caret);
-    doc->SelectionChanged();
+    doc->Select().Ranges().Reset();
+    MakePosition(1, 0, doc->Select().Caret);
+    doc->Select().SelectionChanged();
     editing::actions::QuickParagraphFormat(*doc, {}, editing::TQuickParagraphStep::ListLevelDown);
     EXPECT_FALSE(list->IsSimple());
     EXPECT_EQ(list->Levels[0].NumberFormat, NumberFormat::UpperRoman);

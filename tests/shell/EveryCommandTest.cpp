@@ -418,9 +418,10 @@ protected:
             saving.Memory = &memory;
             if (files::SaveDocument(*doc, saving).IsOk())
                 shot.Content.assign(reinterpret_cast<const char*>(memory.Data()), memory.Size());
-            shot.Selection = std::to_string(doc->Caret.Paragraph) + ":" + std::to_string(doc->Caret.Offset);
-            for (int32_t i = 0; i < doc->Selection().GetCount(); ++i) {
-                const model::TDocRange& range = doc->Selection().GetRange(i);
+            shot.Selection = std::to_string(doc->Select().Caret.Paragraph) + ":" +
+                             std::to_string(doc->Select().Caret.Offset);
+            for (int32_t i = 0; i < doc->Select().Ranges().GetCount(); ++i) {
+                const model::TDocRange& range = doc->Select().Ranges().GetRange(i);
                 shot.Selection +=
                     " " + std::to_string(range.Start.Paragraph) + ":" + std::to_string(range.Start.Offset) +
                     "-" + std::to_string(range.End.Paragraph) + ":" + std::to_string(range.End.Offset);
@@ -481,10 +482,10 @@ TEST_F(EveryCommandTest, EachCommandActsOrSaysByItsNameThatItIsNotAvailableYet)
         }
         switch (need.Need) {
         case TNeed::Word:
-            doc.SetSelection(0, 0, 0, 7, 0);
+            doc.Select().SetSelection(0, 0, 0, 7, 0);
             break;
         case TNeed::Paragraphs:
-            doc.SelectAll();
+            doc.Select().SelectAll();
             break;
         case TNeed::TwoDocuments:
             OpenDocument("autre.rtf");

@@ -105,8 +105,8 @@ protected:
         EXPECT_TRUE(shell::GetDocDispatcher()->OpenPath(path));
         model::TDoc& doc = *shell::GetDocDispatcher()->ActiveDoc();
         const int32_t last = doc.StoryParagraphCount(model::TStory::Main) - 1;
-        doc.Selection().Reset();
-        model::MakePosition(last, doc.Paragraph(last)->Length() - 1, doc.Caret);
+        doc.Select().Ranges().Reset();
+        model::MakePosition(last, doc.Paragraph(last)->Length() - 1, doc.Select().Caret);
         return doc;
     }
     static void Undo() { shell::GetCommandManager().Execute(TCommandId::Undo); }
@@ -197,12 +197,12 @@ TEST_F(FileInsertionCommandsTest, SeveralSelectedRangesTakeTheFirstFileOnly)
     const std::u16string first = MakeRtf("un.rtf", "Premier");
     const std::u16string second = MakeRtf("deux.rtf", "Second");
     model::TDoc& doc = NewDoc("aaa bbb ccc");
-    doc.SetSelection(0, 0, 0, 3, 0);
+    doc.Select().SetSelection(0, 0, 0, 3, 0);
     model::TDocRange last;
     last.Start = {0, 8};
     last.End = {0, 11};
-    doc.Selection().InsertRangeAt(1, last);
-    ASSERT_EQ(doc.Selection().GetCount(), 2);
+    doc.Select().Ranges().InsertRangeAt(1, last);
+    ASSERT_EQ(doc.Select().Ranges().GetCount(), 2);
     Answer({{{first, second}, 8}});
     shell::InsertFileCommand(doc);
     const std::u16string text = TextOf(doc);
@@ -315,7 +315,7 @@ TEST_F(FileInsertionCommandsTest, SavingTheSelectionWritesItAloneAndRemembersFor
 {
     model::TDoc& doc = NewDoc("Avant extrait apr\\'e8s");
     shell::TTargetDocScope target(&doc);
-    doc.SetSelection(0, 6, 0, 13, 0);
+    doc.Select().SetSelection(0, 6, 0, 13, 0);
     doc.Properties.Title = u"Mon titre";
     const std::u16string before = TextOf(doc);
     const std::u16string other = MakeRtf("autre.rtf", "Autre\\par");

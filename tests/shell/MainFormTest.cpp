@@ -990,8 +990,8 @@ TEST_F(MainFormTest, AReachedWritingGoalStaysReachedWhenTextIsDeletedAfterwards)
     shell::TStatusBar& bar = *m_main->StatusBar();
     shell::UpdateUINow();
     EXPECT_EQ(bar.FieldText(13), "   2 mots sur 2   ");
-    doc.Selection().Reset();
-    model::MakePosition(0, 13, doc.Caret);
+    doc.Select().Ranges().Reset();
+    model::MakePosition(0, 13, doc.Select().Caret);
     for (int i = 0; i < 12; ++i)
         EXPECT_TRUE(shell::GetCommandManager().Execute(TCommandId::DeleteBackward));
     // With a count shown, the idle work counts again.

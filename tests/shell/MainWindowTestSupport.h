@@ -51,9 +51,9 @@ protected:
     /// The caret alone at a place of a paragraph.
     static void CaretAt(model::TDoc& doc, int32_t paragraph, int32_t offset = 0)
     {
-        doc.Selection().Reset();
-        model::MakePosition(paragraph, offset, doc.Caret);
-        doc.SelectionChanged();
+        doc.Select().Ranges().Reset();
+        model::MakePosition(paragraph, offset, doc.Select().Caret);
+        doc.Select().SelectionChanged();
     }
 
     layout::TFontManager m_fonts;

@@ -112,7 +112,7 @@ TEST_F(ProgramHotKeys, AKeyDropsTheRichHintOfTheBars)
 TEST_F(ProgramHotKeys, CtrlAndADigitGoToTheStoredPlaceAndGoBackReturns)
 {
     model::TDoc& first = Open("un.rtf", "{\\rtf1\\ansi Alpha\\par Beta\\par Gamma\\par}");
-    first.SetSelection(1, 1, 1, 3, 0);
+    first.Select().SetSelection(1, 1, 1, 3, 0);
     editing::actions::SetFastNavigationMark(first, 3);
     model::TDoc& second = Open("deux.rtf", "{\\rtf1\\ansi Delta\\par Epsilon\\par}");
     CaretAt(second, 1, 2);
@@ -123,16 +123,16 @@ TEST_F(ProgramHotKeys, CtrlAndADigitGoToTheStoredPlaceAndGoBackReturns)
         << "an empty slot leaves the key to its command";
     EXPECT_TRUE(Key(Ctrl, '3'));
     EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &first);
-    ASSERT_TRUE(first.HasSelection());
-    const model::TDocRange& selected = first.Selection().GetRange(0);
+    ASSERT_TRUE(first.Select().HasSelection());
+    const model::TDocRange& selected = first.Select().Ranges().GetRange(0);
     EXPECT_EQ(selected.Start.Paragraph, 1);
     EXPECT_EQ(selected.End.Offset - selected.Start.Offset, 2) << "the stored selection comes back";
     EXPECT_EQ(shell::FastNavigationSlots().ReturnDocument(), &second);
 
     shell::GetCommandManager().Execute(TCommandId::BrowseRecentPlaces);
     EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &second) << "go back returns to the jump's start";
-    EXPECT_EQ(second.Caret.Paragraph, 1);
-    EXPECT_EQ(second.Caret.Offset, 2);
+    EXPECT_EQ(second.Select().Caret.Paragraph, 1);
+    EXPECT_EQ(second.Select().Caret.Offset, 2);
     EXPECT_EQ(shell::FastNavigationSlots().ReturnDocument(), nullptr);
 }
 
@@ -155,7 +155,7 @@ TEST_F(ProgramHotKeys, AStoredPlaceGoesWithItsDocumentOrWhenFastNavigationIsOff)
     EXPECT_EQ(slots.Document(2), nullptr) << "its document closed";
 
     model::TDoc& again = Open("encore.rtf", "{\\rtf1\\ansi Alpha\\par}");
-    again.SelectAll();
+    again.Select().SelectAll();
     editing::actions::SetFastNavigationMark(again, 4);
     ASSERT_EQ(slots.Document(4), &again);
     editing::UndoLast(again);
@@ -297,7 +297,7 @@ TEST_F(BarBoxKeys, TheProgramsKeysWorkWhileTheFontBoxHasTheKeyboard)
     Press('L', 0, u"l");
     EXPECT_EQ(box.GetWideCaption(), u"Arial");
     Press('A', host::MOD_CONTROL);
-    EXPECT_FALSE(doc.HasSelection()) << "Ctrl+A selects the box's text, not the document";
+    EXPECT_FALSE(doc.Select().HasSelection()) << "Ctrl+A selects the box's text, not the document";
     EXPECT_EQ(host::GetFocus(), box.EditWindow());
 
     // A program key goes to its command: Ctrl+N opens a new document.

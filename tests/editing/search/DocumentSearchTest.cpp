@@ -41,13 +41,13 @@ protected:
     /// The single selected range as text.
     std::u16string Selected()
     {
-        if (!Doc->HasSelection())
+        if (!Doc->Select().HasSelection())
             return u"-";
-        return Doc->GetRangeText(Doc->Selection().GetRange(0), 0x10);
+        return Doc->GetRangeText(Doc->Select().Ranges().GetRange(0), 0x10);
     }
     TSearchPosition SelectionStart()
     {
-        const TDocRange& r = Doc->Selection().GetRange(0);
+        const TDocRange& r = Doc->Select().Ranges().GetRange(0);
         return {r.Start.Paragraph, r.Start.Offset};
     }
     int32_t UndoSteps() { return Doc->UndoIndex + 1; }
@@ -112,9 +112,9 @@ TEST_F(TDocumentSearchTest, ARunOfSearchesEndsWhereItBegan)
     Prompts.WrapAnswer = false;
     EXPECT_FALSE(Search.FindNext(*Doc));
     EXPECT_EQ(Prompts.Shown.back(), NotFoundMessage);
-    EXPECT_FALSE(Doc->HasSelection());
-    EXPECT_EQ(Doc->Caret.Paragraph, 1);
-    EXPECT_EQ(Doc->Caret.Offset, 9);
+    EXPECT_FALSE(Doc->Select().HasSelection());
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 9);
 
     // A replacement before the origin moves it: "chien" is one longer than "chat".
     ResetFindOrigin(*Doc);
@@ -123,8 +123,8 @@ TEST_F(TDocumentSearchTest, ARunOfSearchesEndsWhereItBegan)
     ASSERT_TRUE(Prepare(u"chat", u"chien"));
     EXPECT_EQ(Search.ReplaceAll(*Doc, false), 2);
     EXPECT_EQ(Text(1), u"le chien noir");
-    EXPECT_EQ(Doc->Caret.Paragraph, 1);
-    EXPECT_EQ(Doc->Caret.Offset, 10);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 10);
 
     // Once forgotten (the user moved the caret), the next search starts a run of its own.
     ResetFindOrigin(*Doc);
@@ -132,8 +132,8 @@ TEST_F(TDocumentSearchTest, ARunOfSearchesEndsWhereItBegan)
     Prompts.WrapAnswer = false;
     ASSERT_TRUE(Prepare(u"chien"));
     EXPECT_FALSE(Search.FindNext(*Doc));
-    EXPECT_EQ(Doc->Caret.Paragraph, 2);
-    EXPECT_EQ(Doc->Caret.Offset, 1);
+    EXPECT_EQ(Doc->Select().Caret.Paragraph, 2);
+    EXPECT_EQ(Doc->Select().Caret.Offset, 1);
     TSearchPosition origin;
     EXPECT_TRUE(GetFindOrigin(*Doc, origin));
     ResetFindOrigin(*Doc);
@@ -277,7 +277,7 @@ TEST_F(TDocumentSearchTest, SelectAllStopsAtTheLargestSelection)
     SetText(paragraphs);
     ASSERT_TRUE(Prepare(u"a"));
     EXPECT_EQ(Search.SelectAll(*Doc), MaxSelectedOccurrences);
-    EXPECT_EQ(Doc->Selection().GetCount(), MaxSelectedOccurrences);
+    EXPECT_EQ(Doc->Select().Ranges().GetCount(), MaxSelectedOccurrences);
     EXPECT_EQ(Prompts.Shown.back(), WithNumber(TooManySelectedMessage, 32767));
     SetText({u"le chien, deux chiens"});
     EXPECT_EQ(Search.SelectAll(*Doc), 0);
@@ -325,7 +325,7 @@ TEST_F(TDocumentSearchTest, EscapeEndsALongFindThatFindsNothingQuietly)
     EXPECT_LT(prompts.PollsBeforeEscape, 0) << "the search asked while it ran";
     EXPECT_EQ(prompts.WrapQuestions, 0) << "no going on from the other end after Escape";
     EXPECT_TRUE(prompts.Shown.empty()) << "no \"not found\" after Escape";
-    EXPECT_FALSE(Doc->HasSelection());
+    EXPECT_FALSE(Doc->Select().HasSelection());
 }
 
 TEST_F(TDocumentSearchTest, ALongReplaceAllShowsProgressAndEscapeKeepsOneUndoStep)
@@ -412,8 +412,8 @@ protected:
         SetCaret(0, 0);
         if (Search.SelectAll(*Doc) == 0)
             return starts;
-        for (int32_t i = 0; i < Doc->Selection().GetCount(); ++i) {
-            const TDocRange& r = Doc->Selection().GetRange(i);
+        for (int32_t i = 0; i < Doc->Select().Ranges().GetCount(); ++i) {
+            const TDocRange& r = Doc->Select().Ranges().GetRange(i);
             starts.push_back({r.Start.Paragraph, r.Start.Offset});
         }
         return starts;

@@ -84,7 +84,7 @@ TEST_F(TOccurrenceMarkerTest, ScanningGoesInSlicesAndEnterSelectsEveryOccurrence
     EXPECT_EQ(slices, 3);
     ASSERT_EQ(Marker.Occurrences().size(), 2u);
     ASSERT_TRUE(Marker.SelectOccurrences(*Doc));
-    const model::TCompoundFragment& selection = Doc->Selection();
+    const model::TCompoundFragment& selection = Doc->Select().Ranges();
     ASSERT_EQ(selection.GetCount(), 2);
     EXPECT_EQ(selection.GetRange(1).Start.Paragraph, 2);
     EXPECT_EQ(selection.GetRange(1).Start.Offset, 3);
