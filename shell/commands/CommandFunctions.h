@@ -3,6 +3,8 @@
 // The functions that run one command each, named after their command and listed by the source that
 // defines them; the command rows (CommandRows.cpp) name them.
 
+#include "shell/commands/CommandArgs.h"
+
 namespace shell {
 
 class TCommandManager;
@@ -214,6 +216,22 @@ void RunPainterFromTemplate(TCommandManager& manager);
 void RunApplyFormatTemplate(TCommandManager& manager);
 void RunCompareFormats(TCommandManager& manager);
 
+// ParamCommands.cpp
+void RunAddToFavoritesFolder(TCommandManager& manager, const TCommandArg& argument);
+void RunOpenLink(TCommandManager& manager, const TCommandArg& argument);
+void RunGoTo(TCommandManager& manager, const TCommandArg& argument);
+void RunInsertPictureDialog(TCommandManager& manager, const TCommandArg& argument);
+void RunZoomTo(TCommandManager& manager, const TCommandArg& argument);
+void RunZoomStep(TCommandManager& manager, const TCommandArg& argument);
+void RunStyleByName(TCommandManager& manager, const TCommandArg& argument);
+void RunTabStopsDialog(TCommandManager& manager, const TCommandArg& argument);
+void RunOutlineLevel(TCommandManager& manager, const TCommandArg& argument);
+void RunFontName(TCommandManager& manager, const TCommandArg& argument);
+void RunFontSize(TCommandManager& manager, const TCommandArg& argument);
+void RunFontColour(TCommandManager& manager, const TCommandArg& argument);
+void RunUnderlineKind(TCommandManager& manager, const TCommandArg& argument);
+void RunUnderlineColourValue(TCommandManager& manager, const TCommandArg& argument);
+
 // SpellingCommands.cpp
 void RunIgnoreAlways(TCommandManager& manager);
 void RunClearIgnoredWords(TCommandManager& manager);
@@ -246,6 +264,38 @@ void RunDocBarCentredButtons(TCommandManager& manager);
 void RunDocBarMaxWidth(TCommandManager& manager);
 void RunStatusBarMaxWidth(TCommandManager& manager);
 void RunPreviews(TCommandManager& manager);
+
+// ViewBarCommands.cpp
+void RunShowMarginBounds(TCommandManager& manager);
+void RunShowFormattingMarks(TCommandManager& manager);
+void RunHorizontalScrollBar(TCommandManager& manager);
+void RunVerticalScrollBar(TCommandManager& manager);
+void RunStatusBar(TCommandManager& manager);
+void RunZoomOptions(TCommandManager& manager);
+void RunSpotOptions(TCommandManager& manager);
+void RunShowOtherSelections(TCommandManager& manager);
+void RunSpot(TCommandManager& manager);
+void RunSpotOff(TCommandManager& manager);
+void RunColourModeAuto(TCommandManager& manager);
+void RunCustomizeColourMode(TCommandManager& manager);
+
+// ViewPaneCommands.cpp
+void RunSplitHorizontal(TCommandManager& manager);
+void RunSplitVertical(TCommandManager& manager);
+void RunDimInactivePane(TCommandManager& manager);
+void RunFollowLinksInOtherPane(TCommandManager& manager);
+void RunMapExpandAll(TCommandManager& manager);
+void RunMapCollapseAll(TCommandManager& manager);
+void RunOutlineExpandAll(TCommandManager& manager);
+void RunOutlineCollapseAll(TCommandManager& manager);
+void RunOutlineDeleteHeadings(TCommandManager& manager);
+void RunOutlineDeleteHeadingsAndBody(TCommandManager& manager);
+void RunOutlineHeadingsToBody(TCommandManager& manager);
+void RunOutlineSelectHeadings(TCommandManager& manager);
+void RunOutlineSelectHeadingsAndBody(TCommandManager& manager);
+void RunOutlinePromote(TCommandManager& manager);
+void RunOutlineDemote(TCommandManager& manager);
+void RunOutlineCopy(TCommandManager& manager);
 
 // WindowCommands.cpp
 void RunTileHorizontally(TCommandManager& manager);

@@ -6,6 +6,7 @@
 // CommandCategories.cpp.
 
 #include "platform/CommandIds.h"
+#include "shell/commands/CommandArgs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -275,6 +276,9 @@ using TCommandRun = void (*)(TCommandManager& manager);
 /// Carries out the member `index` of a family of ids (0 for the family's first id), or a command
 /// whose work is one step parameterised by a value its row gives.
 using TIndexedRun = void (*)(TCommandManager& manager, int32_t index);
+/// Carries out a command with its argument; the command reads the argument of its own kind and does
+/// nothing with another.
+using TArgumentRun = void (*)(TCommandManager& manager, const TCommandArg& argument);
 /// Carries out a command of a group that still tells its commands apart by id.
 using TGroupRun = void (*)(TCommandManager& manager, TCommandId id);
 
@@ -332,6 +336,9 @@ struct TCommandRow {
     bool Reserved = false;
     /// What carries out the command; none leaves it to its block.
     TRowRun Run;
+    /// What carries out the command with its argument (the commands above 199999, which run only
+    /// with one).
+    TArgumentRun RunWithArgument = nullptr;
 };
 
 /// The row of an id: its own, its family's, or for an id that is no command the default of its

@@ -104,8 +104,10 @@ constexpr int32_t operator-(TCommandId id, TCommandId first)
 /// The functions the command rows name, by block; each ignores the ids of its row's run that are no
 /// command of its own.
 /// The file block: a new plain document or one of a kind (the kind's code), closing, saving,
-/// printing, saving all, leaving the program, the favourites, a mouse tool (the tool's number), and
-/// the block's ids without a function of their own (the interface is brought up to date).
+/// printing, saving all, leaving the program, the favourites, a mouse tool (the tool's number); the
+/// rows that carry out nothing of their own (places in the menus the shell fills, the items the bars'
+/// customisation carries out itself, the sound events, a family of reserved ids) and the block's ids
+/// without a row: the interface is brought up to date.
 void NewPlainDocumentCommand(TCommandManager& manager);
 void CloseDocumentCommand(TCommandManager& manager);
 void SaveDocumentCommand(TCommandManager& manager);
@@ -115,6 +117,8 @@ void ExitCommand(TCommandManager& manager);
 void AddToFavoritesCommand(TCommandManager& manager);
 void MouseToolCommand(TCommandManager& manager, int32_t index);
 void NewDocumentOfKind(TCommandManager& manager, int32_t index);
+void RefreshInterfaceOnly(TCommandManager& manager);
+void RefreshInterfaceOnlyForMember(TCommandManager& manager, int32_t index);
 void RunFileTool(TCommandManager& manager);
 /// The editing block: finding, a character typed by command (the character), undo and redo, the
 /// previous place edited. Those that work on a document do nothing without one.
@@ -152,9 +156,12 @@ void ShowDocumentBarCommand(TCommandManager& manager);
 void OutlineLevelsCommand(TCommandManager& manager, int32_t levels);
 void ToggleBoardPageCommand(TCommandManager& manager, int32_t page);
 void ToggleRightBoardPageCommand(TCommandManager& manager, int32_t page);
-/// The split panes' and the document map's commands, the bars', rulers', colour modes' and spotlight's.
-void ViewPaneCommand(TCommandManager& manager, TCommandId id);
-void ViewBarCommand(TCommandManager& manager, TCommandId id);
+/// The command bars hidden, shown or hidden automatically, their place (top, left, right) and style
+/// (partitioned, classic), and the colour mode chosen (light, dark, custom): by number from 0.
+void ToolbarVisibilityCommand(TCommandManager& manager, int32_t visibility);
+void PlaceToolbarsCommand(TCommandManager& manager, int32_t place);
+void ToolbarsStyleCommand(TCommandManager& manager, int32_t style);
+void ColourModeCommand(TCommandManager& manager, int32_t mode);
 /// The paragraph block: the paragraph dialog, the commands that set one attribute (alignment, line
 /// spacing, the keep and break flags), which change the armed painter's record instead when it takes
 /// them, the list commands, the other paragraph dialogs and the style and list pages' operations, the
@@ -305,17 +312,10 @@ struct TMenuItemRow {
 /// The refresh rows that read the documents, the options and the tools; false when the id has none.
 bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool mainMenu, TMenuItemRow& row);
 
-/// SplitHorizontal to FollowLinksInOtherPane, the split view's direction and options, and the
-/// document map's operations (OutlineExpandAll to OutlineCopy); false for another id.
-bool ExecuteViewPaneCommand(model::TDoc* doc, int32_t id);
 /// Every open document window lays itself out again and repaints.
 void RefreshAllDocWindows();
-/// The margin limits, the command bars' visibility, place and style, the scroll bars, the status
-/// bar, the zoom and spotlight options, the spotlight, showing more of a multiple selection and
-/// the colour mode (ShowMarginBounds, HideToolbars to VerticalScrollBar, StatusBar, ZoomOptions,
-/// ShowOtherSelections, Spot to SpotOff, ColourModeAuto to CustomizeColourMode); false for another id.
-bool ExecuteViewBarCommand(TCommandManager& manager, model::TDoc* doc, int32_t id);
-/// The checked state of those of them that show one; false for another id.
+/// The checked state of the command bars' visibility, place and style, the scroll bars, the status
+/// bar and the colour modes; false for another id.
 bool ViewBarChecked(int32_t id, uint8_t& checked);
 /// FullScreen: full screen on or off; leaving gives the main window and every document window still open
 /// the place it had.
@@ -386,8 +386,5 @@ bool OpenCharacterDialog(model::TDoc& doc, int32_t id);
 /// The find window's format bars: the font, paragraph, style or language of the find side or the
 /// replace side, edited in its dialog.
 void EditSearchFormat(model::TDoc& doc, int32_t id);
-
-/// The commands with an argument.
-void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg& argument);
 
 } // namespace shell

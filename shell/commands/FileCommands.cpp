@@ -540,6 +540,16 @@ void NewDocumentOfKind(TCommandManager&, int32_t index)
     RequestUIUpdate();
 }
 
+void RefreshInterfaceOnly(TCommandManager&)
+{
+    RequestUIUpdate();
+}
+
+void RefreshInterfaceOnlyForMember(TCommandManager&, int32_t)
+{
+    RequestUIUpdate();
+}
+
 void RunFileTool(TCommandManager&)
 {
     RequestUIUpdate();

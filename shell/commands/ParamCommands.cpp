@@ -1,4 +1,4 @@
-// The commands above 199999, each reading the argument of its own kind.
+// The commands with an argument, each reading the argument of its own kind.
 
 #include "shell/commands/CommandsInternal.h"
 
@@ -31,72 +31,102 @@ static model::TFontHandle FontOfTypedName(std::u16string_view name)
     return font ? font->Handle : model::TFontHandle::None;
 }
 
-void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg& argument)
+void RunAddToFavoritesFolder(TCommandManager& manager, const TCommandArg& argument)
 {
-    model::TDoc* doc = GetTargetDoc();
-    switch (TCommandId(id)) {
-    case TCommandId::AddToFavoritesFolder:
-        if (const auto* favorite = std::get_if<TAddToFavoritesArg>(&argument))
-            AddToFavorites(manager, *favorite);
-        break;
-    case TCommandId::OpenLink:
-        if (const auto* path = std::get_if<std::u16string>(&argument))
-            platform::OpenLinkTarget(*path);
-        break;
-    case TCommandId::GoTo:
-        if (const auto* kind = std::get_if<int32_t>(&argument))
-            dialogs::ShowGoTo(*kind);
-        break;
-    case TCommandId::ZoomTo:
-        if (const auto* zoom = std::get_if<TZoomArg>(&argument); zoom && doc)
+    if (const auto* favorite = std::get_if<TAddToFavoritesArg>(&argument))
+        AddToFavorites(manager, *favorite);
+}
+
+void RunOpenLink(TCommandManager&, const TCommandArg& argument)
+{
+    if (const auto* path = std::get_if<std::u16string>(&argument))
+        platform::OpenLinkTarget(*path);
+}
+
+void RunGoTo(TCommandManager&, const TCommandArg& argument)
+{
+    if (const auto* kind = std::get_if<int32_t>(&argument))
+        dialogs::ShowGoTo(*kind);
+}
+
+void RunInsertPictureDialog(TCommandManager&, const TCommandArg& argument)
+{
+    // Without a path the user chooses the pictures.
+    if (model::TDoc* doc = GetTargetDoc())
+        InsertChosenPictures(*doc, std::get_if<std::u16string>(&argument));
+}
+
+void RunZoomTo(TCommandManager&, const TCommandArg& argument)
+{
+    if (const auto* zoom = std::get_if<TZoomArg>(&argument))
+        if (model::TDoc* doc = GetTargetDoc())
             SetZoom(*doc, *zoom);
-        break;
-    case TCommandId::ZoomStep:
-        if (const auto* step = std::get_if<TZoomStepArg>(&argument); step && doc)
+}
+
+void RunZoomStep(TCommandManager&, const TCommandArg& argument)
+{
+    if (const auto* step = std::get_if<TZoomStepArg>(&argument))
+        if (model::TDoc* doc = GetTargetDoc())
             StepZoom(*doc, *step);
-        break;
-    case TCommandId::StyleByName:
-        if (const auto* name = std::get_if<std::u16string>(&argument); name && doc)
+}
+
+void RunStyleByName(TCommandManager& manager, const TCommandArg& argument)
+{
+    if (const auto* name = std::get_if<std::u16string>(&argument))
+        if (model::TDoc* doc = GetTargetDoc())
             ApplyStyleByName(manager, *doc, *name);
-        break;
-    case TCommandId::InsertPictureDialog:
-        if (doc)
-            InsertChosenPictures(*doc, std::get_if<std::u16string>(&argument));
-        break;
-    case TCommandId::TabStopsDialog:
-        if (doc) {
-            const auto* stop = std::get_if<int32_t>(&argument);
-            dialogs::ShowTabStopsDialog(*doc, stop ? *stop : -1);
-        }
-        break;
-    case TCommandId::OutlineLevel:
-        if (const auto* level = std::get_if<int32_t>(&argument); level && doc && *level >= 0 && *level <= 9)
-            editing::actions::SetOutlineLevel(*doc, *level);
-        break;
-    case TCommandId::FontName:
-        if (const auto* name = std::get_if<std::u16string>(&argument))
-            if (const model::TFontHandle font = FontOfTypedName(*name); font != model::TFontHandle::None)
-                ApplyCharacterAttribute(manager, id, model::CharAttr::Font, int32_t(uint32_t(font)));
-        break;
-    case TCommandId::FontSize:
-        if (const auto* size = std::get_if<int32_t>(&argument))
-            ApplyCharacterAttribute(manager, id, model::CharAttr::Size, *size);
-        break;
-    case TCommandId::FontColour:
-        if (const auto* colour = std::get_if<int32_t>(&argument))
-            ApplyCharacterAttribute(manager, id, model::CharAttr::Color, *colour);
-        break;
-    case TCommandId::UnderlineKind:
-        if (const auto* kind = std::get_if<int32_t>(&argument))
-            ApplyCharacterAttribute(manager, id, model::CharAttr::Underline, *kind);
-        break;
-    case TCommandId::UnderlineColourValue:
-        if (const auto* colour = std::get_if<int32_t>(&argument))
-            ApplyCharacterAttribute(manager, id, model::CharAttr::UnderlineColor, *colour);
-        break;
-    default:
-        break;
+}
+
+void RunTabStopsDialog(TCommandManager&, const TCommandArg& argument)
+{
+    // Without a tab stop the dialog selects none.
+    if (model::TDoc* doc = GetTargetDoc()) {
+        const auto* stop = std::get_if<int32_t>(&argument);
+        dialogs::ShowTabStopsDialog(*doc, stop ? *stop : -1);
     }
+}
+
+void RunOutlineLevel(TCommandManager&, const TCommandArg& argument)
+{
+    if (const auto* level = std::get_if<int32_t>(&argument); level && *level >= 0 && *level <= 9)
+        if (model::TDoc* doc = GetTargetDoc())
+            editing::actions::SetOutlineLevel(*doc, *level);
+}
+
+void RunFontName(TCommandManager& manager, const TCommandArg& argument)
+{
+    if (const auto* name = std::get_if<std::u16string>(&argument))
+        if (const model::TFontHandle font = FontOfTypedName(*name); font != model::TFontHandle::None)
+            ApplyCharacterAttribute(manager, Id(TCommandId::FontName), model::CharAttr::Font,
+                                    int32_t(uint32_t(font)));
+}
+
+/// A character attribute set to the value the argument carries.
+static void ApplyCharacterValue(TCommandManager& manager, TCommandId command, int attribute,
+                                const TCommandArg& argument)
+{
+    if (const auto* value = std::get_if<int32_t>(&argument))
+        ApplyCharacterAttribute(manager, Id(command), attribute, *value);
+}
+
+void RunFontSize(TCommandManager& manager, const TCommandArg& argument)
+{
+    ApplyCharacterValue(manager, TCommandId::FontSize, model::CharAttr::Size, argument);
+}
+
+void RunFontColour(TCommandManager& manager, const TCommandArg& argument)
+{
+    ApplyCharacterValue(manager, TCommandId::FontColour, model::CharAttr::Color, argument);
+}
+
+void RunUnderlineKind(TCommandManager& manager, const TCommandArg& argument)
+{
+    ApplyCharacterValue(manager, TCommandId::UnderlineKind, model::CharAttr::Underline, argument);
+}
+
+void RunUnderlineColourValue(TCommandManager& manager, const TCommandArg& argument)
+{
+    ApplyCharacterValue(manager, TCommandId::UnderlineColourValue, model::CharAttr::UnderlineColor, argument);
 }
 
 } // namespace shell

@@ -225,7 +225,9 @@ bool TCommandManager::RouteParam(int32_t id, const TCommandArg& argument)
 {
     if (id < 200000 || id > 217999)
         return false;
-    ExecuteParamCommand(*this, id, argument);
+    // An id of the range without a function of its own is accepted, and nothing is done.
+    if (const TArgumentRun run = CommandRowOf(id).RunWithArgument)
+        run(*this, argument);
     return true;
 }
 

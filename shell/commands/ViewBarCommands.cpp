@@ -128,14 +128,23 @@ void RelayOutSpotlightDocuments()
         }
 }
 
-/// ColourModeAuto to ColourModeCustom: the colour mode follows the desktop, or is chosen.
-void ChooseColorMode(int32_t id)
+/// The colour mode follows the desktop, or is the one chosen (0 light, 1 dark, 2 custom).
+void ChooseColorMode(bool followSystem, uint8_t mode)
 {
     platform::TColorModeState& modes = platform::ColorModes();
-    modes.FollowSystem = id == TCommandId::ColourModeAuto;
-    modes.Current = uint8_t(id == TCommandId::ColourModeAuto ? (platform::SystemUsesDarkApps() ? 1 : 0)
-                                                             : id - TCommandId::ColourModeLight);
+    modes.FollowSystem = followSystem;
+    modes.Current = mode;
     platform::ApplyColorMode();
+    RequestUIUpdate();
+}
+
+/// A scroll bar of the target's mode shown or hidden (`bar` 1 horizontal, 2 vertical).
+void ToggleScrollBar(uint8_t bar)
+{
+    ChangeViewControls(GetTargetDoc(), [bar](platform::TViewControls& controls) {
+        controls.ScrollBars = uint8_t(controls.ScrollBars ^ bar);
+    });
+    RefreshAllDocWindows();
 }
 
 } // namespace
@@ -175,78 +184,100 @@ static void ShowOtherSelections(model::TDoc& doc)
     editing::PaintView(doc, model::TDocRange{});
 }
 
-bool ExecuteViewBarCommand(TCommandManager& /*manager*/, model::TDoc* doc, int32_t id)
+void RunShowMarginBounds(TCommandManager&)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::ShowMarginBounds:
-        ToggleMarginLimits(doc);
-        return true;
-    case TCommandId::ShowFormattingMarks:
-        ToggleFormattingMarks();
-        return true;
-    case TCommandId::HideToolbars:
-    case TCommandId::ShowToolbars:
-    case TCommandId::AutoHideToolbars:
-        SetToolbarVisibility(uint8_t(id - TCommandId::HideToolbars));
-        return true;
-    case TCommandId::ToolbarsTop:
-    case TCommandId::ToolbarsLeft:
-    case TCommandId::ToolbarsRight:
-        platform::ViewOptions().Toolbars[2] = uint8_t(id - TCommandId::ToolbarsTop);
-        RebuildBars();
-        return true;
-    case TCommandId::ToolbarsPartitioned:
-    case TCommandId::ToolbarsClassic:
-        platform::ViewOptions().Toolbars[1] = uint8_t(id - TCommandId::ToolbarsPartitioned);
-        RebuildBars();
-        return true;
-    case TCommandId::HorizontalScrollBar:
-    case TCommandId::VerticalScrollBar:
-        ChangeViewControls(doc, [id](platform::TViewControls& controls) {
-            controls.ScrollBars =
-                uint8_t(controls.ScrollBars ^ (id == TCommandId::HorizontalScrollBar ? 1 : 2));
-        });
-        RefreshAllDocWindows();
-        return true;
-    case TCommandId::StatusBar:
-        ChangeViewControls(
-            doc, [](platform::TViewControls& controls) { controls.StatusBar = controls.StatusBar ? 0 : 1; });
-        RebuildBars();
-        return true;
-    case TCommandId::ZoomOptions:
-    case TCommandId::SpotOptions:
-        if (id == TCommandId::SpotOptions) {
-            // On OK every document in the spotlight mode is laid out and painted again.
-            if (EditSpotlightOptions())
-                RelayOutSpotlightDocuments();
-        } else if (doc) {
-            dialogs::ShowZoom(*doc, ShellToolDialogHost());
-        }
-        RequestUIUpdate();
-        return true;
-    case TCommandId::ShowOtherSelections:
-        if (doc)
-            ShowOtherSelections(*doc);
-        return true;
-    case TCommandId::Spot:
-    case TCommandId::SpotOff:
-        if (doc && (id == TCommandId::Spot || doc->View().IsSpotlightOn()))
-            ToggleSpotlight(*doc);
-        RequestUIUpdate();
-        return true;
-    case TCommandId::ColourModeAuto:
-    case TCommandId::ColourModeLight:
-    case TCommandId::ColourModeDark:
-    case TCommandId::ColourModeCustom:
-        ChooseColorMode(id);
-        RequestUIUpdate();
-        return true;
-    case TCommandId::CustomizeColourMode:
-        ShowOptionsEditor(dialogs::TOptionsPage::ColourModes);
-        return true;
-    default:
-        return false;
-    }
+    ToggleMarginLimits(GetTargetDoc());
+}
+
+void RunShowFormattingMarks(TCommandManager&)
+{
+    ToggleFormattingMarks();
+}
+
+void ToolbarVisibilityCommand(TCommandManager&, int32_t visibility)
+{
+    SetToolbarVisibility(uint8_t(visibility));
+}
+
+void PlaceToolbarsCommand(TCommandManager&, int32_t place)
+{
+    platform::ViewOptions().Toolbars[2] = uint8_t(place);
+    RebuildBars();
+}
+
+void ToolbarsStyleCommand(TCommandManager&, int32_t style)
+{
+    platform::ViewOptions().Toolbars[1] = uint8_t(style);
+    RebuildBars();
+}
+
+void RunHorizontalScrollBar(TCommandManager&)
+{
+    ToggleScrollBar(1);
+}
+
+void RunVerticalScrollBar(TCommandManager&)
+{
+    ToggleScrollBar(2);
+}
+
+void RunStatusBar(TCommandManager&)
+{
+    ChangeViewControls(GetTargetDoc(), [](platform::TViewControls& controls) {
+        controls.StatusBar = controls.StatusBar ? 0 : 1;
+    });
+    RebuildBars();
+}
+
+void RunZoomOptions(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowZoom(*doc, ShellToolDialogHost());
+    RequestUIUpdate();
+}
+
+void RunSpotOptions(TCommandManager&)
+{
+    // On OK every document in the spotlight mode is laid out and painted again.
+    if (EditSpotlightOptions())
+        RelayOutSpotlightDocuments();
+    RequestUIUpdate();
+}
+
+void RunShowOtherSelections(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        ShowOtherSelections(*doc);
+}
+
+void RunSpot(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        ToggleSpotlight(*doc);
+    RequestUIUpdate();
+}
+
+void RunSpotOff(TCommandManager&)
+{
+    // Only turns the spotlight off.
+    if (model::TDoc* doc = GetTargetDoc(); doc && doc->View().IsSpotlightOn())
+        ToggleSpotlight(*doc);
+    RequestUIUpdate();
+}
+
+void RunColourModeAuto(TCommandManager&)
+{
+    ChooseColorMode(true, platform::SystemUsesDarkApps() ? 1 : 0);
+}
+
+void ColourModeCommand(TCommandManager&, int32_t mode)
+{
+    ChooseColorMode(false, uint8_t(mode));
+}
+
+void RunCustomizeColourMode(TCommandManager&)
+{
+    ShowOptionsEditor(dialogs::TOptionsPage::ColourModes);
 }
 
 bool ViewBarChecked(int32_t id, uint8_t& checked)

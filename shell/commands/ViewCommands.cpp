@@ -370,16 +370,6 @@ void ToggleRightBoardPageCommand(TCommandManager&, int32_t page)
     UpdateUINow();
 }
 
-void ViewPaneCommand(TCommandManager&, TCommandId id)
-{
-    (void)ExecuteViewPaneCommand(GetTargetDoc(), Id(id));
-}
-
-void ViewBarCommand(TCommandManager& manager, TCommandId id)
-{
-    (void)ExecuteViewBarCommand(manager, GetTargetDoc(), Id(id));
-}
-
 void SetZoom(model::TDoc& doc, const TZoomArg& zoom)
 {
     if (zoom.FitMode != 0 && zoom.FitMode <= 4) {

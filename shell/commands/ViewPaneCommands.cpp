@@ -35,7 +35,7 @@ void RepaintSplitWindows()
                 layout::ProgramViewPainter().PaintInactivePane(*open);
 }
 
-/// 8129 stacks the panes, 8130 puts them side by side; a split made later starts the same way.
+/// The panes stacked (0) or side by side (1); a split made later starts the same way.
 void SetSplitOrientation(model::TDoc& doc, uint8_t orientation)
 {
     layout::SplitOptions().Orientation = orientation;
@@ -49,68 +49,110 @@ void SetSplitOrientation(model::TDoc& doc, uint8_t orientation)
         layout::ProgramViewPainter().PaintInactivePane(doc);
 }
 
+/// The target's panes stacked (0) or side by side (1); the interface is brought up to date.
+void SetTargetSplitOrientation(uint8_t orientation)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        SetSplitOrientation(*doc, orientation);
+    RequestUIUpdate();
+}
+
+/// The map's expanding or collapsing goes to the box whose menu is open; without one there is
+/// nothing to expand or collapse.
+void RunHintBoxMenuCommand(TCommandId command)
+{
+    if (THintBoxMenuTarget* box = HintBoxMenuTarget())
+        box->HintBoxMenuCommand(Id(command));
+    RequestUIUpdate();
+}
+
 } // namespace
 
-bool ExecuteViewPaneCommand(model::TDoc* doc, int32_t id)
+void RunSplitHorizontal(TCommandManager&)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::SplitHorizontal:
-    case TCommandId::SplitVertical:
-        if (doc)
-            SetSplitOrientation(*doc, id == TCommandId::SplitVertical ? 1 : 0);
-        RequestUIUpdate();
-        return true;
-    case TCommandId::DimInactivePane:
-    case TCommandId::FollowLinksInOtherPane:
-        platform::ViewOptions().Flags ^= id == TCommandId::DimInactivePane
-                                             ? platform::ViewFlags::DimInactivePane
-                                             : platform::ViewFlags::FollowLinksInOtherPane;
-        ApplySplitFlags();
-        if (id == TCommandId::DimInactivePane)
-            RepaintSplitWindows();
-        RequestUIUpdate();
-        return true;
-    case TCommandId::MapExpandAll:
-    case TCommandId::MapCollapseAll:
-        // Without a box whose menu is open there is nothing to expand or collapse.
-        if (THintBoxMenuTarget* box = HintBoxMenuTarget())
-            box->HintBoxMenuCommand(id);
-        RequestUIUpdate();
-        return true;
-    // The document map is a control-board page: its layer runs its own operations.
-    case TCommandId::OutlineExpandAll:
-        panels::OutlineExpandAll();
-        return true;
-    case TCommandId::OutlineCollapseAll:
-        panels::OutlineCollapseAll();
-        return true;
-    case TCommandId::OutlineDeleteHeadings:
-        panels::OutlineDeleteHeadings();
-        return true;
-    case TCommandId::OutlineDeleteHeadingsAndBody:
-        panels::OutlineDeleteHeadingsAndBody();
-        return true;
-    case TCommandId::OutlineHeadingsToBody:
-        panels::OutlineHeadingsToBody();
-        return true;
-    case TCommandId::OutlineSelectHeadings:
-        panels::OutlineSelectHeadings();
-        return true;
-    case TCommandId::OutlineSelectHeadingsAndBody:
-        panels::OutlineSelectHeadingsAndBody();
-        return true;
-    case TCommandId::OutlinePromote:
-        panels::OutlinePromote();
-        return true;
-    case TCommandId::OutlineDemote:
-        panels::OutlineDemote();
-        return true;
-    case TCommandId::OutlineCopy:
-        panels::OutlineCopy();
-        return true;
-    default:
-        return false;
-    }
+    SetTargetSplitOrientation(0);
+}
+
+void RunSplitVertical(TCommandManager&)
+{
+    SetTargetSplitOrientation(1);
+}
+
+void RunDimInactivePane(TCommandManager&)
+{
+    platform::ViewOptions().Flags ^= platform::ViewFlags::DimInactivePane;
+    ApplySplitFlags();
+    RepaintSplitWindows();
+    RequestUIUpdate();
+}
+
+void RunFollowLinksInOtherPane(TCommandManager&)
+{
+    platform::ViewOptions().Flags ^= platform::ViewFlags::FollowLinksInOtherPane;
+    ApplySplitFlags();
+    RequestUIUpdate();
+}
+
+void RunMapExpandAll(TCommandManager&)
+{
+    RunHintBoxMenuCommand(TCommandId::MapExpandAll);
+}
+
+void RunMapCollapseAll(TCommandManager&)
+{
+    RunHintBoxMenuCommand(TCommandId::MapCollapseAll);
+}
+
+// The document map is a control-board page: its layer runs its own operations.
+
+void RunOutlineExpandAll(TCommandManager&)
+{
+    panels::OutlineExpandAll();
+}
+
+void RunOutlineCollapseAll(TCommandManager&)
+{
+    panels::OutlineCollapseAll();
+}
+
+void RunOutlineDeleteHeadings(TCommandManager&)
+{
+    panels::OutlineDeleteHeadings();
+}
+
+void RunOutlineDeleteHeadingsAndBody(TCommandManager&)
+{
+    panels::OutlineDeleteHeadingsAndBody();
+}
+
+void RunOutlineHeadingsToBody(TCommandManager&)
+{
+    panels::OutlineHeadingsToBody();
+}
+
+void RunOutlineSelectHeadings(TCommandManager&)
+{
+    panels::OutlineSelectHeadings();
+}
+
+void RunOutlineSelectHeadingsAndBody(TCommandManager&)
+{
+    panels::OutlineSelectHeadingsAndBody();
+}
+
+void RunOutlinePromote(TCommandManager&)
+{
+    panels::OutlinePromote();
+}
+
+void RunOutlineDemote(TCommandManager&)
+{
+    panels::OutlineDemote();
+}
+
+void RunOutlineCopy(TCommandManager&)
+{
+    panels::OutlineCopy();
 }
 
 } // namespace shell

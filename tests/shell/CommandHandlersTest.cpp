@@ -42,6 +42,7 @@
 #include "docwindow/spelling/SpellingTools.h"
 #include "model/TDocPosition.h"
 #include "shell/commands/CommandMenus.h"
+#include "shell/commands/CommandRows.h"
 #include "platform/dialogs/Menus.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/FindReplaceState.h"
@@ -2330,6 +2331,57 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     EXPECT_NE(doc.Paragraph(0)->Format().OutlineLevel, 12) << "a level out of range is ignored";
 }
 
+// The character commands with an argument set their attribute to the value it carries, and read no
+// other kind of argument; with the painter armed those the painter takes change its record, not the
+// document.
+TEST_F(EditingCommandsTest, CharacterValuesSetTheirAttributeFromAnArgumentOfTheirKindOnly)
+{
+    model::TDoc& doc = Open("values.rtf", "Bonjour");
+    ASSERT_TRUE(Manager().Execute(TCommandId::SelectAll));
+    auto attributeAt0 = [&doc](int attribute) {
+        model::TCharFormat format;
+        doc.CharFormatInParagraph(0, 0, format);
+        return format[attribute];
+    };
+    const struct {
+        const char* Name;
+        TCommandId Command;
+        int Attribute;
+        int32_t Value;
+        bool PainterTakesIt;
+    } cases[] = {
+        {"the size", TCommandId::FontSize, model::CharAttr::Size, 40, true},
+        {"the colour", TCommandId::FontColour, model::CharAttr::Color, 0x0000FF, false},
+        {"the underline", TCommandId::UnderlineKind, model::CharAttr::Underline, 3, true},
+        {"the underline's colour", TCommandId::UnderlineColourValue, model::CharAttr::UnderlineColor,
+         0x00FF00, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int32_t before = attributeAt0(c.Attribute);
+        ASSERT_NE(before, c.Value);
+        EXPECT_TRUE(Manager().ExecuteParam(c.Command, std::u16string(u"12")));
+        EXPECT_EQ(attributeAt0(c.Attribute), before) << "a text is not read as the value";
+        EXPECT_TRUE(Manager().ExecuteParam(c.Command, c.Value));
+        EXPECT_EQ(attributeAt0(c.Attribute), c.Value);
+        doc.Select().CurrentCharFormat[c.Attribute] = c.Value;
+
+        Manager().SetMouseTool(TMouseTool::FormatPainter);
+        model::ClearCharFormat(Manager().Painter().CharFormat);
+        EXPECT_TRUE(Manager().ExecuteParam(c.Command, c.Value + 1));
+        EXPECT_EQ(Manager().Painter().CharFormat[c.Attribute], c.PainterTakesIt ? c.Value + 1 : model::Unset);
+        EXPECT_EQ(attributeAt0(c.Attribute), c.PainterTakesIt ? c.Value : c.Value + 1);
+        Manager().SetMouseTool(TMouseTool::Normal);
+    }
+    // An id among the commands with an argument that has no function of its own is accepted and
+    // changes nothing; a command without an argument is not run through this call.
+    const std::u16string text = doc.GetRangeText(model::TDocRange{{0, 0}, {0, 7}}, 0);
+    EXPECT_TRUE(Manager().ExecuteParam(TCommandId::ConvertLayout, shell::TLayoutConversionArg{}));
+    EXPECT_FALSE(Manager().ExecuteParam(TCommandId::Bold, int32_t(1)));
+    EXPECT_EQ(attributeAt0(model::CharAttr::Bold), 0);
+    EXPECT_EQ(doc.GetRangeText(model::TDocRange{{0, 0}, {0, 7}}, 0), text);
+}
+
 } // namespace
 
 TEST_F(EditingCommandsTest, TheTableOfContentsIsRebuiltInPlaceAndTheFieldsOfTheCaretsCodeAreUpdated)
@@ -2602,8 +2654,11 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     host::ClearUninstalledCalls();
     // The map is a panel: its commands go to it as they are (they act only while it shows, and it
     // does not show here: the document stays as it was).
-    for (const int32_t id : {Id(TCommandId::OutlineExpandAll), Id(TCommandId::OutlineCollapseAll)})
-        EXPECT_TRUE(shell::ExecuteViewPaneCommand(Dispatcher().ActiveDoc(), id));
+    for (const TCommandId command : {TCommandId::OutlineExpandAll, TCommandId::OutlineCollapseAll}) {
+        const shell::TRowRun run = shell::CommandRunOf(Id(command));
+        ASSERT_TRUE(run);
+        run(Manager(), command);
+    }
     EXPECT_FALSE(Dispatcher().ActiveDoc()->IsModified());
     int32_t tabsDialogs = 0;
     dialogruns::AcceptRun<dialogs::TEditTabsForm>() = [&tabsDialogs](dialogs::TEditTabsForm&) {
