@@ -47,6 +47,7 @@
 #include "panels/search/FindReplaceState.h"
 #include "panels/board/TSectionPanel.h"
 #include "shell/commands/HintBoxMenu.h"
+#include "shell/commands/CommandFunctions.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
 
@@ -2469,7 +2470,7 @@ TEST_F(EditingCommandsTest, ANewListStartsAtTheCaretAndContinuingJoinsTheListBef
     at(3);
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::ContinuePreviousList));
     EXPECT_EQ(Manager().GetDisabledReason(), 44);
-    shell::ExecuteListCommand(Manager(), doc, Id(TCommandId::ContinuePreviousList));
+    shell::RunContinuePreviousList(Manager());
     EXPECT_EQ(listOf(3), second) << "nothing to continue: nothing changes";
 
     // A paragraph without a list.
