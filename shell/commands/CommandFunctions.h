@@ -158,6 +158,8 @@ void RunFindStyle(TCommandManager& manager);
 void RunReplaceStyle(TCommandManager& manager);
 void RunFindLanguage(TCommandManager& manager);
 void RunReplaceLanguage(TCommandManager& manager);
+void RunHighlighter(TCommandManager& manager);
+void RunFontColourPen(TCommandManager& manager);
 void RunSuperscript(TCommandManager& manager);
 void RunSubscript(TCommandManager& manager);
 

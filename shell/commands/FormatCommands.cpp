@@ -15,6 +15,7 @@
 #include "model/TStyle.h"
 #include "panels/BoardPages.h"
 #include "panels/FindWindow.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/UiRefresh.h"
 #include "dialogs/format/FormatDialogHost.h"
@@ -397,6 +398,43 @@ void ToggleUnderlineKind(TCommandManager& manager, int32_t index)
 {
     ToggleCharacterValue(manager, model::CharAttr::Underline,
                          UnderlineKindOfCommand(Id(TCommandId::Underline) + index));
+}
+
+/// A pen's colour (the highlight or the font colour) to the selection, or to the typing format; a
+/// selection that has the colour already goes back to the automatic colour. The highlighter always
+/// drops the selection afterwards (`dropSelection`), the font-colour pen only when there is none.
+/// While the format painter is armed and takes the pen, it changes what the painter carries.
+static void ApplyPenColour(TCommandManager& manager, TCommandId pen, int attribute, int32_t colour,
+                           bool dropSelection)
+{
+    if (PainterTakes(manager, Id(pen))) {
+        ApplyCharacterValue(manager, true, attribute, colour);
+        return;
+    }
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    const model::TCharFormat& current = doc->Select().CurrentCharFormat;
+    const bool selection = doc->Select().HasSelection();
+    editing::TCharFormatChange change;
+    model::ClearCharFormat(change.Format);
+    change.Format[attribute] = selection && current[attribute] == colour ? model::AutoColor : colour;
+    change.ClearSelection = dropSelection || !selection;
+    model::UnsetEqualCharAttrs(change.Format, current);
+    if (!model::IsCharFormatClear(change.Format))
+        editing::actions::ApplyCharFormat(*doc, {}, change);
+}
+
+void RunHighlighter(TCommandManager& manager)
+{
+    ApplyPenColour(manager, TCommandId::Highlighter, model::CharAttr::Highlight,
+                   platform::GeneralOptions().HiliteCol, true);
+}
+
+void RunFontColourPen(TCommandManager& manager)
+{
+    ApplyPenColour(manager, TCommandId::FontColourPen, model::CharAttr::Color,
+                   platform::GeneralOptions().FontCol, false);
 }
 
 void RunSuperscript(TCommandManager& manager)
