@@ -147,6 +147,87 @@ void RunZipAllDocuments(TCommandManager& manager);
 void RunZipSelectedDocuments(TCommandManager& manager);
 void RunFileTool(TCommandManager& manager);
 
+// FormatCommands.cpp
+void RunNewStyle(TCommandManager& manager);
+void RunEditStyle(TCommandManager& manager);
+void RunRedefineStyleFromSelection(TCommandManager& manager);
+void RunDeleteStyle(TCommandManager& manager);
+void RunFindFontFormat(TCommandManager& manager);
+void RunReplaceFontFormat(TCommandManager& manager);
+void RunFindParagraphFormat(TCommandManager& manager);
+void RunReplaceParagraphFormat(TCommandManager& manager);
+void RunFindStyle(TCommandManager& manager);
+void RunReplaceStyle(TCommandManager& manager);
+void RunFindLanguage(TCommandManager& manager);
+void RunReplaceLanguage(TCommandManager& manager);
+void RunHighlighter(TCommandManager& manager);
+void RunFontColourPen(TCommandManager& manager);
+void RunSuperscript(TCommandManager& manager);
+void RunSubscript(TCommandManager& manager);
+
+// FormatStepCommands.cpp
+void RunParagraphBorders(TCommandManager& manager);
+void RunDocumentStyles(TCommandManager& manager);
+void RunListDialog(TCommandManager& manager);
+void RunBulletSymbol(TCommandManager& manager);
+void RunBulletPicture(TCommandManager& manager);
+void RunBulletsMenu(TCommandManager& manager);
+void RunEditListFormatMenu(TCommandManager& manager);
+void RunSelectListInDocument(TCommandManager& manager);
+void RunIncludeSelectionInList(TCommandManager& manager);
+void RunNewListFormatForSelection(TCommandManager& manager);
+void RunApplyListFormat(TCommandManager& manager);
+void RunEditListFormat(TCommandManager& manager);
+void RunDeleteListFormat(TCommandManager& manager);
+void RunApplyStyle(TCommandManager& manager);
+void RunSelectStyleParagraphs(TCommandManager& manager);
+void RunImportStyles(TCommandManager& manager);
+void RunScaleFont(TCommandManager& manager);
+void RunCopyParagraphFormat(TCommandManager& manager);
+void RunPasteParagraphFormat(TCommandManager& manager);
+void RunIncreaseLeftIndent(TCommandManager& manager);
+void RunDecreaseLeftIndent(TCommandManager& manager);
+void RunIncreaseHangingIndent(TCommandManager& manager);
+void RunDecreaseHangingIndent(TCommandManager& manager);
+void RunToggleFirstLineIndent(TCommandManager& manager);
+void RunToggleSpaceBefore(TCommandManager& manager);
+void RunToggleSpaceAfter(TCommandManager& manager);
+void RunToggleSpaceBeforeAfter(TCommandManager& manager);
+void RunDecreaseSpaceBefore(TCommandManager& manager);
+void RunIncreaseSpaceBefore(TCommandManager& manager);
+void RunDecreaseSpaceAfter(TCommandManager& manager);
+void RunIncreaseSpaceAfter(TCommandManager& manager);
+void RunResetParagraphFormat(TCommandManager& manager);
+void RunUpdateStyle(TCommandManager& manager);
+void RunIncreaseListLevel(TCommandManager& manager);
+void RunDecreaseListLevel(TCommandManager& manager);
+void RunListLevelUp(TCommandManager& manager);
+void RunListLevelDown(TCommandManager& manager);
+void RunShrinkBullets(TCommandManager& manager);
+void RunGrowBullets(TCommandManager& manager);
+void RunShrinkNumbers(TCommandManager& manager);
+void RunGrowNumbers(TCommandManager& manager);
+void RunRemoveList(TCommandManager& manager);
+void RunConvertToManualList(TCommandManager& manager);
+void RunRemoveBullets(TCommandManager& manager);
+void RunRemoveNumbers(TCommandManager& manager);
+void RunBulletFormat(TCommandManager& manager);
+void RunSelectList(TCommandManager& manager);
+void RunRestartBulletList(TCommandManager& manager);
+void RunSelectListLevel(TCommandManager& manager);
+void RunShrinkFontOnePoint(TCommandManager& manager);
+void RunGrowFontOnePoint(TCommandManager& manager);
+void RunShrinkFont(TCommandManager& manager);
+void RunGrowFont(TCommandManager& manager);
+void RunCondenseText(TCommandManager& manager);
+void RunExpandText(TCommandManager& manager);
+void RunRaiseText(TCommandManager& manager);
+void RunLowerText(TCommandManager& manager);
+void RunCopyFontFormat(TCommandManager& manager);
+void RunPasteFontFormat(TCommandManager& manager);
+void RunShrinkToFewerPages(TCommandManager& manager);
+void RunResetFontFormat(TCommandManager& manager);
+
 // HeaderFooterCommands.cpp
 void RunToggleDocumentText(TCommandManager& manager);
 void RunSameAsPrevious(TCommandManager& manager);
@@ -162,6 +243,12 @@ void RunRenameInsert(TCommandManager& manager);
 // InsertPlacementCommands.cpp
 void RunCopyInsert(TCommandManager& manager);
 void RunPlaceInsert(TCommandManager& manager);
+
+// ListCommands.cpp
+void RunTabs(TCommandManager& manager);
+void RunStartNewList(TCommandManager& manager);
+void RunContinuePreviousList(TCommandManager& manager);
+void RunCopyBulletPicture(TCommandManager& manager);
 
 // ObjectCommands.cpp
 void RunWrapInline(TCommandManager& manager);

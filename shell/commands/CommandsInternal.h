@@ -162,27 +162,26 @@ void ToolbarVisibilityCommand(TCommandManager& manager, int32_t visibility);
 void PlaceToolbarsCommand(TCommandManager& manager, int32_t place);
 void ToolbarsStyleCommand(TCommandManager& manager, int32_t style);
 void ColourModeCommand(TCommandManager& manager, int32_t mode);
-/// The paragraph block: the paragraph dialog, the commands that set one attribute (alignment, line
-/// spacing, the keep and break flags), which change the armed painter's record instead when it takes
-/// them, the list commands, the other paragraph dialogs and the style and list pages' operations, the
-/// style commands, and the rest (steps, resets, copies).
+/// The paragraph block: the paragraph dialog, and the commands that set one attribute with the value
+/// their row gives (the alignment, a `model::ParAlign`; the line spacing in twips, a multiple; the
+/// attribute of a keep or break flag, toggled), which change the armed painter's record instead when
+/// it is armed; the list buttons, a family whose index is the kind of list (bullets, numbers,
+/// multilevel).
 void ShowParagraphFormat(TCommandManager& manager, TCommandId id);
-void SetParagraphAttribute(TCommandManager& manager, TCommandId id);
-void RunListCommand(TCommandManager& manager, TCommandId id);
-void ParagraphDialogOrPageCommand(TCommandManager& manager, TCommandId id);
-void StyleCommand(TCommandManager& manager, TCommandId id);
-void RunParagraphStep(TCommandManager& manager, TCommandId id);
+void SetParagraphAlignment(TCommandManager& manager, int32_t alignment);
+void SetLineSpacing(TCommandManager& manager, int32_t spacing);
+void ToggleParagraphFlag(TCommandManager& manager, int32_t attribute);
+void ToggleListButton(TCommandManager& manager, int32_t kind);
 /// The character block: clearing the language history, the font dialog, the text's and the default
-/// language, the commands that set one attribute (bold, italic, underlines, strikeouts, positions,
-/// capitals, shadow), which change the armed painter's record instead when it takes them, the find,
-/// replace and scale dialogs, and the rest (steps, resets, copies).
+/// language, and the commands that set one attribute (the attribute of a flag the row gives, toggled;
+/// the underline kinds, a family from Underline), which change the armed painter's record instead
+/// when it is armed.
 void ClearLanguageHistory(TCommandManager& manager);
 void ShowFontFormat(TCommandManager& manager, TCommandId id);
 void ChooseTextLanguageCommand(TCommandManager& manager);
 void ChooseDefaultLanguageCommand(TCommandManager& manager);
-void SetCharacterAttribute(TCommandManager& manager, TCommandId id);
-void CharacterDialogCommand(TCommandManager& manager, TCommandId id);
-void RunCharacterStep(TCommandManager& manager, TCommandId id);
+void ToggleCharacterFlag(TCommandManager& manager, int32_t attribute);
+void ToggleUnderlineKind(TCommandManager& manager, int32_t index);
 /// "Styles du document" with the shell's clipboard, template and hot-key holders.
 void ShowStylesDialog(model::TDoc& doc);
 /// The holders of hot keys as the formatting dialogs see them: commands, value keys and symbol keys.
@@ -190,9 +189,6 @@ dialogs::TStyleHotKeyHolders& ShellHotKeyHolders();
 /// The formatting dialogs' view of the shell: the format painter's record as their clipboard, the
 /// template of new documents.
 dialogs::TFormatDialogHost& ShellFormatDialogHost();
-/// The style commands of the menus (new, edit, redefine, delete) on the caret's style; false for
-/// another command.
-bool RunStyleCommand(model::TDoc& doc, int32_t id);
 /// The object block's families: placing the selected shapes (one of nine places from the top left),
 /// reducing the pictures' colours (to 2 to 256), the kind of a section break, the part of a table
 /// selected (cell, column, row, table), the alignment of cells (nine from the top left) and the order
@@ -244,9 +240,10 @@ void ApplyMouseToolToSelection(TCommandManager& manager, model::TDoc& doc);
 /// The zoom of a document, set or stepped (the interface is updated at once).
 void SetZoom(model::TDoc& doc, const TZoomArg& zoom);
 void StepZoom(model::TDoc& doc, const TZoomStepArg& step);
-/// One character attribute on the target's selection, or in the armed painter's record.
 /// Applies the style of that name (case ignored), offering to create it from the selection's formats.
 void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string_view name);
+/// One character attribute on the target's selection, or in the armed painter's record when the
+/// painter takes the command `id`.
 void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute, int32_t value);
 
 /// The document holds its own file open (not new, read-only, opened as a copy, recovered or a clip
@@ -331,9 +328,6 @@ void MergeHighlightedSection(model::TDoc& doc, int32_t step);
 
 /// CopyBulletPicture: the picture of the caret's list level, alone in a new document, goes to the clipboard.
 void CopyBulletPicture(TCommandManager& manager, model::TDoc& doc);
-/// Tabs the tabs dialog, Bullets to OutlineList the list buttons, StartNewList, ContinuePreviousList,
-/// CopyBulletPicture; false for another id.
-bool ExecuteListCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 /// Bullets, Numbering and OutlineList (kind 0 bullets, 1 numbers, 2 multilevel lists): without a current
 /// gallery entry of the kind, or when the button already shows the selection's list (and the entry was not
 /// picked in its gallery), the selection leaves its list; else the entry is applied, through a list
@@ -374,17 +368,5 @@ void InsertDateTime(model::TDoc& doc, int32_t slot);
 bool InsertDateTimeFromDialog(model::TDoc& doc);
 /// The instruction of a DATE or TIME field showing a format, with the case conversion 1 to 4.
 std::u16string DateTimeFieldInstruction(std::u16string_view format, int caseKind);
-
-/// The paragraph and character commands that copy, paste, step, toggle or reset a format or work on
-/// the selection's list; false for an id they do not know.
-bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id);
-bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
-/// The paragraph and character commands whose whole work is a dialog on the document, or an
-/// operation of the control board's style and list pages; false for an id they do not know.
-bool OpenParagraphDialogOrPage(model::TDoc& doc, int32_t id);
-bool OpenCharacterDialog(model::TDoc& doc, int32_t id);
-/// The find window's format bars: the font, paragraph, style or language of the find side or the
-/// replace side, edited in its dialog.
-void EditSearchFormat(model::TDoc& doc, int32_t id);
 
 } // namespace shell

@@ -1,8 +1,10 @@
-// The paragraph, character and object format commands (9000 to 17999) and the character
-// attributes with an argument. Each builds a record with every attribute unset, fills what the
-// command changes, leaves out what equals the current format, and applies the rest; while the
-// format painter is armed its own commands change what the painter carries instead.
+// The paragraph and character format commands that set one attribute, the style commands, the find
+// window's format bars and the language choices, and the character attributes with an argument. Each
+// attribute command builds a record with every attribute unset, fills what the command changes,
+// leaves out what equals the current format, and applies the rest; while the format painter is
+// armed, the commands it takes change what the painter carries instead.
 
+#include "shell/commands/CommandFunctions.h"
 #include "shell/commands/CommandsInternal.h"
 
 #include "editing/Actions.h"
@@ -13,6 +15,7 @@
 #include "model/TStyle.h"
 #include "panels/BoardPages.h"
 #include "panels/FindWindow.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/UiRefresh.h"
 #include "dialogs/format/FormatDialogHost.h"
@@ -130,125 +133,50 @@ dialogs::TFormatDialogHost& ShellFormatDialogHost()
     return host;
 }
 
-bool RunStyleCommand(model::TDoc& doc, int32_t id)
+namespace {
+
+/// The style the style commands act on: the styles page's own pick while a board shows the page,
+/// else the caret's; -1 for none.
+int32_t StyleToChange(const model::TDoc& doc)
 {
     const int32_t current = model::GetParAttr(doc.Select().CurrentParFormat, model::ParAttr::Style);
-    int32_t style = current == model::Unset ? -1 : current;
-    // The styles page's own pick, while a board shows the page.
     if (const int32_t picked = panels::StylePageSelection(); picked >= 0)
-        style = picked;
-    TCommandManager& manager = GetCommandManager();
-    TShellFormatDialogHost host(manager);
-    TShellStyleHotKeys holders(manager);
-    switch (TCommandId(id)) {
-    case TCommandId::NewStyle:
-        panels::NewStyle(doc, host, &holders);
-        return true;
-    case TCommandId::EditStyle:
-        panels::EditStyle(doc, style, host, &holders);
-        return true;
-    case TCommandId::RedefineStyleFromSelection:
-        panels::RedefineStyleFromSelection(doc, style);
-        return true;
-    case TCommandId::DeleteStyle:
-        panels::DeleteStyle(doc, style, dialogs::MessageBoxStyleAsker());
-        return true;
-    default:
-        return false;
+        return picked;
+    return current == model::Unset ? -1 : current;
+}
+
+/// A part of a side of the find window's format bars, edited in its dialog.
+void EditSearchFormat(TCommandManager& manager, panels::TFindFormatSide side, panels::TFindFormatPart part)
+{
+    if (model::TDoc* doc = GetTargetDoc()) {
+        TShellFormatDialogHost host(manager);
+        (void)panels::EditFindFormat(side, part, *doc, host);
     }
 }
 
-void EditSearchFormat(model::TDoc& doc, int32_t id)
+/// The format painter is armed. Every command that sets one attribute is one the painter takes: it
+/// changes what the painter carries instead of the document.
+bool PainterArmed(const TCommandManager& manager)
 {
-    using panels::TFindFormatPart;
-    using panels::TFindFormatSide;
-    struct TBarCommand {
-        TCommandId Id;
-        TFindFormatSide Side;
-        TFindFormatPart Part;
-    };
-    static constexpr TBarCommand commands[] = {
-        {TCommandId::FindFontFormat, TFindFormatSide::Find, TFindFormatPart::Font},
-        {TCommandId::ReplaceFontFormat, TFindFormatSide::Replace, TFindFormatPart::Font},
-        {TCommandId::FindParagraphFormat, TFindFormatSide::Find, TFindFormatPart::Paragraph},
-        {TCommandId::ReplaceParagraphFormat, TFindFormatSide::Replace, TFindFormatPart::Paragraph},
-        {TCommandId::FindStyle, TFindFormatSide::Find, TFindFormatPart::Style},
-        {TCommandId::ReplaceStyle, TFindFormatSide::Replace, TFindFormatPart::Style},
-        {TCommandId::FindLanguage, TFindFormatSide::Find, TFindFormatPart::Language},
-        {TCommandId::ReplaceLanguage, TFindFormatSide::Replace, TFindFormatPart::Language},
-    };
-    for (const TBarCommand& command : commands)
-        if (command.Id == TCommandId(id)) {
-            TShellFormatDialogHost host(GetCommandManager());
-            (void)panels::EditFindFormat(command.Side, command.Part, doc, host);
-            return;
-        }
+    return manager.MouseTool() == TMouseTool::FormatPainter;
 }
 
-void ShowStylesDialog(model::TDoc& doc)
+/// The armed painter takes the command: it changes what the painter carries.
+bool PainterTakes(const TCommandManager& manager, int32_t id)
 {
-    TCommandManager& manager = GetCommandManager();
-    TShellFormatDialogHost host(manager);
-    TShellStyleHotKeys holders(manager);
-    dialogs::ShowDocumentStylesDialog(doc, host, &holders);
+    return PainterArmed(manager) && IsFormatPainterCommand(id);
 }
 
 /// The toggled value of a flag: on when it is unset or mixed, else the opposite.
-static int32_t Toggled(int32_t current)
+int32_t Toggled(int32_t current)
 {
     return current == model::Unset || current == 0 ? 1 : 0;
 }
 
-/// The character attribute and value a character command sets; false for a command that sets none.
-static bool CharacterChange(const model::TCharFormat& current, int32_t id, int& attribute, int32_t& value)
+/// One character attribute to the armed painter's record (`painter`), or to the target's selection.
+void ApplyCharacterValue(TCommandManager& manager, bool painter, int attribute, int32_t value)
 {
-    using namespace model::CharAttr;
-    switch (TCommandId(id)) {
-    case TCommandId::Bold:
-        attribute = Bold;
-        break;
-    case TCommandId::Italic:
-        attribute = Italic;
-        break;
-    case TCommandId::Strikeout:
-        attribute = Strike;
-        break;
-    case TCommandId::DoubleStrikeout:
-        attribute = DoubleStrike;
-        break;
-    case TCommandId::SmallCaps:
-        attribute = SmallCaps;
-        break;
-    case TCommandId::AllCaps:
-        attribute = AllCaps;
-        break;
-    case TCommandId::Shadow:
-        attribute = Shadow;
-        break;
-    case TCommandId::Superscript:
-    case TCommandId::Subscript: {
-        attribute = VerticalPosition;
-        const int32_t wanted = id == TCommandId::Superscript ? 1 : 2;
-        value = current[attribute] == wanted ? 0 : wanted;
-        return true;
-    }
-    default:
-        if (id >= TCommandId::Underline && id <= TCommandId::UnderlineHeavyWave) {
-            attribute = Underline;
-            const int32_t kind = UnderlineKindOfCommand(id);
-            value = current[attribute] == kind ? 0 : kind;
-            return true;
-        }
-        return false;
-    }
-    value = Toggled(current[attribute]);
-    return true;
-}
-
-/// Applies one character attribute to the target's selection, or to the armed painter's record.
-void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute, int32_t value)
-{
-    if (manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id)) {
+    if (painter) {
         manager.Painter().CharFormat[attribute] = value;
         RequestUIUpdate();
         return;
@@ -265,9 +193,55 @@ void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute
     editing::actions::ApplyCharFormat(*doc, {}, change);
 }
 
+/// The character format the attribute commands change from: the armed painter's record, else the
+/// selection's; none without a target.
+const model::TCharFormat* CharacterFormatToChange(TCommandManager& manager)
+{
+    if (PainterArmed(manager))
+        return &manager.Painter().CharFormat;
+    model::TDoc* doc = GetTargetDoc();
+    return doc ? &doc->Select().CurrentCharFormat : nullptr;
+}
+
+/// Gives the attribute the value, or takes it back to 0 when it has the value already.
+void ToggleCharacterValue(TCommandManager& manager, int attribute, int32_t value)
+{
+    if (const model::TCharFormat* current = CharacterFormatToChange(manager))
+        ApplyCharacterValue(manager, PainterArmed(manager), attribute,
+                            (*current)[attribute] == value ? 0 : value);
+}
+
+/// The paragraph format the attribute commands change from: the armed painter's record, else the
+/// selection's; none without a target.
+const model::TParFormat* ParagraphFormatToChange(TCommandManager& manager)
+{
+    if (PainterArmed(manager))
+        return &manager.Painter().ParFormat;
+    model::TDoc* doc = GetTargetDoc();
+    return doc ? &doc->Select().CurrentParFormat : nullptr;
+}
+
+/// The attributes the record sets to the armed painter's record, or to the selection's paragraphs
+/// (less what they have already).
+void ApplyParagraphAttributes(TCommandManager& manager, model::TParFormat record)
+{
+    if (PainterArmed(manager)) {
+        for (int attribute = 0; attribute < model::ParAttr::Count; ++attribute)
+            if (!model::IsParAttrUnset(record, attribute))
+                model::CopyParAttr(manager.Painter().ParFormat, attribute, record);
+        RequestUIUpdate();
+        return;
+    }
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    model::UnsetEqualParAttrs(record, doc->Select().CurrentParFormat);
+    editing::actions::FormatParagraphs(*doc, {}, record);
+}
+
 /// The language dialog on the language at the caret; the language chosen goes to the selection as
 /// one "le changement de langue" step.
-static void ChooseTextLanguage(model::TDoc& doc)
+void ChooseTextLanguage(model::TDoc& doc)
 {
     model::TLanguageId language =
         model::LanguageOfAttribute(doc.Select().CurrentCharFormat[model::CharAttr::Language]);
@@ -287,7 +261,7 @@ static void ChooseTextLanguage(model::TDoc& doc)
 
 /// The default language of the document's new text; "Par défaut..." offers it to the template of
 /// new documents.
-static void ChooseDefaultLanguage(model::TDoc& doc)
+void ChooseDefaultLanguage(model::TDoc& doc)
 {
     (void)dialogs::ShowDefaultLanguageDialog(doc, [](model::TLanguageId language) {
         (void)ApplyToDefaultTemplate(
@@ -297,10 +271,89 @@ static void ChooseDefaultLanguage(model::TDoc& doc)
     });
 }
 
-/// The armed format painter takes the command: it changes what the painter carries.
-static bool PainterTakes(TCommandManager& manager, int32_t id)
+} // namespace
+
+void RunNewStyle(TCommandManager& manager)
 {
-    return manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id);
+    if (model::TDoc* doc = GetTargetDoc()) {
+        TShellFormatDialogHost host(manager);
+        TShellStyleHotKeys holders(manager);
+        panels::NewStyle(*doc, host, &holders);
+    }
+}
+
+void RunEditStyle(TCommandManager& manager)
+{
+    if (model::TDoc* doc = GetTargetDoc()) {
+        TShellFormatDialogHost host(manager);
+        TShellStyleHotKeys holders(manager);
+        panels::EditStyle(*doc, StyleToChange(*doc), host, &holders);
+    }
+}
+
+void RunRedefineStyleFromSelection(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        panels::RedefineStyleFromSelection(*doc, StyleToChange(*doc));
+}
+
+void RunDeleteStyle(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        panels::DeleteStyle(*doc, StyleToChange(*doc), dialogs::MessageBoxStyleAsker());
+}
+
+void RunFindFontFormat(TCommandManager& manager)
+{
+    EditSearchFormat(manager, panels::TFindFormatSide::Find, panels::TFindFormatPart::Font);
+}
+
+void RunReplaceFontFormat(TCommandManager& manager)
+{
+    EditSearchFormat(manager, panels::TFindFormatSide::Replace, panels::TFindFormatPart::Font);
+}
+
+void RunFindParagraphFormat(TCommandManager& manager)
+{
+    EditSearchFormat(manager, panels::TFindFormatSide::Find, panels::TFindFormatPart::Paragraph);
+}
+
+void RunReplaceParagraphFormat(TCommandManager& manager)
+{
+    EditSearchFormat(manager, panels::TFindFormatSide::Replace, panels::TFindFormatPart::Paragraph);
+}
+
+void RunFindStyle(TCommandManager& manager)
+{
+    EditSearchFormat(manager, panels::TFindFormatSide::Find, panels::TFindFormatPart::Style);
+}
+
+void RunReplaceStyle(TCommandManager& manager)
+{
+    EditSearchFormat(manager, panels::TFindFormatSide::Replace, panels::TFindFormatPart::Style);
+}
+
+void RunFindLanguage(TCommandManager& manager)
+{
+    EditSearchFormat(manager, panels::TFindFormatSide::Find, panels::TFindFormatPart::Language);
+}
+
+void RunReplaceLanguage(TCommandManager& manager)
+{
+    EditSearchFormat(manager, panels::TFindFormatSide::Replace, panels::TFindFormatPart::Language);
+}
+
+void ShowStylesDialog(model::TDoc& doc)
+{
+    TCommandManager& manager = GetCommandManager();
+    TShellFormatDialogHost host(manager);
+    TShellStyleHotKeys holders(manager);
+    dialogs::ShowDocumentStylesDialog(doc, host, &holders);
+}
+
+void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute, int32_t value)
+{
+    ApplyCharacterValue(manager, PainterTakes(manager, id), attribute, value);
 }
 
 void ClearLanguageHistory(TCommandManager&)
@@ -335,61 +388,63 @@ void ChooseDefaultLanguageCommand(TCommandManager&)
         ChooseDefaultLanguage(*doc);
 }
 
-void SetCharacterAttribute(TCommandManager& manager, TCommandId id)
+void ToggleCharacterFlag(TCommandManager& manager, int32_t attribute)
 {
-    const bool painter = PainterTakes(manager, Id(id));
+    if (const model::TCharFormat* current = CharacterFormatToChange(manager))
+        ApplyCharacterValue(manager, PainterArmed(manager), attribute, Toggled((*current)[attribute]));
+}
+
+void ToggleUnderlineKind(TCommandManager& manager, int32_t index)
+{
+    ToggleCharacterValue(manager, model::CharAttr::Underline,
+                         UnderlineKindOfCommand(Id(TCommandId::Underline) + index));
+}
+
+/// A pen's colour (the highlight or the font colour) to the selection, or to the typing format; a
+/// selection that has the colour already goes back to the automatic colour. The highlighter always
+/// drops the selection afterwards (`dropSelection`), the font-colour pen only when there is none.
+/// While the format painter is armed and takes the pen, it changes what the painter carries.
+static void ApplyPenColour(TCommandManager& manager, TCommandId pen, int attribute, int32_t colour,
+                           bool dropSelection)
+{
+    if (PainterTakes(manager, Id(pen))) {
+        ApplyCharacterValue(manager, true, attribute, colour);
+        return;
+    }
     model::TDoc* doc = GetTargetDoc();
-    if (!painter && !doc)
+    if (!doc)
         return;
-    const model::TCharFormat& current =
-        painter ? manager.Painter().CharFormat : doc->Select().CurrentCharFormat;
-    int attribute = 0;
-    int32_t value = 0;
-    if (CharacterChange(current, Id(id), attribute, value))
-        ApplyCharacterAttribute(manager, Id(id), attribute, value);
+    const model::TCharFormat& current = doc->Select().CurrentCharFormat;
+    const bool selection = doc->Select().HasSelection();
+    editing::TCharFormatChange change;
+    model::ClearCharFormat(change.Format);
+    change.Format[attribute] = selection && current[attribute] == colour ? model::AutoColor : colour;
+    change.ClearSelection = dropSelection || !selection;
+    model::UnsetEqualCharAttrs(change.Format, current);
+    if (!model::IsCharFormatClear(change.Format))
+        editing::actions::ApplyCharFormat(*doc, {}, change);
 }
 
-void CharacterDialogCommand(TCommandManager& manager, TCommandId id)
+void RunHighlighter(TCommandManager& manager)
 {
-    if (PainterTakes(manager, Id(id)))
-        return;
-    if (model::TDoc* doc = GetTargetDoc())
-        (void)OpenCharacterDialog(*doc, Id(id));
+    ApplyPenColour(manager, TCommandId::Highlighter, model::CharAttr::Highlight,
+                   platform::GeneralOptions().HiliteCol, true);
 }
 
-void RunCharacterStep(TCommandManager& manager, TCommandId id)
+void RunFontColourPen(TCommandManager& manager)
 {
-    if (PainterTakes(manager, Id(id)))
-        return;
-    if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteCharacterStepCommand(manager, *doc, Id(id));
+    ApplyPenColour(manager, TCommandId::FontColourPen, model::CharAttr::Color,
+                   platform::GeneralOptions().FontCol, false);
 }
 
-/// The paragraph attribute and value a paragraph command sets; false for a command that sets none.
-static bool ParagraphChange(const model::TParFormat& current, int32_t id, model::TParFormat& record)
+void RunSuperscript(TCommandManager& manager)
 {
-    if (id >= TCommandId::AlignLeft && id <= TCommandId::AlignJustify) {
-        model::SetParAttr(record, model::ParAttr::Alignment, id - TCommandId::AlignLeft);
-        return true;
-    }
-    if (id == TCommandId::LineSpacingSingle || id == TCommandId::LineSpacingOneAndHalf ||
-        id == TCommandId::LineSpacingDouble) {
-        model::SetParAttr(record, model::ParAttr::LineSpacingMultiple, 1);
-        model::SetParAttr(record, model::ParAttr::LineSpacing,
-                          id == TCommandId::LineSpacingSingle       ? 240
-                          : id == TCommandId::LineSpacingOneAndHalf ? 360
-                                                                    : 480);
-        return true;
-    }
-    static constexpr int flags[] = {model::ParAttr::KeepWithNext, model::ParAttr::KeepTogether,
-                                    model::ParAttr::PageBreakBefore, model::ParAttr::WidowControl,
-                                    model::ParAttr::ContextualSpacing};
-    if (id >= TCommandId::KeepWithNext && id <= TCommandId::NoSpaceBetweenSameStyle) {
-        const int attribute = flags[id - TCommandId::KeepWithNext];
-        model::SetParAttr(record, attribute, Toggled(model::GetParAttr(current, attribute)));
-        return true;
-    }
-    return false;
+    ToggleCharacterValue(manager, model::CharAttr::VerticalPosition, 1);
+}
+
+void RunSubscript(TCommandManager& manager)
+{
+    ToggleCharacterValue(manager, model::CharAttr::VerticalPosition, 2);
 }
 
 void ShowParagraphFormat(TCommandManager& manager, TCommandId id)
@@ -406,58 +461,36 @@ void ShowParagraphFormat(TCommandManager& manager, TCommandId id)
     }
 }
 
-void SetParagraphAttribute(TCommandManager& manager, TCommandId id)
+void SetParagraphAlignment(TCommandManager& manager, int32_t alignment)
 {
-    const bool painter = PainterTakes(manager, Id(id));
-    model::TDoc* doc = GetTargetDoc();
-    if (!painter && !doc)
+    if (!ParagraphFormatToChange(manager))
         return;
     model::TParFormat record;
     model::ClearParFormat(record);
-    if (!ParagraphChange(painter ? manager.Painter().ParFormat : doc->Select().CurrentParFormat, Id(id),
-                         record))
-        return;
-    if (painter) {
-        for (int attribute = 0; attribute < model::ParAttr::Count; ++attribute)
-            if (!model::IsParAttrUnset(record, attribute))
-                model::CopyParAttr(manager.Painter().ParFormat, attribute, record);
-        RequestUIUpdate();
-        return;
-    }
-    model::UnsetEqualParAttrs(record, doc->Select().CurrentParFormat);
-    editing::actions::FormatParagraphs(*doc, {}, record);
+    model::SetParAttr(record, model::ParAttr::Alignment, alignment);
+    ApplyParagraphAttributes(manager, record);
 }
 
-void RunListCommand(TCommandManager& manager, TCommandId id)
+void SetLineSpacing(TCommandManager& manager, int32_t spacing)
 {
-    if (PainterTakes(manager, Id(id)))
+    if (!ParagraphFormatToChange(manager))
         return;
-    if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteListCommand(manager, *doc, Id(id));
+    model::TParFormat record;
+    model::ClearParFormat(record);
+    model::SetParAttr(record, model::ParAttr::LineSpacingMultiple, 1);
+    model::SetParAttr(record, model::ParAttr::LineSpacing, spacing);
+    ApplyParagraphAttributes(manager, record);
 }
 
-void ParagraphDialogOrPageCommand(TCommandManager& manager, TCommandId id)
+void ToggleParagraphFlag(TCommandManager& manager, int32_t attribute)
 {
-    if (PainterTakes(manager, Id(id)))
+    const model::TParFormat* current = ParagraphFormatToChange(manager);
+    if (!current)
         return;
-    if (model::TDoc* doc = GetTargetDoc())
-        (void)OpenParagraphDialogOrPage(*doc, Id(id));
-}
-
-void StyleCommand(TCommandManager& manager, TCommandId id)
-{
-    if (PainterTakes(manager, Id(id)))
-        return;
-    if (model::TDoc* doc = GetTargetDoc())
-        (void)RunStyleCommand(*doc, Id(id));
-}
-
-void RunParagraphStep(TCommandManager& manager, TCommandId id)
-{
-    if (PainterTakes(manager, Id(id)))
-        return;
-    if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteParagraphStepCommand(*doc, Id(id));
+    model::TParFormat record;
+    model::ClearParFormat(record);
+    model::SetParAttr(record, attribute, Toggled(model::GetParAttr(*current, attribute)));
+    ApplyParagraphAttributes(manager, record);
 }
 
 void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string_view name)

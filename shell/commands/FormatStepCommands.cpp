@@ -1,7 +1,8 @@
-// Paragraph and character commands that step, toggle or reset a format, copy and paste formats, or
-// work on the selection's list; and the ones whose dialog or control-board page lives in another
+// The paragraph and character commands that step, toggle or reset a format, copy and paste formats,
+// or work on the selection's list; and the ones whose dialog or control-board page lives in another
 // layer.
 
+#include "shell/commands/CommandFunctions.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/CommandTables.h"
 
@@ -26,86 +27,113 @@
 
 namespace shell {
 
-/// Paragraph commands whose whole work is a dialog on the document, or an operation of the control
-/// board's style and list pages.
-bool OpenParagraphDialogOrPage(model::TDoc& doc, int32_t id)
+// The paragraph commands whose whole work is a dialog on the document, or an operation of the
+// control board's style and list pages; each needs a target document.
+
+void RunParagraphBorders(TCommandManager& manager)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::FindParagraphFormat:
-    case TCommandId::ReplaceParagraphFormat:
-    case TCommandId::FindStyle:
-    case TCommandId::ReplaceStyle:
-        EditSearchFormat(doc, id);
-        return true;
-    case TCommandId::ParagraphBorders:
-        dialogs::ShowParagraphBordersDialog(doc);
-        return true;
-    case TCommandId::DocumentStyles:
-        ShowStylesDialog(doc);
-        return true;
-    case TCommandId::ListDialog:
-        dialogs::ShowListDialog(doc);
-        return true;
-    case TCommandId::BulletSymbol:
-        dialogs::ShowBulletSymbolDialog(doc);
-        return true;
-    case TCommandId::BulletPicture:
-        dialogs::ShowBulletPictureDialog(doc);
-        return true;
-    case TCommandId::BulletsMenu:
-        dialogs::ShowBulletsDialog(doc);
-        return true;
-    case TCommandId::EditListFormatMenu:
-        dialogs::ShowEditListFormatDialog(doc);
-        return true;
-    case TCommandId::SelectListInDocument:
-        panels::SelectListInDocument();
-        return true;
-    case TCommandId::IncludeSelectionInList:
-        panels::IncludeSelectionInList();
-        return true;
-    case TCommandId::NewListFormatForSelection:
-        panels::NewListFormatForSelection();
-        return true;
-    case TCommandId::ApplyListFormat:
-        panels::ApplyListFormat();
-        return true;
-    case TCommandId::EditListFormat:
-        panels::EditListFormat();
-        return true;
-    case TCommandId::DeleteListFormat:
-        panels::DeleteListFormat();
-        return true;
-    case TCommandId::ApplyStyle:
-        panels::ApplyStyle();
-        return true;
-    case TCommandId::SelectStyleParagraphs:
-        panels::SelectStyleParagraphs();
-        return true;
-    case TCommandId::ImportStyles:
-        panels::ImportStyles();
-        return true;
-    default:
-        return false;
-    }
+    // The armed format painter takes the command, and the document stays as it is.
+    if (manager.MouseTool() == TMouseTool::FormatPainter &&
+        IsFormatPainterCommand(Id(TCommandId::ParagraphBorders)))
+        return;
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowParagraphBordersDialog(*doc);
 }
 
-/// Character commands whose whole work is a dialog on the document.
-bool OpenCharacterDialog(model::TDoc& doc, int32_t id)
+void RunDocumentStyles(TCommandManager&)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::FindFontFormat:
-    case TCommandId::ReplaceFontFormat:
-    case TCommandId::FindLanguage:
-    case TCommandId::ReplaceLanguage:
-        EditSearchFormat(doc, id);
-        return true;
-    case TCommandId::ScaleFont:
-        dialogs::ShowScaleFontDialog(doc);
-        return true;
-    default:
-        return false;
-    }
+    if (model::TDoc* doc = GetTargetDoc())
+        ShowStylesDialog(*doc);
+}
+
+void RunListDialog(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowListDialog(*doc);
+}
+
+void RunBulletSymbol(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowBulletSymbolDialog(*doc);
+}
+
+void RunBulletPicture(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowBulletPictureDialog(*doc);
+}
+
+void RunBulletsMenu(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowBulletsDialog(*doc);
+}
+
+void RunEditListFormatMenu(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowEditListFormatDialog(*doc);
+}
+
+void RunSelectListInDocument(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::SelectListInDocument();
+}
+
+void RunIncludeSelectionInList(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::IncludeSelectionInList();
+}
+
+void RunNewListFormatForSelection(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::NewListFormatForSelection();
+}
+
+void RunApplyListFormat(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::ApplyListFormat();
+}
+
+void RunEditListFormat(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::EditListFormat();
+}
+
+void RunDeleteListFormat(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::DeleteListFormat();
+}
+
+void RunApplyStyle(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::ApplyStyle();
+}
+
+void RunSelectStyleParagraphs(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::SelectStyleParagraphs();
+}
+
+void RunImportStyles(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::ImportStyles();
+}
+
+void RunScaleFont(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowScaleFontDialog(*doc);
 }
 
 namespace {
@@ -118,12 +146,13 @@ void ApplyParagraphRecord(model::TDoc& doc, model::TParFormat record)
         editing::actions::FormatParagraphs(doc, {}, record);
 }
 
-/// ToggleSpaceBefore, ToggleSpaceAfter, ToggleSpaceBeforeAfter: the space before, after or both become 0 when
-/// they are 240, else 240.
-void ToggleParagraphSpacing(model::TDoc& doc, int32_t id)
+/// The space before, after or both become 0 when they are 240, else 240.
+void ToggleParagraphSpacing(bool before, bool after)
 {
-    const model::TParFormat& current = doc.Select().CurrentParFormat;
-    const bool before = id != TCommandId::ToggleSpaceAfter, after = id != TCommandId::ToggleSpaceBefore;
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    const model::TParFormat& current = doc->Select().CurrentParFormat;
     bool all240 = true;
     if (before)
         all240 = all240 && model::GetParAttr(current, model::ParAttr::SpaceBefore) == 240;
@@ -135,177 +164,330 @@ void ToggleParagraphSpacing(model::TDoc& doc, int32_t id)
         model::SetParAttr(record, model::ParAttr::SpaceBefore, all240 ? 0 : 240);
     if (after)
         model::SetParAttr(record, model::ParAttr::SpaceAfter, all240 ? 0 : 240);
-    ApplyParagraphRecord(doc, record);
+    ApplyParagraphRecord(*doc, record);
 }
 
-/// BulletFormat to SelectListLevel: every paragraph of the caret's story with the caret paragraph's list (and
-/// level).
-void SelectListParagraphs(model::TDoc& doc, bool sameLevel)
+/// One step of the target's paragraphs' format.
+void StepParagraphs(editing::TQuickParagraphStep step, int32_t amount = 0)
 {
-    const int32_t caret = doc.Select().SelectionStartOrCaret().Paragraph;
-    const model::TParFormat& format = doc.Paragraph(caret)->Format();
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::actions::QuickParagraphFormat(*doc, {}, step, amount);
+}
+
+/// Every paragraph of the caret's story with the caret paragraph's list (and, with `sameLevel`, its
+/// level) becomes the selection.
+void SelectListParagraphs(bool sameLevel)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    const int32_t caret = doc->Select().SelectionStartOrCaret().Paragraph;
+    const model::TParFormat& format = doc->Paragraph(caret)->Format();
     const model::TListHandle list = model::ListOf(format);
     if (list == model::TListHandle::None)
         return;
-    const model::TStory story = doc.StoryOfParagraph(caret);
+    const model::TStory story = doc->StoryOfParagraph(caret);
     std::vector<model::TDocRange> ranges;
-    for (int32_t p = doc.FirstParagraphOfStory(story); p <= doc.LastParagraphOfStory(story); ++p) {
-        const model::TParFormat& other = doc.Paragraph(p)->Format();
+    for (int32_t p = doc->FirstParagraphOfStory(story); p <= doc->LastParagraphOfStory(story); ++p) {
+        const model::TParFormat& other = doc->Paragraph(p)->Format();
         if (model::ListOf(other) != list || (sameLevel && other.ListLevel != format.ListLevel))
             continue;
         model::TDocRange range;
-        model::MakeRangeInParagraph(p, 0, doc.ParagraphLength(p), range);
+        model::MakeRangeInParagraph(p, 0, doc->ParagraphLength(p), range);
         ranges.push_back(range);
     }
-    SelectRanges(doc, ranges);
+    SelectRanges(*doc, ranges);
+}
+
+/// The labels of the current list's level, one step smaller (`direction` 0) or bigger (1); a list a
+/// style carries is changed only if the user agrees, asked under the name of `command`.
+void StepListLabels(TCommandManager& manager, TCommandId command, int32_t direction)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc || !CurrentListOf(*doc) ||
+        !editing::CheckListGovernedByStyle(*doc, manager.GetCommandHint(command)))
+        return;
+    editing::TStepLabelArgs step;
+    step.Direction = direction;
+    editing::actions::FormatListLevel(*doc, step);
+}
+
+/// The current list's numbers become text.
+void ListNumbersToText()
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    if (model::TAutoList* list = CurrentListOf(*doc))
+        editing::actions::ListNumbersToText(*doc, *list);
+}
+
+/// The selection's paragraphs leave their list; a list a style carries only if the user agrees,
+/// asked under the name of `command`.
+void RemoveListOfParagraphs(TCommandManager& manager, TCommandId command)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (doc && CurrentListOf(*doc) &&
+        editing::CheckListGovernedByStyle(*doc, manager.GetCommandHint(command)))
+        editing::actions::RemoveListFromParagraphs(*doc);
+}
+
+/// One step of a character attribute of the selection.
+void StepCharacters(int32_t attribute, int32_t delta)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::actions::StepCharAttribute(*doc, {}, editing::TStepRecord{attribute, delta});
 }
 
 } // namespace
 
-bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
+void RunCopyParagraphFormat(TCommandManager&)
 {
-    using Step = editing::TQuickParagraphStep;
-    switch (TCommandId(id)) {
-    case TCommandId::CopyParagraphFormat:
-        layout::SetParFormatClipboard(doc.Select().CurrentParFormat, u"");
+    if (model::TDoc* doc = GetTargetDoc()) {
+        layout::SetParFormatClipboard(doc->Select().CurrentParFormat, u"");
         RequestUIUpdate();
-        return true;
-    case TCommandId::PasteParagraphFormat: {
-        const layout::TParFormatClipboard& clipboard = layout::ParFormatClipboard();
-        if (clipboard.Filled)
-            ApplyParagraphRecord(doc, clipboard.Format);
-        return true;
-    }
-    case TCommandId::IncreaseLeftIndent:
-    case TCommandId::DecreaseLeftIndent:
-        editing::actions::QuickParagraphFormat(doc, {}, Step::LeftIndent,
-                                               id == TCommandId::IncreaseLeftIndent ? 360 : -360);
-        return true;
-    case TCommandId::IncreaseHangingIndent:
-    case TCommandId::DecreaseHangingIndent:
-        editing::actions::QuickParagraphFormat(doc, {}, Step::HangingIndent,
-                                               id == TCommandId::IncreaseHangingIndent ? 360 : -360);
-        return true;
-    case TCommandId::ToggleFirstLineIndent: {
-        model::TParFormat record;
-        model::ClearParFormat(record);
-        const int32_t first = model::GetParAttr(doc.Select().CurrentParFormat, model::ParAttr::FirstIndent);
-        model::SetParAttr(record, model::ParAttr::FirstIndent, first == model::Unset || first < 1 ? 720 : 0);
-        ApplyParagraphRecord(doc, record);
-        return true;
-    }
-    case TCommandId::ToggleSpaceBefore:
-    case TCommandId::ToggleSpaceAfter:
-    case TCommandId::ToggleSpaceBeforeAfter:
-        ToggleParagraphSpacing(doc, id);
-        return true;
-    case TCommandId::DecreaseSpaceBefore:
-    case TCommandId::IncreaseSpaceBefore:
-    case TCommandId::DecreaseSpaceAfter:
-    case TCommandId::IncreaseSpaceAfter: {
-        static constexpr Step steps[] = {Step::SpaceBeforeDown, Step::SpaceBeforeUp, Step::SpaceAfterDown,
-                                         Step::SpaceAfterUp};
-        editing::actions::QuickParagraphFormat(doc, {},
-                                               steps[(id - TCommandId::DecreaseSpaceBefore) / 5 * 2 +
-                                                     (id - TCommandId::DecreaseSpaceBefore) % 5]);
-        return true;
-    }
-    case TCommandId::ResetParagraphFormat:
-        editing::actions::ResetToStyleFormat(doc, {}, editing::TStyleReset::ParagraphFormat);
-        return true;
-    case TCommandId::UpdateStyle:
-        editing::actions::RedefineStyleFromSelection(doc, -1);
-        return true;
-    case TCommandId::IncreaseListLevel:
-    case TCommandId::ListLevelUp:
-        editing::actions::QuickParagraphFormat(doc, {}, Step::ListLevelUp);
-        return true;
-    case TCommandId::DecreaseListLevel:
-    case TCommandId::ListLevelDown:
-        editing::actions::QuickParagraphFormat(doc, {}, Step::ListLevelDown);
-        return true;
-    case TCommandId::ShrinkBullets:
-    case TCommandId::GrowBullets:
-    case TCommandId::ShrinkNumbers:
-    case TCommandId::GrowNumbers: {
-        if (!CurrentListOf(doc) ||
-            !editing::CheckListGovernedByStyle(doc, GetCommandManager().GetCommandHint(TCommandId(id))))
-            return true;
-        editing::TStepLabelArgs step;
-        step.Direction = (id - TCommandId::ShrinkBullets) % 2;
-        editing::actions::FormatListLevel(doc, step);
-        return true;
-    }
-    case TCommandId::RemoveList:
-    case TCommandId::ConvertToManualList:
-        if (model::TAutoList* list = CurrentListOf(doc))
-            editing::actions::ListNumbersToText(doc, *list);
-        return true;
-    case TCommandId::RemoveBullets:
-    case TCommandId::RemoveNumbers:
-        if (CurrentListOf(doc) &&
-            editing::CheckListGovernedByStyle(doc, GetCommandManager().GetCommandHint(TCommandId(id))))
-            editing::actions::RemoveListFromParagraphs(doc);
-        return true;
-    case TCommandId::BulletFormat:
-    case TCommandId::SelectList:
-    case TCommandId::RestartBulletList:
-    case TCommandId::SelectListLevel:
-        SelectListParagraphs(doc, id >= TCommandId::RestartBulletList);
-        return true;
-    default:
-        return false;
     }
 }
 
-bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
+void RunPasteParagraphFormat(TCommandManager&)
 {
-    struct TStep {
-        TCommandId Command;
-        int32_t Attribute;
-        int32_t Delta;
-    };
-    static constexpr TStep steps[] = {
-        {TCommandId::ShrinkFontOnePoint, model::CharAttr::Size, -2},
-        {TCommandId::GrowFontOnePoint, model::CharAttr::Size, 2},
-        {TCommandId::ShrinkFont, model::CharAttr::Size, -2000},
-        {TCommandId::GrowFont, model::CharAttr::Size, 2000},
-        {TCommandId::CondenseText, model::CharAttr::Spacing, -2},
-        {TCommandId::ExpandText, model::CharAttr::Spacing, 2},
-        {TCommandId::RaiseText, model::CharAttr::Raise, 1},
-        {TCommandId::LowerText, model::CharAttr::Raise, -1},
-    };
-    for (const TStep& step : steps)
-        if (step.Command == id) {
-            editing::actions::StepCharAttribute(doc, {}, editing::TStepRecord{step.Attribute, step.Delta});
-            return true;
-        }
-    switch (TCommandId(id)) {
-    case TCommandId::CopyFontFormat:
-        manager.Painter().CharFormat = doc.Select().CurrentCharFormat;
+    model::TDoc* doc = GetTargetDoc();
+    const layout::TParFormatClipboard& clipboard = layout::ParFormatClipboard();
+    if (doc && clipboard.Filled)
+        ApplyParagraphRecord(*doc, clipboard.Format);
+}
+
+void RunIncreaseLeftIndent(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::LeftIndent, 360);
+}
+
+void RunDecreaseLeftIndent(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::LeftIndent, -360);
+}
+
+void RunIncreaseHangingIndent(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::HangingIndent, 360);
+}
+
+void RunDecreaseHangingIndent(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::HangingIndent, -360);
+}
+
+void RunToggleFirstLineIndent(TCommandManager&)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    model::TParFormat record;
+    model::ClearParFormat(record);
+    const int32_t first = model::GetParAttr(doc->Select().CurrentParFormat, model::ParAttr::FirstIndent);
+    model::SetParAttr(record, model::ParAttr::FirstIndent, first == model::Unset || first < 1 ? 720 : 0);
+    ApplyParagraphRecord(*doc, record);
+}
+
+void RunToggleSpaceBefore(TCommandManager&)
+{
+    ToggleParagraphSpacing(true, false);
+}
+
+void RunToggleSpaceAfter(TCommandManager&)
+{
+    ToggleParagraphSpacing(false, true);
+}
+
+void RunToggleSpaceBeforeAfter(TCommandManager&)
+{
+    ToggleParagraphSpacing(true, true);
+}
+
+void RunDecreaseSpaceBefore(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::SpaceBeforeDown);
+}
+
+void RunIncreaseSpaceBefore(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::SpaceBeforeUp);
+}
+
+void RunDecreaseSpaceAfter(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::SpaceAfterDown);
+}
+
+void RunIncreaseSpaceAfter(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::SpaceAfterUp);
+}
+
+void RunResetParagraphFormat(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::actions::ResetToStyleFormat(*doc, {}, editing::TStyleReset::ParagraphFormat);
+}
+
+void RunUpdateStyle(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::actions::RedefineStyleFromSelection(*doc, -1);
+}
+
+void RunIncreaseListLevel(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::ListLevelUp);
+}
+
+void RunDecreaseListLevel(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::ListLevelDown);
+}
+
+void RunListLevelUp(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::ListLevelUp);
+}
+
+void RunListLevelDown(TCommandManager&)
+{
+    StepParagraphs(editing::TQuickParagraphStep::ListLevelDown);
+}
+
+void RunShrinkBullets(TCommandManager& manager)
+{
+    StepListLabels(manager, TCommandId::ShrinkBullets, 0);
+}
+
+void RunGrowBullets(TCommandManager& manager)
+{
+    StepListLabels(manager, TCommandId::GrowBullets, 1);
+}
+
+void RunShrinkNumbers(TCommandManager& manager)
+{
+    StepListLabels(manager, TCommandId::ShrinkNumbers, 0);
+}
+
+void RunGrowNumbers(TCommandManager& manager)
+{
+    StepListLabels(manager, TCommandId::GrowNumbers, 1);
+}
+
+void RunRemoveList(TCommandManager&)
+{
+    ListNumbersToText();
+}
+
+void RunConvertToManualList(TCommandManager&)
+{
+    ListNumbersToText();
+}
+
+void RunRemoveBullets(TCommandManager& manager)
+{
+    RemoveListOfParagraphs(manager, TCommandId::RemoveBullets);
+}
+
+void RunRemoveNumbers(TCommandManager& manager)
+{
+    RemoveListOfParagraphs(manager, TCommandId::RemoveNumbers);
+}
+
+void RunBulletFormat(TCommandManager&)
+{
+    SelectListParagraphs(false);
+}
+
+void RunSelectList(TCommandManager&)
+{
+    SelectListParagraphs(false);
+}
+
+void RunRestartBulletList(TCommandManager&)
+{
+    SelectListParagraphs(true);
+}
+
+void RunSelectListLevel(TCommandManager&)
+{
+    SelectListParagraphs(true);
+}
+
+void RunShrinkFontOnePoint(TCommandManager&)
+{
+    StepCharacters(model::CharAttr::Size, -2);
+}
+
+void RunGrowFontOnePoint(TCommandManager&)
+{
+    StepCharacters(model::CharAttr::Size, 2);
+}
+
+void RunShrinkFont(TCommandManager&)
+{
+    StepCharacters(model::CharAttr::Size, -2000);
+}
+
+void RunGrowFont(TCommandManager&)
+{
+    StepCharacters(model::CharAttr::Size, 2000);
+}
+
+void RunCondenseText(TCommandManager&)
+{
+    StepCharacters(model::CharAttr::Spacing, -2);
+}
+
+void RunExpandText(TCommandManager&)
+{
+    StepCharacters(model::CharAttr::Spacing, 2);
+}
+
+void RunRaiseText(TCommandManager&)
+{
+    StepCharacters(model::CharAttr::Raise, 1);
+}
+
+void RunLowerText(TCommandManager&)
+{
+    StepCharacters(model::CharAttr::Raise, -1);
+}
+
+void RunCopyFontFormat(TCommandManager& manager)
+{
+    if (model::TDoc* doc = GetTargetDoc()) {
+        manager.Painter().CharFormat = doc->Select().CurrentCharFormat;
         manager.SetCopiedCharFormat(true);
         RequestUIUpdate();
-        return true;
-    case TCommandId::PasteFontFormat: {
-        if (!manager.HasCopiedCharFormat())
-            return true;
-        editing::TCharFormatChange change;
-        change.Format = manager.Painter().CharFormat;
-        model::UnsetEqualCharAttrs(change.Format, doc.Select().CurrentCharFormat);
-        change.Format[model::CharAttr::Language] = model::Unset;
-        if (!model::IsCharFormatClear(change.Format))
-            editing::actions::ApplyCharFormat(doc, {}, change);
-        return true;
     }
-    case TCommandId::ShrinkToFewerPages:
-        editing::actions::ShrinkOnePage(doc);
-        return true;
-    case TCommandId::ResetFontFormat:
-        editing::actions::ResetToStyleFormat(doc, {}, editing::TStyleReset::CharFormat);
-        return true;
-    default:
-        return false;
-    }
+}
+
+void RunPasteFontFormat(TCommandManager& manager)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc || !manager.HasCopiedCharFormat())
+        return;
+    editing::TCharFormatChange change;
+    change.Format = manager.Painter().CharFormat;
+    model::UnsetEqualCharAttrs(change.Format, doc->Select().CurrentCharFormat);
+    change.Format[model::CharAttr::Language] = model::Unset;
+    if (!model::IsCharFormatClear(change.Format))
+        editing::actions::ApplyCharFormat(*doc, {}, change);
+}
+
+void RunShrinkToFewerPages(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::actions::ShrinkOnePage(*doc);
+}
+
+void RunResetFontFormat(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::actions::ResetToStyleFormat(*doc, {}, editing::TStyleReset::CharFormat);
 }
 
 } // namespace shell

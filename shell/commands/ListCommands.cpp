@@ -1,6 +1,7 @@
 // Starting a new list or continuing the previous one, the list buttons and the tabs dialog of the
 // paragraph.
 
+#include "shell/commands/CommandFunctions.h"
 #include "shell/commands/CommandsInternal.h"
 
 #include "editing/Actions.h"
@@ -95,27 +96,34 @@ void RestartOrContinueList(model::TDoc& doc, bool restart)
         editing::actions::FormatParagraphs(doc, editing::TEditTarget{&paragraphs, nullptr}, record);
 }
 
-bool ExecuteListCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
+void RunTabs(TCommandManager& manager)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::Tabs:
+    if (GetTargetDoc())
         manager.ExecuteParam(TCommandId::TabStopsDialog, TCommandArg{});
-        return true;
-    case TCommandId::Bullets:
-    case TCommandId::Numbering:
-    case TCommandId::OutlineList:
-        ToggleGalleryList(manager, doc, id - TCommandId::Bullets);
-        return true;
-    case TCommandId::StartNewList:
-    case TCommandId::ContinuePreviousList:
-        RestartOrContinueList(doc, id == TCommandId::StartNewList);
-        return true;
-    case TCommandId::CopyBulletPicture:
-        CopyBulletPicture(manager, doc);
-        return true;
-    default:
-        return false;
-    }
+}
+
+void ToggleListButton(TCommandManager& manager, int32_t kind)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        ToggleGalleryList(manager, *doc, kind);
+}
+
+void RunStartNewList(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        RestartOrContinueList(*doc, true);
+}
+
+void RunContinuePreviousList(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        RestartOrContinueList(*doc, false);
+}
+
+void RunCopyBulletPicture(TCommandManager& manager)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        CopyBulletPicture(manager, *doc);
 }
 
 } // namespace shell

@@ -48,6 +48,7 @@
 #include "panels/search/FindReplaceState.h"
 #include "panels/board/TSectionPanel.h"
 #include "shell/commands/HintBoxMenu.h"
+#include "shell/commands/CommandFunctions.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
 
@@ -1443,6 +1444,50 @@ TEST_F(EditingCommandsTest, AnArmedPainterFormatsWhatASelectionCommandSelects)
     EXPECT_NE(format[model::CharAttr::Bold], 1);
 }
 
+// The highlighter and the font-colour pen give their colour to what a selection command selects
+// while they are the mouse tool; run again over text of their colour, they take it off.
+TEST_F(EditingCommandsTest, ThePensColourWhatASelectionCommandSelectsAndTakeTheirColourOffAgain)
+{
+    platform::TGeneralOptions& general = platform::GeneralOptions();
+    const int32_t highlight = general.HiliteCol, fontColour = general.FontCol;
+    general.HiliteCol = 0x00FFFF;
+    general.FontCol = 0x0000FF;
+    using shell::TMouseTool;
+    const struct {
+        const char* Name;
+        TMouseTool Tool;
+        TCommandId Pen;
+        int Attribute;
+        int32_t Colour;
+    } cases[] = {
+        {"the highlighter", TMouseTool::Highlighting, TCommandId::Highlighter, model::CharAttr::Highlight,
+         0x00FFFF},
+        {"the font-colour pen", TMouseTool::FontColour, TCommandId::FontColourPen, model::CharAttr::Color,
+         0x0000FF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open("pens.rtf", "Une phrase. Deux mots ici.");
+        Manager().SetMouseTool(c.Tool);
+        PlaceCaret(doc, 0, 13);
+        Manager().Execute(TCommandId::SelectWord);
+        model::TCharFormat format;
+        doc.CharFormatInParagraph(0, 14, format);
+        EXPECT_EQ(format[c.Attribute], c.Colour);
+        doc.CharFormatInParagraph(0, 3, format);
+        EXPECT_NE(format[c.Attribute], c.Colour) << "only the selection";
+
+        doc.Select().SetSelection(0, 12, 0, 16, 0);
+        EXPECT_TRUE(Manager().Execute(c.Pen));
+        doc.CharFormatInParagraph(0, 14, format);
+        EXPECT_EQ(format[c.Attribute], model::AutoColor);
+        Manager().SetMouseTool(TMouseTool::Normal);
+        Dispatcher().CloseDocument(&doc, true);
+    }
+    general.HiliteCol = highlight;
+    general.FontCol = fontColour;
+}
+
 TEST_F(EditingCommandsTest, UndoingAndRedoingEverythingWalkTheWholeHistory)
 {
     model::TDoc& doc = Open("history.rtf", "Bonjour");
@@ -2521,7 +2566,7 @@ TEST_F(EditingCommandsTest, ANewListStartsAtTheCaretAndContinuingJoinsTheListBef
     at(3);
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::ContinuePreviousList));
     EXPECT_EQ(Manager().GetDisabledReason(), 44);
-    shell::ExecuteListCommand(Manager(), doc, Id(TCommandId::ContinuePreviousList));
+    shell::RunContinuePreviousList(Manager());
     EXPECT_EQ(listOf(3), second) << "nothing to continue: nothing changes";
 
     // A paragraph without a list.
