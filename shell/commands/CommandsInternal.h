@@ -130,15 +130,11 @@ void RedoNextCommand(TCommandManager& manager);
 void UndoEverythingCommand(TCommandManager& manager);
 void RedoEverythingCommand(TCommandManager& manager);
 void GoToPreviousEditPlace(TCommandManager& manager);
-/// The editing block's dialogs and the operations of the find window and of the control board's pages.
-void EditingDialogOrPanelCommand(TCommandManager& manager, TCommandId id);
 /// A section break of a kind (continuous, next page, even page, odd page), the kind of object to browse
 /// by (the last search, pictures, headings ...), a date or time format (by slot).
 void SectionBreakInsertionCommand(TCommandManager& manager, int32_t kind);
 void BrowseByCommand(TCommandManager& manager, int32_t kind);
 void InsertDateTimeFormatCommand(TCommandManager& manager, int32_t slot);
-/// The editing block's commands that name no function of their own (fields, notes, bookmarks, links ...).
-void RunEditingTool(TCommandManager& manager, TCommandId id);
 /// The view block: a zoom that fits (page width, text width, whole page, two pages), the header and
 /// footer mode, white space, the split panes, full screen, the control boards, their placement (left,
 /// right, both) and their pages (by number from the first), the document bar and its place (in the
@@ -199,9 +195,6 @@ void SetSectionBreakKindCommand(TCommandManager& manager, int32_t kind);
 void SelectTablePartCommand(TCommandManager& manager, int32_t part);
 void AlignCellsCommand(TCommandManager& manager, int32_t alignment);
 void ChangeShapeOrder(TCommandManager& manager, int32_t change);
-/// The block's remaining commands: the pictures and rules (selecting, copying, deleting, wrapping),
-/// the template and the painter.
-void PictureCommand(TCommandManager& manager, TCommandId id);
 /// The window block: arranging, minimising and restoring the document windows, choosing one (by
 /// a dialog or by its number), its state, and the side-by-side comparison.
 void CascadeWindows(TCommandManager& manager);
@@ -216,10 +209,10 @@ void ResetSideBySide(TCommandManager& manager);
 void SwapSideBySide(TCommandManager& manager);
 /// An id of a block that is no command: accepted, and nothing is done.
 void IgnoreCommand(TCommandManager& manager);
-/// The help block: its contents, a topic by number (the ids that are no topic do nothing), the
-/// program's web site or news page, the about box and the update check.
+/// The help block: its contents, a topic (the family of ids from HelpTopicsFirst to HelpTopicsLast,
+/// each the topic's own number), the about box and the update check.
 void ShowHelpContents(TCommandManager& manager);
-void ShowHelpTopic(TCommandManager& manager, TCommandId id);
+void ShowHelpTopic(TCommandManager& manager, int32_t index);
 void ShowAboutBox(TCommandManager& manager);
 void CheckForUpdatesCommand(TCommandManager& manager);
 /// The window group's enabled tests: a document window is not minimised; windows that 90060
@@ -228,8 +221,6 @@ void CheckForUpdatesCommand(TCommandManager& manager);
 bool SomeWindowNotMinimised();
 bool WindowsMinimisedByCommand();
 bool WindowStateDiffers(model::TDoc* target, int32_t state);
-/// SelectAll and SelectWord to SelectSection: a selection around the target's selection start or caret.
-void ExecuteSelectionCommand(TCommandManager& manager, TCommandId id);
 /// The laid-out line holding the position (laid out first); false when the paragraph has no line.
 bool LineRangeAt(model::TDoc& doc, const model::TDocPosition& position, model::TDocRange& out);
 /// Makes the ranges (not empty) the selection, one range each, normalised; the caret goes to the
@@ -281,11 +272,6 @@ void DeleteSelectionOrCharacter(TCommandManager& manager, model::TDoc& doc, bool
 void AlignTableAfterDeletion(TCommandManager& manager);
 /// A paragraph mark, line, page or column break (the character of the break: 0x0D, 0x0B, 0x0C, 0x0E).
 void InsertBreak(TCommandManager& manager, int32_t character);
-
-/// The editing group's commands other than deleting, breaks, characters, the clipboard, case
-/// changes, paragraph operations, selection, undo, dialogs and pages, table pastes, section breaks,
-/// browsing, moves, date and time insertions and updates; false for an id it does not know.
-bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 
 /// The fields of a kind (no kind: any) and code (255 any) touched by the selection, or at the caret.
 std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code,
@@ -346,11 +332,6 @@ model::TAutoList* ListToContinue(model::TDoc& doc, const model::TAutoList& curre
 /// A paragraph before the caret's in its story belongs to the list.
 bool ListUsedBefore(model::TDoc& doc, const model::TAutoList& current);
 
-/// SelectPicture to ReduceColours, WrapTight to ResetWrapPoints, MoveWithText, FixOnPage, SelectRule,
-/// DeleteRule, ApplyTemplate and ApplyFormatPainter: selecting, copying and deleting pictures and rules,
-/// tight wrapping and wrap points, the vertical reference, the template dialog and the format painter; false
-/// for another id.
-bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 /// The text selection holds an inline horizontal rule (`rules`) or another inline picture.
 bool SelectionHoldsInlineObjects(model::TDoc& doc, bool rules);
 /// How many inline pictures (or, with `rules`, horizontal rules) the selection holds.

@@ -188,10 +188,4 @@ void GoToPreviousEditPlace(TCommandManager&)
         editing::GoToPreviousEditPosition(*doc);
 }
 
-void RunEditingTool(TCommandManager& manager, TCommandId id)
-{
-    if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteEditingToolCommand(manager, *doc, Id(id));
-}
-
 } // namespace shell

@@ -1,7 +1,7 @@
-// The editing group's commands beyond deleting, typing and the clipboard: paste variants, find
-// options, moving paragraphs, insert and overtype, bookmarks, occurrence highlighting, fields and
-// hyperlinks at the caret, notes, the index, protected fragments and the commands that only open a
-// dialog or a control-board operation.
+// The editing group's commands beyond deleting, typing and the clipboard: paste variants, the
+// insertion dialogs, find options and the find window's operations, moving paragraphs, insert and
+// overtype, going to a place, bookmarks, browsing, dates and occurrence highlighting. The commands on
+// fields, links, notes and the index are in FieldToolCommands.cpp.
 
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/CommandTables.h"
@@ -78,182 +78,6 @@ void PasteInChosenFormat(model::TDoc& doc)
         PlaySoundEvent(TSoundId::PasteItem);
 }
 
-/// Commands whose whole work is a dialog on the document, or an operation of a control-board page or
-/// of the find window.
-bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
-{
-    switch (TCommandId(id)) {
-    case TCommandId::PasteSpecial:
-        PasteInChosenFormat(doc);
-        return true;
-    case TCommandId::InsertDateTime:
-        InsertDateTimeFromDialog(doc);
-        return true;
-    case TCommandId::InsertSpecialCharacter: {
-        // A selected symbol field opens the window on its font and character.
-        const model::TDocRange& selection = doc.Select().Ranges().GetRange(0);
-        model::TField* symbol = doc.Select().Ranges().GetCount() == 1
-                                    ? editing::FieldWithCodeAt(doc, selection.Start, model::FieldCode::Symbol)
-                                    : nullptr;
-        if (symbol && model::SameRange(editing::GetFieldRange(doc, *symbol), selection)) {
-            std::u16string font;
-            const int32_t code = model::ParseSymbolInstruction(symbol->Text, font);
-            dialogs::ShowSymbolDialogOn(font, uint32_t(code), &ShellHotKeyHolders());
-        } else
-            dialogs::ShowSymbolDialog(&ShellHotKeyHolders());
-        return true;
-    }
-    case TCommandId::InsertHorizontalRule:
-        dialogs::ShowInsertHorizontalRuleDialog(doc);
-        return true;
-    case TCommandId::InsertDropCap:
-        dialogs::ShowInsertDropCapDialog(doc);
-        return true;
-    case TCommandId::InsertFile:
-        InsertFileCommand(doc);
-        return true;
-    case TCommandId::InsertField:
-        dialogs::ShowInsertFieldDialog(doc);
-        return true;
-    case TCommandId::ShowBookmarks:
-        dialogs::ShowBookmarkList(doc, {dialogs::CentredPopupX, 0});
-        return true;
-    case TCommandId::InsertHyperlink:
-        dialogs::ShowInsertHyperlinkDialog(doc);
-        return true;
-    case TCommandId::EditHyperlink:
-        dialogs::ShowEditHyperlinkDialog(doc);
-        return true;
-    case TCommandId::InsertContents:
-        dialogs::ShowInsertContentsDialog(doc);
-        return true;
-    case TCommandId::EditContents:
-        dialogs::ShowEditContentsDialog(doc);
-        return true;
-    case TCommandId::FieldEdit:
-        dialogs::ShowEditFieldDialog(doc,
-                                     FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
-        return true;
-    case TCommandId::InsertNote:
-        dialogs::ShowInsertNoteDialog(doc);
-        return true;
-    case TCommandId::NoteOptions:
-        dialogs::ShowNoteOptionsDialog(doc);
-        return true;
-    case TCommandId::InsertAddresses:
-        dialogs::ShowInsertAddressesDialog(doc);
-        return true;
-    case TCommandId::AddressBooks:
-        dialogs::ShowAddressBooksDialog(doc);
-        return true;
-    case TCommandId::InsertCollectionOptions:
-        dialogs::ShowInsertCollectionOptionsDialog(doc);
-        // Files changed in the folder meanwhile are read at the inserts page's next showing.
-        panels::InsertsChanged();
-        return true;
-    case TCommandId::AddSelectionToInserts:
-        dialogs::ShowAddSelectionToInsertsDialog(doc);
-        return true;
-    case TCommandId::IndexDialog:
-        dialogs::ShowIndexDialog(doc);
-        return true;
-    case TCommandId::NewIndexEntry:
-        dialogs::ShowNewIndexEntryDialog(doc);
-        return true;
-    case TCommandId::NewIndexEntryFromList:
-        dialogs::ShowNewIndexEntryDialog(doc);
-        return true;
-    case TCommandId::AutoIndex:
-        AutoIndexFromConcordance(doc);
-        return true;
-    case TCommandId::EditIndex:
-        dialogs::ShowEditIndexDialog(doc);
-        return true;
-    case TCommandId::SaveSelection: {
-        // While the dialog runs, the rest of the program knows that the selection is being saved.
-        TCommandManager& manager = GetCommandManager();
-        manager.SetStateBits(ShellState::SavingSelection, true);
-        files::SaveSelectionCommand(doc);
-        manager.SetStateBits(ShellState::SavingSelection, false);
-        return true;
-    }
-    case TCommandId::ReplaceNext:
-        panels::ReplaceNext();
-        return true;
-    case TCommandId::RepeatFind:
-        panels::RepeatFind();
-        return true;
-    case TCommandId::ReplaceAllNext:
-        panels::ReplaceAllNext();
-        return true;
-    case TCommandId::FindNoAction:
-        panels::FindNoAction();
-        return true;
-    case TCommandId::ClearFindHistory:
-        panels::ClearFindHistory();
-        return true;
-    case TCommandId::FindWholeWord:
-        panels::FindWholeWord();
-        return true;
-    case TCommandId::FindMatchCase:
-        panels::FindMatchCase();
-        return true;
-    case TCommandId::FindWildcards:
-        panels::FindWildcards();
-        return true;
-    case TCommandId::StartStandardFind:
-        panels::StartStandardFind();
-        return true;
-    case TCommandId::SaveFind:
-        panels::SaveFind();
-        return true;
-    case TCommandId::EditSavedFinds:
-        panels::EditSavedFinds();
-        return true;
-    case TCommandId::EditSavedSelections:
-        panels::EditSavedSelections();
-        return true;
-    case TCommandId::ShowBookmark:
-        panels::ShowBookmark();
-        return true;
-    case TCommandId::RenameBookmark:
-        panels::RenameBookmark();
-        return true;
-    case TCommandId::DeleteBookmark:
-        panels::DeleteBookmark();
-        return true;
-    case TCommandId::LinkSelectionToBookmark:
-        panels::LinkSelectionToBookmark();
-        return true;
-    case TCommandId::TableLibrary:
-        panels::TableLibrary();
-        return true;
-    case TCommandId::EditIndexEntry:
-        panels::EditIndexEntry();
-        return true;
-    case TCommandId::DeleteIndexEntry:
-        panels::DeleteIndexEntry();
-        return true;
-    case TCommandId::GoToIndexEntry:
-        panels::GoToIndexEntry();
-        return true;
-    case TCommandId::RemoveProtectedFragment:
-        panels::RemoveProtectedFragment();
-        return true;
-    case TCommandId::DeleteProtectedFragments:
-        panels::DeleteProtectedFragments();
-        return true;
-    case TCommandId::CopyProtectedFragments:
-        panels::CopyProtectedFragments();
-        return true;
-    case TCommandId::SelectProtectedFragments:
-        panels::SelectProtectedFragments();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void ToggleEditBit(uint32_t bit)
 {
     platform::EditOptions().Flags ^= bit;
@@ -267,59 +91,6 @@ void SetGeneralBit(uint32_t bit, bool on)
     RequestUIUpdate();
 }
 
-/// The document's fields of one code, in the order they were made.
-std::vector<model::TField*> FieldsOfCode(model::TDoc& doc, uint8_t code)
-{
-    std::vector<model::TField*> fields;
-    for (const auto& field : doc.Fields())
-        if (field && field->Kind == model::ObjectKind::Field && field->Code == code)
-            fields.push_back(field.get());
-    return fields;
-}
-
-/// Makes the selection one range per field (their whole ranges, in document order).
-void SelectFieldList(model::TDoc& doc, const std::vector<model::TField*>& fields)
-{
-    if (fields.empty())
-        return;
-    std::vector<model::TDocRange> ranges;
-    for (model::TField* field : fields)
-        ranges.push_back(editing::GetFieldRange(doc, *field));
-    std::sort(ranges.begin(), ranges.end(), [](const model::TDocRange& a, const model::TDocRange& b) {
-        return a.Start.Paragraph != b.Start.Paragraph ? a.Start.Paragraph < b.Start.Paragraph
-                                                      : a.Start.Offset < b.Start.Offset;
-    });
-    SelectRanges(doc, ranges);
-}
-
-/// Copies the fields to the clipboard and leaves the selection as it was.
-void CopyFieldList(TCommandManager& manager, model::TDoc& doc, const std::vector<model::TField*>& fields)
-{
-    if (fields.empty())
-        return;
-    const model::TDocPosition caret = doc.Select().Caret;
-    const bool hadSelection = doc.Select().HasSelection();
-    const model::TDocRange before = hadSelection ? doc.Select().Ranges().GetRange(0) : model::TDocRange{};
-    SelectFieldList(doc, fields);
-    manager.Execute(TCommandId::EditCopy);
-    if (hadSelection)
-        doc.Select().SetSelection(before.Start.Paragraph, before.Start.Offset, before.End.Paragraph,
-                                  before.End.Offset, 0);
-    else
-        doc.Select().ClearSelection(0);
-    doc.Select().Caret = caret;
-    RequestUIUpdate();
-}
-
-/// Deletes the fields with their text.
-void DeleteFieldList(TCommandManager& manager, model::TDoc& doc, const std::vector<model::TField*>& fields)
-{
-    if (fields.empty())
-        return;
-    SelectFieldList(doc, fields);
-    DeleteSelectionCommand(manager, doc, false);
-}
-
 /// A section break of a kind (continuous, next page, even page, odd page) at the caret, a table split
 /// first.
 static void InsertSectionBreak(TCommandManager& manager, model::TDoc& doc, int32_t kind)
@@ -329,25 +100,6 @@ static void InsertSectionBreak(TCommandManager& manager, model::TDoc& doc, int32
     const char16_t run[] = {0x000C, 0x0000, char16_t(kind)};
     editing::actions::TypeText(doc, std::u16string_view(run, 3));
     PlaySoundEvent(TSoundId::BreakKey);
-}
-
-/// InsertFootnote and InsertEndnote: a note numbered by itself; inside a note the caret goes to its reference
-/// mark.
-void InsertAutoNote(model::TDoc& doc, int32_t story)
-{
-    const model::TStory where = doc.StoryOfParagraph(doc.Select().SelectionStartOrCaret().Paragraph);
-    if (where == model::TStory::Footnotes || where == model::TStory::Endnotes) {
-        if (model::TField* note = editing::FieldAtPosition(doc, doc.Select().Caret, nullptr, nullptr, 255,
-                                                           model::ObjectKind::Note))
-            if (note->Partner) {
-                doc.Select().ClearSelection(0);
-                doc.Select().Caret = note->Partner->Start;
-            }
-        return;
-    }
-    editing::TInsertNote_Options options;
-    options.Story = story;
-    editing::actions::InsertNote(doc, options);
 }
 
 /// HighlightMatches: the occurrence highlighting on, or off with a word of where to turn it on again.
@@ -494,41 +246,6 @@ static void BrowseObject(TCommandManager& manager, model::TDoc& doc, bool forwar
 
 } // namespace
 
-std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code,
-                                              std::optional<model::ObjectKind> kind)
-{
-    std::vector<model::TField*> fields;
-    if (doc.Select().HasSelection()) {
-        editing::CollectFieldsInFragment(doc, doc.Select().Ranges(), fields, code, kind);
-        return fields;
-    }
-    if (model::TField* field =
-            editing::FieldAtPosition(doc, doc.Select().Caret, nullptr, nullptr, code, kind))
-        fields.push_back(field);
-    return fields;
-}
-
-std::vector<model::TField*> NotesOfSelection(model::TDoc& doc, int kind, bool notes)
-{
-    std::vector<model::TField*> found;
-    for (model::TField* mark :
-         FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::NoteReference)) {
-        const model::TField* note = mark->Partner ? mark->Partner : mark;
-        if (kind >= 0 && note->NoteKind != kind)
-            continue;
-        model::TField* chosen = notes ? mark->Partner : mark;
-        if (chosen)
-            found.push_back(chosen);
-    }
-    return found;
-}
-
-void EditingDialogOrPanelCommand(TCommandManager&, TCommandId id)
-{
-    if (model::TDoc* doc = GetTargetDoc())
-        (void)OpenDialogOrPanel(*doc, Id(id));
-}
-
 /// A table paste: its command's id is the mode editing runs the paste in (new rows, new columns,
 /// over the cells, into a cell).
 static void PasteIntoTable(int32_t mode)
@@ -611,207 +328,362 @@ void InsertDateTimeFormatCommand(TCommandManager&, int32_t slot)
         InsertDateTime(*doc, slot);
 }
 
-bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
+// The dialogs on the document and the operations of the find window.
+
+void RunPasteSpecial(TCommandManager&)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::CopyAllFormat:
+    if (model::TDoc* doc = GetTargetDoc())
+        PasteInChosenFormat(*doc);
+}
+
+void RunInsertDateTime(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        InsertDateTimeFromDialog(*doc);
+}
+
+void RunInsertSpecialCharacter(TCommandManager&)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    // A selected symbol field opens the window on its font and character.
+    const model::TDocRange& selection = doc->Select().Ranges().GetRange(0);
+    model::TField* symbol = doc->Select().Ranges().GetCount() == 1
+                                ? editing::FieldWithCodeAt(*doc, selection.Start, model::FieldCode::Symbol)
+                                : nullptr;
+    if (symbol && model::SameRange(editing::GetFieldRange(*doc, *symbol), selection)) {
+        std::u16string font;
+        const int32_t code = model::ParseSymbolInstruction(symbol->Text, font);
+        dialogs::ShowSymbolDialogOn(font, uint32_t(code), &ShellHotKeyHolders());
+    } else
+        dialogs::ShowSymbolDialog(&ShellHotKeyHolders());
+}
+
+void RunInsertHorizontalRule(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowInsertHorizontalRuleDialog(*doc);
+}
+
+void RunInsertDropCap(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowInsertDropCapDialog(*doc);
+}
+
+void RunInsertFile(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        InsertFileCommand(*doc);
+}
+
+void RunInsertPicture(TCommandManager& manager)
+{
+    if (GetTargetDoc())
+        manager.ExecuteParam(TCommandId::InsertPictureDialog, TCommandArg{});
+}
+
+void RunInsertAddresses(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowInsertAddressesDialog(*doc);
+}
+
+void RunAddressBooks(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowAddressBooksDialog(*doc);
+}
+
+void RunInsertCollectionOptions(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc()) {
+        dialogs::ShowInsertCollectionOptionsDialog(*doc);
+        // Files changed in the folder meanwhile are read at the inserts page's next showing.
+        panels::InsertsChanged();
+    }
+}
+
+void RunAddSelectionToInserts(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowAddSelectionToInsertsDialog(*doc);
+}
+
+void RunTableLibrary(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::TableLibrary();
+}
+
+void RunSaveSelection(TCommandManager&)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    // While the dialog runs, the rest of the program knows that the selection is being saved.
+    TCommandManager& manager = GetCommandManager();
+    manager.SetStateBits(ShellState::SavingSelection, true);
+    files::SaveSelectionCommand(*doc);
+    manager.SetStateBits(ShellState::SavingSelection, false);
+}
+
+void RunSavePictureAs(TCommandManager&)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    std::vector<model::TShape*> pictures(doc->Select().SelectedShapes().begin(),
+                                         doc->Select().SelectedShapes().end());
+    files::SavePictures(*doc, pictures);
+}
+
+void RunReplace(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::ShowFind(panels::TFindPage::Replace);
+}
+
+void RunReplaceNext(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::ReplaceNext();
+}
+
+void RunRepeatFind(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::RepeatFind();
+}
+
+void RunReplaceAllNext(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::ReplaceAllNext();
+}
+
+void RunFindNoAction(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::FindNoAction();
+}
+
+void RunClearFindHistory(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::ClearFindHistory();
+}
+
+void RunFindWholeWord(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::FindWholeWord();
+}
+
+void RunFindMatchCase(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::FindMatchCase();
+}
+
+void RunFindWildcards(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::FindWildcards();
+}
+
+void RunFindPriority(TCommandManager&)
+{
+    if (GetTargetDoc())
+        ToggleEditBit(platform::EditFlags::FindPanelFirst);
+}
+
+void RunStartStandardFind(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::StartStandardFind();
+}
+
+void RunSaveFind(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::SaveFind();
+}
+
+void RunEditSavedFinds(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::EditSavedFinds();
+}
+
+void RunEditSavedSelections(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::EditSavedSelections();
+}
+
+// The painter's formats, typing over, moving paragraphs and the calculator.
+
+void RunCopyAllFormat(TCommandManager& manager)
+{
+    if (GetTargetDoc()) {
         manager.Execute(TCommandId::CopyParagraphFormat);
         manager.Execute(TCommandId::CopyFontFormat);
-        return true;
-    case TCommandId::PasteAllFormat:
+    }
+}
+
+void RunPasteAllFormat(TCommandManager& manager)
+{
+    if (GetTargetDoc()) {
         manager.Execute(TCommandId::PasteParagraphFormat);
         manager.Execute(TCommandId::PasteFontFormat);
-        return true;
-    case TCommandId::InsertPageNumber:
-    case TCommandId::InsertPageCount:
-        editing::actions::InsertFieldOfCode(
-            doc, id == TCommandId::InsertPageNumber ? model::FieldCode::Page : model::FieldCode::NumPages);
-        return true;
-    case TCommandId::InsertPicture:
-        manager.ExecuteParam(TCommandId::InsertPictureDialog, TCommandArg{});
-        return true;
-    case TCommandId::Replace:
-        panels::ShowFind(panels::TFindPage::Replace);
-        return true;
-    case TCommandId::FindPriority:
-        ToggleEditBit(platform::EditFlags::FindPanelFirst);
-        return true;
-    case TCommandId::SavePictureAs: {
-        std::vector<model::TShape*> pictures(doc.Select().SelectedShapes().begin(),
-                                             doc.Select().SelectedShapes().end());
-        files::SavePictures(doc, pictures);
-        return true;
     }
-    case TCommandId::InsertOverwrite:
-        manager.SetOvertype(!manager.Overtype());
-        layout::CaretOvertypeMode() = manager.Overtype();
-        RefreshCarets();
-        UpdateUINow();
-        PlaySoundEvent(TSoundId::ToggleOvertype);
-        return true;
-    case TCommandId::MoveParagraphUp:
-    case TCommandId::MoveParagraphDown:
-        editing::actions::MoveParagraphs(doc, id == TCommandId::MoveParagraphUp ? -1 : 1);
-        return true;
-    case TCommandId::CalculateToClipboard:
-        editing::CalculateExpression(doc);
-        return true;
-    case TCommandId::GoToDialog:
+}
+
+void RunInsertOverwrite(TCommandManager& manager)
+{
+    if (!GetTargetDoc())
+        return;
+    manager.SetOvertype(!manager.Overtype());
+    layout::CaretOvertypeMode() = manager.Overtype();
+    RefreshCarets();
+    UpdateUINow();
+    PlaySoundEvent(TSoundId::ToggleOvertype);
+}
+
+void RunMoveParagraphUp(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::actions::MoveParagraphs(*doc, -1);
+}
+
+void RunMoveParagraphDown(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::actions::MoveParagraphs(*doc, 1);
+}
+
+void RunCalculateToClipboard(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::CalculateExpression(*doc);
+}
+
+// Going to a place and bookmarks.
+
+void RunGoToDialog(TCommandManager&)
+{
+    if (GetTargetDoc())
         dialogs::ShowGoTo(-1);
-        return true;
-    case TCommandId::PreviousBookmark:
-        editing::GoToPreviousBookmark(doc);
-        return true;
-    case TCommandId::NextBookmark:
-        editing::GoToNextBookmark(doc);
-        return true;
-    case TCommandId::NewBookmark:
-    case TCommandId::NewBookmarkFromList:
-        NewBookmark(doc);
-        return true;
-    case TCommandId::SortBookmarksByName:
-    case TCommandId::SortBookmarksByPosition:
-        SetGeneralBit(platform::GeneralFlags::SortBookmarksByName, id == TCommandId::SortBookmarksByName);
-        return true;
-    case TCommandId::SortIndexMarksByName:
-    case TCommandId::SortIndexMarksByPosition:
-        SetGeneralBit(platform::GeneralFlags::SortIndexMarksByName, id == TCommandId::SortIndexMarksByName);
-        return true;
-    case TCommandId::OpenHyperlink:
-        for (model::TField* link :
-             FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field))
-            editing::FollowHyperlink(doc, *link);
-        return true;
-    case TCommandId::LinkHistoryBack:
-        editing::HyperlinkHistoryBack(doc);
-        return true;
-    case TCommandId::LinkHistoryForward:
-        editing::HyperlinkHistoryForward(doc);
-        return true;
-    case TCommandId::CloseLinkHistory: {
-        editing::TFieldLists& state = editing::State(doc).FieldLists;
-        state.HyperlinkHistory.clear();
-        state.HistoryIndex = -1;
-        RequestUIUpdate();
-        return true;
-    }
-    case TCommandId::SelectHyperlink:
-        SelectFieldList(doc, FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
-        return true;
-    case TCommandId::CopyHyperlink:
-        CopyFieldList(manager, doc,
-                      FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
-        return true;
-    case TCommandId::DisableHyperlink:
-        editing::actions::DeactivateHyperlinks(doc);
-        return true;
-    case TCommandId::HyperlinkToUrl:
-        editing::actions::HyperlinksToUrlText(doc);
-        return true;
-    case TCommandId::DeleteHyperlink:
-        DeleteFieldList(manager, doc,
-                        FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
-        return true;
-    case TCommandId::FieldSelect:
-        SelectFieldList(doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
-        return true;
-    case TCommandId::FieldCopy:
-        CopyFieldList(manager, doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
-        return true;
-    case TCommandId::FieldToText:
-        editing::actions::DeleteListedFields(
-            doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
-        return true;
-    case TCommandId::FieldDelete:
-        DeleteFieldList(manager, doc,
-                        FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
-        return true;
-    case TCommandId::UpdateFields: {
-        model::TDocRange range;
-        doc.DocumentRange(range);
-        editing::UpdateAllFields(doc, doc.Select().HasSelection() ? &doc.Select().Ranges() : nullptr,
-                                 doc.Select().HasSelection() ? nullptr : &range);
-        return true;
-    }
-    case TCommandId::InsertFootnote:
-    case TCommandId::InsertEndnote:
-        InsertAutoNote(doc, id == TCommandId::InsertFootnote ? 1 : 2);
-        return true;
-    case TCommandId::ConvertToFootnote:
-    case TCommandId::ConvertToEndnote:
-    case TCommandId::SwapNotes:
-        editing::actions::ConvertNotes(
-            doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::NoteReference));
-        return true;
-    case TCommandId::SelectContents:
-        SelectFieldList(doc, FieldsOfCode(doc, model::FieldCode::Toc));
-        return true;
-    case TCommandId::CopyContents:
-        CopyFieldList(manager, doc, FieldsOfCode(doc, model::FieldCode::Toc));
-        return true;
-    case TCommandId::DisableContents:
-        editing::actions::DeleteTocFields(doc);
-        return true;
-    case TCommandId::DeleteContents:
-        DeleteFieldList(manager, doc, FieldsOfCode(doc, model::FieldCode::Toc));
-        return true;
-    case TCommandId::DeleteNotes:
-    case TCommandId::DeleteFootnote:
-    case TCommandId::DeleteEndnote: {
-        const std::vector<model::TField*> marks = NotesOfSelection(
-            doc, id == TCommandId::DeleteNotes ? -1 : id - TCommandId::DeleteFootnote, false);
-        if (!marks.empty()) {
-            SelectFieldList(doc, marks);
-            DeleteSelectionCommand(manager, doc, false);
-        }
-        return true;
-    }
-    case TCommandId::SelectFootnoteReference:
-    case TCommandId::SelectEndnoteReference:
-    case TCommandId::SelectFootnote:
-    case TCommandId::SelectEndnote:
-        SelectFieldList(doc, NotesOfSelection(doc, (id - TCommandId::SelectFootnoteReference) % 5,
-                                              id >= TCommandId::SelectFootnote));
-        return true;
-    case TCommandId::UpdateIndex: {
-        const std::vector<model::TField*> indexes = FieldsOfCode(doc, model::FieldCode::Index);
-        if (!indexes.empty())
-            editing::actions::BuildIndex(doc, indexes.front()->Text);
-        return true;
-    }
-    case TCommandId::SelectIndex:
-        SelectFieldList(doc, FieldsOfCode(doc, model::FieldCode::Index));
-        return true;
-    case TCommandId::CopyIndex:
-        CopyFieldList(manager, doc, FieldsOfCode(doc, model::FieldCode::Index));
-        return true;
-    case TCommandId::DisableIndex:
-        editing::actions::DeleteListedFields(doc, FieldsOfCode(doc, model::FieldCode::Index));
-        return true;
-    case TCommandId::DeleteIndex:
-        DeleteFieldList(manager, doc, FieldsOfCode(doc, model::FieldCode::Index));
-        return true;
-    case TCommandId::ProtectSelections:
-    case TCommandId::AddProtectedFragment:
-        editing::actions::ProtectSelection(doc);
-        return true;
-    case TCommandId::HighlightMatches:
+}
+
+void RunPreviousBookmark(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::GoToPreviousBookmark(*doc);
+}
+
+void RunNextBookmark(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::GoToNextBookmark(*doc);
+}
+
+void RunNewBookmark(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        NewBookmark(*doc);
+}
+
+void RunNewBookmarkFromList(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        NewBookmark(*doc);
+}
+
+void RunShowBookmarks(TCommandManager&)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        dialogs::ShowBookmarkList(*doc, {dialogs::CentredPopupX, 0});
+}
+
+void RunShowBookmark(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::ShowBookmark();
+}
+
+void RunRenameBookmark(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::RenameBookmark();
+}
+
+void RunDeleteBookmark(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::DeleteBookmark();
+}
+
+void RunLinkSelectionToBookmark(TCommandManager&)
+{
+    if (GetTargetDoc())
+        panels::LinkSelectionToBookmark();
+}
+
+void RunSortBookmarksByName(TCommandManager&)
+{
+    if (GetTargetDoc())
+        SetGeneralBit(platform::GeneralFlags::SortBookmarksByName, true);
+}
+
+void RunSortBookmarksByPosition(TCommandManager&)
+{
+    if (GetTargetDoc())
+        SetGeneralBit(platform::GeneralFlags::SortBookmarksByName, false);
+}
+
+void RunSortIndexMarksByName(TCommandManager&)
+{
+    if (GetTargetDoc())
+        SetGeneralBit(platform::GeneralFlags::SortIndexMarksByName, true);
+}
+
+void RunSortIndexMarksByPosition(TCommandManager&)
+{
+    if (GetTargetDoc())
+        SetGeneralBit(platform::GeneralFlags::SortIndexMarksByName, false);
+}
+
+// The highlighting of the words like the selection.
+
+void RunHighlightMatches(TCommandManager&)
+{
+    if (GetTargetDoc()) {
         ToggleOccurrenceHighlighting();
         panels::ClearAllWordOccurrences();
-        return true;
-    case TCommandId::HighlightMatchCase:
+    }
+}
+
+void RunHighlightMatchCase(TCommandManager&)
+{
+    if (GetTargetDoc()) {
         ToggleEditBit(platform::EditFlags::OccurrencesMatchCase);
         panels::ClearAllWordOccurrences();
-        return true;
-    case TCommandId::EnterSelectsMatches:
-        ToggleEditBit(platform::EditFlags::EnterSelectsOccurrences);
-        return true;
-    case TCommandId::HoverPreviews:
-        ToggleEditBit(platform::EditFlags::NoHoverPreviews);
-        return true;
-    default:
-        return false;
     }
+}
+
+void RunEnterSelectsMatches(TCommandManager&)
+{
+    if (GetTargetDoc())
+        ToggleEditBit(platform::EditFlags::EnterSelectsOccurrences);
+}
+
+void RunHoverPreviews(TCommandManager&)
+{
+    if (GetTargetDoc())
+        ToggleEditBit(platform::EditFlags::NoHoverPreviews);
 }
 
 } // namespace shell

@@ -659,9 +659,4 @@ void RunCompareFormats(TCommandManager&)
     OnTargetDoc([](model::TDoc&) { panels::CompareFormats(); });
 }
 
-void PictureCommand(TCommandManager& manager, TCommandId id)
-{
-    OnTargetDoc([&manager, id](model::TDoc& doc) { (void)ExecutePictureCommand(manager, doc, Id(id)); });
-}
-
 } // namespace shell

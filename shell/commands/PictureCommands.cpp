@@ -23,6 +23,7 @@
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/sound/SoundManager.h"
+#include "shell/UiRefresh.h"
 
 #include <algorithm>
 
@@ -146,13 +147,13 @@ void DeleteObjects(model::TDoc& doc, bool rules)
         editing::actions::DeleteRange(doc, doc.Select().Ranges(), editing::DeleteFlag::WithShapes);
 }
 
-/// WrapTight and WrapThrough: tight or through wrapping, around the picture's outline when the shape has no
-/// polygon of its own; a lone shape may become the one whose wrap points are edited.
-bool WrapTightly(model::TShape& shape, int32_t id, model::TShapeProps& props)
+/// Tight or through wrapping (model::ShapeWrap), around the picture's outline when the shape has no
+/// polygon of its own.
+bool WrapTightly(model::TShape& shape, int32_t wrap, model::TShapeProps& props)
 {
     const bool wasTight =
         props.WrapType == model::ShapeWrap::Tight || props.WrapType == model::ShapeWrap::Through;
-    props.WrapType = id == TCommandId::WrapTight ? 4 : 5;
+    props.WrapType = wrap;
     if (!props.HasWrapPolygon() && !wasTight)
         props.WrapPolygon = shape.Picture().ComputeWrapContour();
     props.SetProp(model::ShapeProp::BehindDocument, 1);
@@ -171,58 +172,67 @@ bool EditWrapPoints(model::TShape& shape, model::TShapeProps& props)
     return true;
 }
 
-/// 15095 moves with the text (paragraph reference), 15096 stays on the page (margin reference);
-/// a shape keeps its place on the page: the next layout takes its offsets from where it lies.
-bool ChangeVerticalReference(model::TShape& shape, int32_t id, model::TShapeProps& props)
+/// Where a floating shape's vertical position is measured from.
+enum class TVerticalReference : uint8_t {
+    /// Its anchor paragraph: the shape moves with the text.
+    Paragraph,
+    /// The margin: the shape stays on the page.
+    Margin,
+};
+
+/// MoveWithText and FixOnPage: a shape keeps its place on the page: the next layout takes its offsets
+/// from where it lies.
+bool ChangeVerticalReference(model::TShape& shape, TVerticalReference to, model::TShapeProps& props)
 {
     if (props.WrapType == model::ShapeWrap::Inline)
         return false;
     const int32_t reference = props.GetProp(model::ShapeProp::PosRelV);
     const bool movesWithText = reference == 2 || reference == 3;
-    if (movesWithText == (id == TCommandId::MoveWithText))
+    const bool withText = to == TVerticalReference::Paragraph;
+    if (movesWithText == withText)
         return false;
-    props.SetProp(model::ShapeProp::PosRelV, id == TCommandId::MoveWithText ? 2 : 0);
+    props.SetProp(model::ShapeProp::PosRelV, withText ? 2 : 0);
     const host::TRect laid = shape.LaidOutRect;
     if (laid.Right > laid.Left || laid.Bottom > laid.Top)
         shape.StoredRect = laid;
     return true;
 }
 
-/// WrapTight to ResetWrapPoints, MoveWithText and FixOnPage on every selected shape, as one step.
-void FormatSelectedShapes(model::TDoc& doc, int32_t id)
+/// The change on every selected shape's properties, as one step for the shapes it changes.
+template <typename TChange> void FormatSelectedShapes(model::TDoc& doc, TChange change)
 {
     std::vector<model::TShape*> shapes;
     std::vector<model::TShapeProps> props;
-    model::TShape*& edited = layout::DocPaint(doc).WrapPolygonShape;
     for (model::TShape* shape : doc.Select().SelectedShapes()) {
         model::TShapeProps copy = shape->Props();
-        bool changed = false;
-        if (id == TCommandId::WrapTight || id == TCommandId::WrapThrough)
-            changed = WrapTightly(*shape, id, copy);
-        else if (id == TCommandId::EditWrapPoints)
-            changed = EditWrapPoints(*shape, copy);
-        else if (id == TCommandId::ResetWrapPoints)
-            changed = (copy.WrapPolygon.clear(), true);
-        else
-            changed = ChangeVerticalReference(*shape, id, copy);
-        if (changed && !copy.SameAs(shape->Props())) {
+        if (change(*shape, copy) && !copy.SameAs(shape->Props())) {
             shapes.push_back(shape);
             props.push_back(std::move(copy));
         }
     }
     if (!shapes.empty())
         editing::actions::SetShapeProperties(doc, shapes, props);
+}
+
+/// WrapTight and WrapThrough on the selected shapes; a lone shape becomes the one whose wrap points
+/// are edited when the options say so.
+void WrapSelectedShapesTightly(model::TDoc& doc, int32_t wrap)
+{
+    FormatSelectedShapes(doc, [wrap](model::TShape& shape, model::TShapeProps& props) {
+        return WrapTightly(shape, wrap, props);
+    });
     const std::vector<model::TShape*>& selected = doc.Select().SelectedShapes();
-    if ((id == TCommandId::WrapTight || id == TCommandId::WrapThrough) && selected.size() == 1 &&
+    if (selected.size() == 1 &&
         (platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::EditWrapPointsOfNewTightShape))
-        edited = selected.front();
-    else if (id == TCommandId::EditWrapPoints && selected.size() == 1)
-        edited = edited == selected.front() ? nullptr : selected.front();
-    else if (id == TCommandId::ResetWrapPoints && edited &&
-             std::find(selected.begin(), selected.end(), edited) == selected.end())
-        edited = nullptr;
-    if (id == TCommandId::EditWrapPoints)
-        editing::ScheduleRedraw(doc, 0);
+        layout::DocPaint(doc).WrapPolygonShape = selected.front();
+}
+
+/// MoveWithText and FixOnPage on the selected shapes.
+void SetSelectedShapesReference(model::TDoc& doc, TVerticalReference to)
+{
+    FormatSelectedShapes(doc, [to](model::TShape& shape, model::TShapeProps& props) {
+        return ChangeVerticalReference(shape, to, props);
+    });
 }
 
 /// ApplyFormatPainter: the armed painter's formats on the selection; the caret is placed again unless the
@@ -250,32 +260,90 @@ bool SelectionHoldsInlineObjects(model::TDoc& doc, bool rules)
     return InlineObjectsOfSelection(doc, rules) > 0;
 }
 
-bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
+/// Runs the action on the target document when there is one, then brings the interface up to date.
+template <typename TAction> static void WithTargetDoc(TAction action)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::SelectPicture:
-    case TCommandId::SelectRule:
-        SelectObjects(doc, id == TCommandId::SelectRule);
-        break;
-    case TCommandId::CopyPicture:
-        CopyPictures(manager, doc);
-        break;
-    case TCommandId::DeletePicture:
-    case TCommandId::DeleteRule:
-        DeleteObjects(doc, id == TCommandId::DeleteRule);
-        break;
-    case TCommandId::ReduceColours:
-        // Its button only opens the menu of ReduceTo2Colours to ReduceTo256Colours.
-        break;
-    case TCommandId::WrapTight:
-    case TCommandId::WrapThrough:
-    case TCommandId::EditWrapPoints:
-    case TCommandId::ResetWrapPoints:
-    case TCommandId::MoveWithText:
-    case TCommandId::FixOnPage:
-        FormatSelectedShapes(doc, id);
-        break;
-    case TCommandId::ApplyTemplate: {
+    if (model::TDoc* doc = GetTargetDoc())
+        action(*doc);
+    RequestUIUpdate();
+}
+
+void RunSelectPicture(TCommandManager&)
+{
+    WithTargetDoc([](model::TDoc& doc) { SelectObjects(doc, false); });
+}
+
+void RunCopyPicture(TCommandManager& manager)
+{
+    WithTargetDoc([&manager](model::TDoc& doc) { CopyPictures(manager, doc); });
+}
+
+void RunDeletePicture(TCommandManager&)
+{
+    WithTargetDoc([](model::TDoc& doc) { DeleteObjects(doc, false); });
+}
+
+void RunWrapTight(TCommandManager&)
+{
+    WithTargetDoc([](model::TDoc& doc) { WrapSelectedShapesTightly(doc, model::ShapeWrap::Tight); });
+}
+
+void RunWrapThrough(TCommandManager&)
+{
+    WithTargetDoc([](model::TDoc& doc) { WrapSelectedShapesTightly(doc, model::ShapeWrap::Through); });
+}
+
+void RunEditWrapPoints(TCommandManager&)
+{
+    WithTargetDoc([](model::TDoc& doc) {
+        FormatSelectedShapes(doc, EditWrapPoints);
+        // A lone shape's wrap points are edited, or no longer are.
+        model::TShape*& edited = layout::DocPaint(doc).WrapPolygonShape;
+        const std::vector<model::TShape*>& selected = doc.Select().SelectedShapes();
+        if (selected.size() == 1)
+            edited = edited == selected.front() ? nullptr : selected.front();
+        editing::ScheduleRedraw(doc, 0);
+    });
+}
+
+void RunResetWrapPoints(TCommandManager&)
+{
+    WithTargetDoc([](model::TDoc& doc) {
+        FormatSelectedShapes(doc, [](model::TShape&, model::TShapeProps& props) {
+            props.WrapPolygon.clear();
+            return true;
+        });
+        // The shape whose wrap points were edited stays so unless it was among those reset.
+        model::TShape*& edited = layout::DocPaint(doc).WrapPolygonShape;
+        const std::vector<model::TShape*>& selected = doc.Select().SelectedShapes();
+        if (edited && std::find(selected.begin(), selected.end(), edited) == selected.end())
+            edited = nullptr;
+    });
+}
+
+void RunMoveWithText(TCommandManager&)
+{
+    WithTargetDoc([](model::TDoc& doc) { SetSelectedShapesReference(doc, TVerticalReference::Paragraph); });
+}
+
+void RunFixOnPage(TCommandManager&)
+{
+    WithTargetDoc([](model::TDoc& doc) { SetSelectedShapesReference(doc, TVerticalReference::Margin); });
+}
+
+void RunSelectRule(TCommandManager&)
+{
+    WithTargetDoc([](model::TDoc& doc) { SelectObjects(doc, true); });
+}
+
+void RunDeleteRule(TCommandManager&)
+{
+    WithTargetDoc([](model::TDoc& doc) { DeleteObjects(doc, true); });
+}
+
+void RunApplyTemplate(TCommandManager&)
+{
+    WithTargetDoc([](model::TDoc& doc) {
         // The templates and the other open documents; a source read for the dialog goes with it.
         dialogs::TTemplateShell templates;
         templates.Folder = TemplatesFolder();
@@ -288,15 +356,12 @@ bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t i
                 model::DestroyDocument(source);
         };
         dialogs::ShowApplyTemplate(doc, templates);
-        break;
-    }
-    case TCommandId::ApplyFormatPainter:
-        ApplyPainter(manager, doc);
-        break;
-    default:
-        return false;
-    }
-    return true;
+    });
+}
+
+void RunApplyFormatPainter(TCommandManager& manager)
+{
+    WithTargetDoc([&manager](model::TDoc& doc) { ApplyPainter(manager, doc); });
 }
 
 } // namespace shell

@@ -59,67 +59,71 @@ bool LineRangeAt(TDoc& doc, const TDocPosition& position, TDocRange& out)
     return true;
 }
 
-// The range command `id` selects around the position; false when there is none.
-static bool SelectionRangeFor(TDoc& doc, int32_t id, TDocPosition at, TDocRange& out)
+/// The word at the position; at a paragraph's end, the word before it.
+static bool WordRangeAt(TDoc& doc, const TDocPosition& position, TDocRange& out)
 {
-    switch (TCommandId(id)) {
-    case TCommandId::SelectWord: {
-        if (at.Offset >= doc.ParagraphLength(at.Paragraph) && at.Offset > 0)
-            --at.Offset;
-        model::TDocSpan word = doc.GetWordAt(at);
-        if (word.Length == 0 && at.Offset > 0 && at.Offset == doc.ParagraphLength(at.Paragraph) - 1) {
-            --at.Offset;
-            word = doc.GetWordAt(at);
-        }
-        model::MakeWordRange(word, out);
-        return word.Length > 0;
+    TDocPosition at = position;
+    if (at.Offset >= doc.ParagraphLength(at.Paragraph) && at.Offset > 0)
+        --at.Offset;
+    model::TDocSpan word = doc.GetWordAt(at);
+    if (word.Length == 0 && at.Offset > 0 && at.Offset == doc.ParagraphLength(at.Paragraph) - 1) {
+        --at.Offset;
+        word = doc.GetWordAt(at);
     }
-    case TCommandId::SelectLine:
-        return LineRangeAt(doc, at, out);
-    case TCommandId::SelectSentence:
-        doc.GetSentenceAt(at, out);
-        return model::ComparePositions(out.Start, out.End) < 0;
-    case TCommandId::SelectParagraph:
-        doc.ParagraphRange(at.Paragraph, out);
-        return true;
-    case TCommandId::SelectPage: {
-        editing::EnsureLayoutAtPosition(doc, at);
-        const int32_t page = editing::PageOfPosition(doc, at);
-        if (page < 0)
-            return false;
-        bool found = false;
-        const int32_t first = doc.FirstParagraphOfStory(model::TStory::Main);
-        const int32_t last = first + doc.StoryParagraphCount(model::TStory::Main);
-        for (int32_t p = first; p < last; ++p) {
-            model::TPar* par = doc.Paragraph(p);
-            if (editing::PageOfParagraph(doc, p) > page)
-                break;
-            for (int32_t l = 0; l < par->GetLineCount(); ++l) {
-                TDocPosition lineStart;
-                model::MakePosition(p, par->GetLine(l)->First, lineStart);
-                if (editing::PageOfPosition(doc, lineStart) != page)
-                    continue;
-                TDocRange line;
-                LineRange(doc, p, *par->GetLine(l), line);
-                if (!found)
-                    out.Start = line.Start;
-                out.End = line.End;
-                found = true;
-            }
-        }
-        return found;
-    }
-    case TCommandId::SelectSection: {
-        const model::TSection* section = doc.SectionOfParagraph(at.Paragraph);
-        if (!section)
-            return false;
-        model::MakeRange(section->FirstParagraph, 0, section->LastParagraph,
-                         doc.ParagraphLength(section->LastParagraph), out);
-        return true;
-    }
-    default:
+    model::MakeWordRange(word, out);
+    return word.Length > 0;
+}
+
+static bool SentenceRangeAt(TDoc& doc, const TDocPosition& at, TDocRange& out)
+{
+    doc.GetSentenceAt(at, out);
+    return model::ComparePositions(out.Start, out.End) < 0;
+}
+
+static bool ParagraphRangeAt(TDoc& doc, const TDocPosition& at, TDocRange& out)
+{
+    doc.ParagraphRange(at.Paragraph, out);
+    return true;
+}
+
+/// The laid-out lines of the main text on the position's page.
+static bool PageRangeAt(TDoc& doc, const TDocPosition& at, TDocRange& out)
+{
+    editing::EnsureLayoutAtPosition(doc, at);
+    const int32_t page = editing::PageOfPosition(doc, at);
+    if (page < 0)
         return false;
+    bool found = false;
+    const int32_t first = doc.FirstParagraphOfStory(model::TStory::Main);
+    const int32_t last = first + doc.StoryParagraphCount(model::TStory::Main);
+    for (int32_t p = first; p < last; ++p) {
+        model::TPar* par = doc.Paragraph(p);
+        if (editing::PageOfParagraph(doc, p) > page)
+            break;
+        for (int32_t l = 0; l < par->GetLineCount(); ++l) {
+            TDocPosition lineStart;
+            model::MakePosition(p, par->GetLine(l)->First, lineStart);
+            if (editing::PageOfPosition(doc, lineStart) != page)
+                continue;
+            TDocRange line;
+            LineRange(doc, p, *par->GetLine(l), line);
+            if (!found)
+                out.Start = line.Start;
+            out.End = line.End;
+            found = true;
+        }
     }
+    return found;
+}
+
+static bool SectionRangeAt(TDoc& doc, const TDocPosition& at, TDocRange& out)
+{
+    const model::TSection* section = doc.SectionOfParagraph(at.Paragraph);
+    if (!section)
+        return false;
+    model::MakeRange(section->FirstParagraph, 0, section->LastParagraph,
+                     doc.ParagraphLength(section->LastParagraph), out);
+    return true;
 }
 
 void SelectRanges(TDoc& doc, const std::vector<TDocRange>& ranges)
@@ -136,33 +140,86 @@ void SelectRanges(TDoc& doc, const std::vector<TDocRange>& ranges)
     RequestUIUpdate();
 }
 
-void ExecuteSelectionCommand(TCommandManager& manager, TCommandId id)
+/// The caret placed after a selection command, the interface brought up to date and the mouse tool
+/// applied to the new selection.
+static void FinishSelectionCommand(TCommandManager& manager, TDoc& doc)
+{
+    doc.Select().UpdateTypingFormat(doc.Select().Caret, false);
+    editing::PlaceCaret(doc);
+    RequestUIUpdate();
+    ApplyMouseToolToSelection(manager, doc);
+}
+
+/// What a selection command does where it finds nothing to select.
+enum class TWithoutRange : uint8_t {
+    /// The selection stays as it was.
+    Keep,
+    /// The selection collapses to its start.
+    Collapse,
+};
+
+/// Selects the range `rangeAt` finds around the selection's start (or the caret), anchored at its end
+/// with the caret at its start.
+static void SelectRangeAround(TCommandManager& manager,
+                              bool (*rangeAt)(TDoc&, const TDocPosition&, TDocRange&),
+                              TWithoutRange withoutRange = TWithoutRange::Keep)
 {
     TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
-    if (id == TCommandId::SelectAll) {
-        doc->Select().SelectAll();
-    } else {
-        TDocRange range;
-        const TDocPosition at = doc->Select().SelectionStartOrCaret();
-        if (!SelectionRangeFor(*doc, Id(id), at, range)) {
-            if (id == TCommandId::SelectSentence) {
-                doc->Select().ClearSelection(0);
-                doc->Select().Caret = at;
-                doc->Select().SelectionAnchor = at;
-            }
-            return;
+    TDocRange range;
+    const TDocPosition at = doc->Select().SelectionStartOrCaret();
+    if (!rangeAt(*doc, at, range)) {
+        if (withoutRange == TWithoutRange::Collapse) {
+            doc->Select().ClearSelection(0);
+            doc->Select().Caret = at;
+            doc->Select().SelectionAnchor = at;
         }
-        doc->Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
-                                   range.End.Offset, 0);
-        doc->Select().SelectionAnchor = range.End;
-        doc->Select().Caret = range.Start;
+        return;
     }
-    doc->Select().UpdateTypingFormat(doc->Select().Caret, false);
-    editing::PlaceCaret(*doc);
-    RequestUIUpdate();
-    ApplyMouseToolToSelection(manager, *doc);
+    doc->Select().SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                               range.End.Offset, 0);
+    doc->Select().SelectionAnchor = range.End;
+    doc->Select().Caret = range.Start;
+    FinishSelectionCommand(manager, *doc);
+}
+
+void RunSelectAll(TCommandManager& manager)
+{
+    if (TDoc* doc = GetTargetDoc()) {
+        doc->Select().SelectAll();
+        FinishSelectionCommand(manager, *doc);
+    }
+}
+
+void RunSelectWord(TCommandManager& manager)
+{
+    SelectRangeAround(manager, WordRangeAt);
+}
+
+void RunSelectLine(TCommandManager& manager)
+{
+    SelectRangeAround(manager, LineRangeAt);
+}
+
+void RunSelectSentence(TCommandManager& manager)
+{
+    SelectRangeAround(manager, SentenceRangeAt, TWithoutRange::Collapse);
+}
+
+void RunSelectParagraph(TCommandManager& manager)
+{
+    SelectRangeAround(manager, ParagraphRangeAt);
+}
+
+void RunSelectPage(TCommandManager& manager)
+{
+    SelectRangeAround(manager, PageRangeAt);
+}
+
+void RunSelectSection(TCommandManager& manager)
+{
+    SelectRangeAround(manager, SectionRangeAt);
 }
 
 } // namespace shell

@@ -280,11 +280,10 @@ void ShowHelpContents(TCommandManager&)
     GetHelpManager().ShowContents();
 }
 
-void ShowHelpTopic(TCommandManager&, TCommandId id)
+void ShowHelpTopic(TCommandManager&, int32_t index)
 {
     // The help block's ids from the first help topic's to the last's are the topics' own numbers.
-    if (id >= TCommandId::HelpTopicsFirst && id <= TCommandId::HelpTopicsLast)
-        GetHelpManager().ShowTopic(uint32_t(id));
+    GetHelpManager().ShowTopic(uint32_t(Id(TCommandId::HelpTopicsFirst) + index));
 }
 
 /// Opens the page of the program's site at `path`, when the site is known.

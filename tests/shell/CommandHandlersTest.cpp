@@ -1430,6 +1430,29 @@ TEST_F(EditingCommandsTest, SelectionCommandsSelectAroundTheCaret)
     }
 }
 
+// Where there is nothing to select, selecting the sentence leaves the caret at the selection's start;
+// the other selection commands leave the selection as it was.
+TEST_F(EditingCommandsTest, WithNothingToSelectOnlyTheSentenceCommandCollapsesTheSelection)
+{
+    const struct {
+        const char* Name;
+        TCommandId Command;
+        const char* Selected;
+    } cases[] = {
+        {"sentence", TCommandId::SelectSentence, "caret 1:0"},
+        {"word", TCommandId::SelectWord, "1:0-2:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // An empty paragraph between two.
+        model::TDoc& doc = Open(std::string("empty-") + c.Name + ".rtf", "Une phrase.\\par\\par Fin");
+        doc.Select().SetSelection(1, 0, 2, 3, 0);
+        ASSERT_EQ(SelectionText(doc), "1:0-2:3");
+        EXPECT_TRUE(Manager().Execute(c.Command));
+        EXPECT_EQ(SelectionText(doc), c.Selected);
+    }
+}
+
 TEST_F(EditingCommandsTest, AnArmedPainterFormatsWhatASelectionCommandSelects)
 {
     model::TDoc& doc = Open("painter.rtf", "Une phrase. Deux mots ici.");
