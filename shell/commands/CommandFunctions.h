@@ -265,6 +265,8 @@ void RunNewStyle(TCommandManager& manager);
 void RunEditStyle(TCommandManager& manager);
 void RunRedefineStyleFromSelection(TCommandManager& manager);
 void RunDeleteStyle(TCommandManager& manager);
+void RunParagraphFormat(TCommandManager& manager);
+void RunFontFormat(TCommandManager& manager);
 void RunFindFontFormat(TCommandManager& manager);
 void RunReplaceFontFormat(TCommandManager& manager);
 void RunFindParagraphFormat(TCommandManager& manager);

@@ -1341,7 +1341,7 @@ constexpr TCommandRow Rows[] = {
     {.Id = TCommandId::CustomizeColourMode, .Run = RunCustomizeColourMode},
     {.Id = TCommandId::ParagraphFormat,
      .Enabled = Needs<HasDoc, NoShapes, NotOnRowEnds>,
-     .Run = ShowParagraphFormat},
+     .Run = RunParagraphFormat},
     {.Id = TCommandId::FindParagraphFormat,
      .Enabled = Needs<HasDoc, NoShapes, NotOnRowEnds>,
      .Run = RunFindParagraphFormat},
@@ -1589,7 +1589,7 @@ constexpr TCommandRow Rows[] = {
     {.Id = TCommandId::ImportStyles,
      .Enabled = Needs<HasDoc, NoShapes, NotOnRowEnds>,
      .Run = RunImportStyles},
-    {.Id = TCommandId::FontFormat, .Enabled = Needs<HasDoc, NoShapes, NotOnRowEnds>, .Run = ShowFontFormat},
+    {.Id = TCommandId::FontFormat, .Enabled = Needs<HasDoc, NoShapes, NotOnRowEnds>, .Run = RunFontFormat},
     {.Id = TCommandId::FindFontFormat,
      .Enabled = Needs<HasDoc, NoShapes, NotOnRowEnds>,
      .Run = RunFindFontFormat},
@@ -2289,7 +2289,7 @@ constexpr bool FamiliesTakeTheirIndex()
         const TCommandRow& row = Rows[i];
         if (row.Family && row.Reserved)
             return false;
-        if (row.Run.Kind() == TKind::Group || row.Run.Kind() == TKind::None)
+        if (row.Run.Kind() == TKind::None)
             continue;
         const bool lastMember = i > 0 && Rows[i - 1].Family && Rows[i - 1].Run == row.Run;
         if ((row.Family || lastMember) != (row.Run.Kind() == TKind::Family))
@@ -2384,9 +2384,6 @@ void TRowRun::operator()(TCommandManager& manager, TCommandId id) const
         break;
     case TKind::Valued:
         m_indexed(manager, m_argument);
-        break;
-    case TKind::Group:
-        m_group(manager, id);
         break;
     }
 }

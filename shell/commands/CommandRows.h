@@ -279,15 +279,13 @@ using TIndexedRun = void (*)(TCommandManager& manager, int32_t index);
 /// Carries out a command with its argument; the command reads the argument of its own kind and does
 /// nothing with another.
 using TArgumentRun = void (*)(TCommandManager& manager, const TCommandArg& argument);
-/// Carries out a command of a group that still tells its commands apart by id.
-using TGroupRun = void (*)(TCommandManager& manager, TCommandId id);
 
 /// What a row runs: its command's own function; a family's function with the family's first id,
 /// from which the manager counts the member's index; a function with the value the row gives it;
 /// or nothing (the row leaves its command to its block).
 class TRowRun {
 public:
-    enum class TKind : uint8_t { None, Command, Family, Valued, Group };
+    enum class TKind : uint8_t { None, Command, Family, Valued };
 
     constexpr TRowRun() = default;
     constexpr TRowRun(std::nullptr_t) {}
@@ -300,7 +298,6 @@ public:
         : m_kind(TKind::Valued), m_indexed(run), m_argument(value)
     {
     }
-    constexpr TRowRun(TGroupRun run) : m_kind(run ? TKind::Group : TKind::None), m_group(run) {}
 
     constexpr TKind Kind() const { return m_kind; }
     constexpr explicit operator bool() const { return m_kind != TKind::None; }
@@ -310,14 +307,13 @@ public:
     friend constexpr bool operator==(const TRowRun& a, const TRowRun& b)
     {
         return a.m_kind == b.m_kind && a.m_command == b.m_command && a.m_indexed == b.m_indexed &&
-               a.m_group == b.m_group && a.m_argument == b.m_argument;
+               a.m_argument == b.m_argument;
     }
 
 private:
     TKind m_kind = TKind::None;
     TCommandRun m_command = nullptr;
     TIndexedRun m_indexed = nullptr;
-    TGroupRun m_group = nullptr;
     /// The family's first id, or the row's value.
     int32_t m_argument = 0;
 };

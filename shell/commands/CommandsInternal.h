@@ -163,7 +163,6 @@ void ColourModeCommand(TCommandManager& manager, int32_t mode);
 /// attribute of a keep or break flag, toggled), which change the armed painter's record instead when
 /// it is armed; the list buttons, a family whose index is the kind of list (bullets, numbers,
 /// multilevel).
-void ShowParagraphFormat(TCommandManager& manager, TCommandId id);
 void SetParagraphAlignment(TCommandManager& manager, int32_t alignment);
 void SetLineSpacing(TCommandManager& manager, int32_t spacing);
 void ToggleParagraphFlag(TCommandManager& manager, int32_t attribute);
@@ -173,7 +172,6 @@ void ToggleListButton(TCommandManager& manager, int32_t kind);
 /// the underline kinds, a family from Underline), which change the armed painter's record instead
 /// when it is armed.
 void ClearLanguageHistory(TCommandManager& manager);
-void ShowFontFormat(TCommandManager& manager, TCommandId id);
 void ChooseTextLanguageCommand(TCommandManager& manager);
 void ChooseDefaultLanguageCommand(TCommandManager& manager);
 void ToggleCharacterFlag(TCommandManager& manager, int32_t attribute);

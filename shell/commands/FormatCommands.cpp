@@ -363,10 +363,10 @@ void ClearLanguageHistory(TCommandManager&)
     RequestUIUpdate();
 }
 
-void ShowFontFormat(TCommandManager& manager, TCommandId id)
+void RunFontFormat(TCommandManager& manager)
 {
     TShellFormatDialogHost host(manager);
-    if (PainterTakes(manager, Id(id))) {
+    if (PainterTakes(manager, Id(TCommandId::FontFormat))) {
         // The armed painter's record is edited; the document stays as it is.
         if (dialogs::ShowFontFormatDialog(manager.Painter().CharFormat, dialogs::FontDialogFlag::MayStayUnset,
                                           9100, host))
@@ -447,10 +447,10 @@ void RunSubscript(TCommandManager& manager)
     ToggleCharacterValue(manager, model::CharAttr::VerticalPosition, 2);
 }
 
-void ShowParagraphFormat(TCommandManager& manager, TCommandId id)
+void RunParagraphFormat(TCommandManager& manager)
 {
     TShellFormatDialogHost host(manager);
-    if (PainterTakes(manager, Id(id))) {
+    if (PainterTakes(manager, Id(TCommandId::ParagraphFormat))) {
         // The armed painter's record is edited; the document stays as it is.
         if (dialogs::ShowParagraphFormatDialog(
                 manager.Painter().ParFormat,

@@ -815,7 +815,7 @@ TEST(CommandRowsTest, EachCommandReachesItsFunctionThroughItsRow)
         {"an id after the last help topic", Id(TCommandId::HelpTopicsLast) + 1, shell::IgnoreCommand},
         {"a help-block id without a handler of its own", Id(TCommandId::HiddenWebPage1),
          shell::IgnoreCommand},
-        {"the paragraph dialog", Id(TCommandId::ParagraphFormat), shell::ShowParagraphFormat},
+        {"the paragraph dialog", Id(TCommandId::ParagraphFormat), shell::RunParagraphFormat},
         {"a paragraph attribute",
          Id(TCommandId::KeepLinesTogether),
          {shell::ToggleParagraphFlag, model::ParAttr::KeepTogether}},
