@@ -95,6 +95,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     m_window = std::make_unique<TDocFormWindow>(*this);
     m_mouse = std::make_unique<TMouseState>();
     m_dropTarget = std::make_unique<TDocDropTarget>(*this);
+    m_scroll = std::make_unique<TDocFormScrolling>(*this);
     NoteLiveForm(*this, true);
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
     platform::TForm* main = platform::HasApp() ? platform::App().MainForm() : nullptr;
@@ -126,19 +127,19 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     VerticalBar->SmallChange = 16;
     VerticalBar->SetParent(this);
     VerticalBar->OnChange = [this](platform::TComponent* sender) {
-        OnScrollBarScroll(sender);
+        Scroll().OnScrollBarScroll(sender);
     };
     VerticalBar->OnThumbTrack = [this](platform::TComponent*) {
-        OnThumbTrack();
+        Scroll().OnThumbTrack();
     };
     VerticalBar->OnEndScroll = [this](platform::TComponent*) {
-        OnThumbRelease();
+        Scroll().OnThumbRelease();
     };
     VerticalBar->OnButtonClick = [this](platform::TComponent*, uint8_t part) {
-        OnScrollBarButton(part);
+        Scroll().OnScrollBarButton(part);
     };
     VerticalBar->OnHintShow = [this](TMessage& message) {
-        OnScrollBarButtonHint(message);
+        Scroll().OnScrollBarButtonHint(message);
     };
 
     InactivePane = new TSVInactivePane(this, *this);
@@ -162,13 +163,13 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     HorizontalBar->SmallChange = 16;
     HorizontalBar->SetParent(this);
     HorizontalBar->OnChange = [this](platform::TComponent* sender) {
-        OnScrollBarScroll(sender);
+        Scroll().OnScrollBarScroll(sender);
     };
 
     SetHotKeysEnabled(true);
     OnMouseWheel = [this](platform::TComponent*, platform::TShiftState shift, int32_t count,
                           int32_t direction, int32_t lines) {
-        OnMouseWheelEvent(shift, count, direction, lines);
+        Scroll().OnMouseWheelEvent(shift, count, direction, lines);
     };
     OnCloseQuery = [this](platform::TComponent*, bool& canClose) {
         FormCloseQuery(canClose);
@@ -188,7 +189,7 @@ TDocForm::~TDocForm()
     NoteLiveForm(*this, false);
     ClearDragFeedback();
     ReleaseBackBufferContext();
-    m_thumbHint.reset();
+    m_scroll->CloseThumbHint();
 }
 
 const char* TDocForm::ClassName() const
@@ -342,7 +343,7 @@ void TDocForm::LayoutControls()
     const int32_t verBottom = pane.Bottom - (horizontalShown ? barHeight : 0);
     VerRuler->SetBounds(pane.Left, verTop, TRuler::Thickness, std::max(verBottom - verTop, 0));
     ComputeViewRect();
-    UpdateScrollPageSizes();
+    Scroll().UpdateScrollPageSizes();
 }
 
 void TDocForm::ComputeViewRect()
@@ -369,45 +370,6 @@ void TDocForm::SetViewSize(int32_t width, int32_t height)
     ViewRect = {0, 0, width, height};
     ViewWidth = width;
     ViewHeight = height;
-}
-
-void TDocForm::UpdateScrollPageSizes()
-{
-    if (VerticalBar->PageSize != ViewHeight) {
-        VerticalBar->PageSize = ViewHeight;
-        VerticalBar->CalcLayout();
-    }
-    if (HorizontalBar->PageSize != ViewWidth) {
-        HorizontalBar->PageSize = ViewWidth;
-        HorizontalBar->CalcLayout();
-    }
-}
-
-void TDocForm::UpdateScrollRanges()
-{
-    if (!m_doc)
-        return;
-    const host::TSize extent = m_doc->View().DocumentExtent();
-    const TPoint origin = m_doc->View().ScrollOrigin();
-    ModeWord |= mm::ScrollCallbacksOff;
-    const bool hadVertical = VerticalBar->Min < VerticalBar->Max;
-    VerticalBar->SaveRange();
-    VerticalBar->Min = 0;
-    VerticalBar->Max = std::max(extent.Cy - 1, 0);
-    VerticalBar->PageSize = ViewHeight;
-    VerticalBar->UpdateIfRangeChanged();
-    VerticalBar->SetPosition(origin.Y);
-    HorizontalBar->SaveRange();
-    HorizontalBar->Min = 0;
-    HorizontalBar->Max = std::max(extent.Cx - 1, 0);
-    HorizontalBar->PageSize = ViewWidth;
-    HorizontalBar->UpdateIfRangeChanged();
-    HorizontalBar->SetPosition(origin.X);
-    ModeWord &= ~mm::ScrollCallbacksOff;
-    const bool hasVertical = VerticalBar->Min < VerticalBar->Max;
-    const bool horizontalWanted = extent.Cx > ViewWidth;
-    if (hadVertical != hasVertical || horizontalWanted != HorizontalBar->Visible())
-        LayoutControls();
 }
 
 TPoint TDocForm::WindowToView(TPoint point) const
@@ -477,7 +439,7 @@ void TDocForm::PaintWindow(host::TDeviceContext* dc)
         return;
     layout::ProgramViewPainter().PaintView(*m_doc, dc, nullptr);
     DrawComposition(dc);
-    ScheduleLayOutAhead();
+    Scroll().ScheduleLayOutAhead();
     // The strip tells once what the document holds back, and a layout that stopped: the first paint
     // comes after the document was read, and each paint after pagination went on. The strip changes
     // the window's layout, which waits until the paint is over.
@@ -932,7 +894,7 @@ void TDocForm::DestroyWindowHandle()
     if (HasWindow())
         host::RegisterDropTarget(Handle(), nullptr);
     ReleaseBackBufferContext();
-    m_layOutAheadTimer = false;
+    m_scroll->ForgetTimers();
     platform::TCommandForm::DestroyWindowHandle();
 }
 

@@ -52,7 +52,7 @@ void TDocFormWindow::UpdateCaret()
 
 void TDocFormWindow::UpdateScrollRanges()
 {
-    m_form.UpdateScrollRanges();
+    m_form.Scroll().UpdateScrollRanges();
 }
 
 void TDocFormWindow::ScrollContents(int32_t dx, int32_t dy)
@@ -72,7 +72,7 @@ void TDocFormWindow::ScrollContents(int32_t dx, int32_t dy)
     else if (dx > 0)
         strip.Right = std::min(view.Right, view.Left + dx);
     host::ValidateRect(m_form.Handle(), &strip);
-    m_form.ScheduleLayOutAhead();
+    m_form.Scroll().ScheduleLayOutAhead();
 }
 
 void TDocFormWindow::Activate()
@@ -191,7 +191,7 @@ void TDocFormWindow::RefreshFrame()
     m_form.RefreshRulers();
     m_form.VerticalBar->Invalidate();
     m_form.HorizontalBar->Invalidate();
-    m_form.ScheduleLayOutAhead();
+    m_form.Scroll().ScheduleLayOutAhead();
 }
 
 // ---------------------------------------------------------------------------------------------

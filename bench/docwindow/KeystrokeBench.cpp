@@ -102,7 +102,7 @@ void Paint(TBench& b)
 /// most eight pages' worth.
 void IdleBetweenSteps(TBench& b)
 {
-    for (int tick = 0; tick < 8 && b.Form->LayingOutAhead(); ++tick)
+    for (int tick = 0; tick < 8 && b.Form->Scroll().LayingOutAhead(); ++tick)
         host::SendMessage(b.Form->Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
 }
 

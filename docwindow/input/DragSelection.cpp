@@ -357,7 +357,7 @@ void TDocForm::TimerMessage(platform::TMessage& message)
         MiddleButtonScrollStep();
         return;
     case LayOutAheadTimer:
-        LayOutAheadTick();
+        Scroll().LayOutAheadTick();
         return;
     default:
         platform::TCommandForm::Dispatch(message);
