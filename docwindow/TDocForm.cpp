@@ -74,8 +74,6 @@ void TDocForm::ResetCascade()
 
 /// The smallest document window, pixels at 96 dots per inch.
 static constexpr int32_t MinWindowSize = 100;
-/// Posted to the window to show on its notice strip what painting found to tell.
-static constexpr uint32_t WM_REFRESHNOTICES = host::WM_USER + 0x2C0;
 
 // The window's stored layout and the classes it names, registered once.
 static void RegisterDocFormClasses()
@@ -95,6 +93,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     m_window = std::make_unique<TDocFormWindow>(*this);
     m_mouse = std::make_unique<TMouseState>();
     m_dropTarget = std::make_unique<TDocDropTarget>(*this);
+    m_notices = std::make_unique<TDocFormNotices>(*this);
     m_scroll = std::make_unique<TDocFormScrolling>(*this);
     NoteLiveForm(*this, true);
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
@@ -152,10 +151,10 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     NoticeBar = new TNoticeBar(this);
     NoticeBar->SetParent(this);
     NoticeBar->OnAction = [this](TNotice notice) {
-        NoticeAction(notice);
+        Notices().Action(notice);
     };
     NoticeBar->OnClose = [this](TNotice notice) {
-        NoticeClosed(notice);
+        Notices().Closed(notice);
     };
 
     HorizontalBar = new platform::TScrollBarEx(this);
@@ -440,94 +439,7 @@ void TDocForm::PaintWindow(host::TDeviceContext* dc)
     layout::ProgramViewPainter().PaintView(*m_doc, dc, nullptr);
     DrawComposition(dc);
     Scroll().ScheduleLayOutAhead();
-    // The strip tells once what the document holds back, and a layout that stopped: the first paint
-    // comes after the document was read, and each paint after pagination went on. The strip changes
-    // the window's layout, which waits until the paint is over.
-    const layout::TDocLayout* pages = layout::FindDocLayout(*m_doc);
-    const int32_t stopped = pages ? pages->StoppedWithPages : -1;
-    if (!m_noticesPosted && HasWindow() &&
-        (m_webPicturesNotice == 0 ||
-         (stopped >= 0 && stopped != m_stopTold && NoticeBar->Notice() == TNotice::None))) {
-        m_noticesPosted = true;
-        host::PostMessage(Handle(), WM_REFRESHNOTICES, 0, 0);
-    }
-}
-
-static std::string WithNumber(std::string_view format, int32_t number)
-{
-    std::string text(format);
-    if (const size_t at = text.find("%d"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(number));
-    return text;
-}
-
-void TDocForm::RefreshNotices()
-{
-    m_noticesPosted = false;
-    if (!IsReady())
-        return;
-    if (m_webPicturesNotice == 0)
-        m_webPicturesNotice = files::WebPicturesWaiting(*m_doc).empty() ? 2 : 1;
-    const layout::TDocLayout* pages = layout::FindDocLayout(*m_doc);
-    const int32_t stopped = pages ? pages->StoppedWithPages : -1;
-    TNotice notice = TNotice::None;
-    std::string text;
-    std::string action;
-    if (m_webPicturesNotice == 1) {
-        notice = TNotice::WebPictures;
-        text = NoticeText::WebPictures;
-        action = NoticeText::FetchPictures;
-    } else if (m_failedPictures > 0) {
-        notice = TNotice::WebPicturesFailed;
-        text = WithNumber(NoticeText::WebPicturesFailed, m_failedPictures);
-    } else if (stopped >= 0 && stopped != m_stopTold) {
-        notice = TNotice::LayoutStopped;
-        text = WithNumber(NoticeText::LayoutStopped, stopped);
-    }
-    if (notice == NoticeBar->Notice() && text == NoticeBar->Message())
-        return;
-    NoticeBar->ShowNotice(notice, text, action);
-    RefreshLayout();
-    if (HasWindow())
-        host::InvalidateRect(Handle(), nullptr, false);
-    model::Services().Shell().RequestUIUpdate();
-}
-
-void TDocForm::NoticeAction(TNotice notice)
-{
-    if (!IsReady() || notice != TNotice::WebPictures)
-        return;
-    m_webPicturesNotice = 2;
-    // For this document only: the option of pictures from the Internet stays as it is.
-    m_failedPictures = files::FetchWebPictures(*m_doc).Failed;
-    RefreshNotices();
-    if (HasWindow()) {
-        host::InvalidateRect(Handle(), nullptr, false);
-        if (!m_window->HasFocus())
-            SetFocus();
-    }
-}
-
-void TDocForm::NoticeClosed(TNotice notice)
-{
-    switch (notice) {
-    case TNotice::WebPictures:
-        m_webPicturesNotice = 2;
-        break;
-    case TNotice::WebPicturesFailed:
-        m_failedPictures = 0;
-        break;
-    case TNotice::LayoutStopped:
-        if (const layout::TDocLayout* pages = m_doc ? layout::FindDocLayout(*m_doc) : nullptr)
-            m_stopTold = pages->StoppedWithPages;
-        break;
-    case TNotice::None:
-        break;
-    }
-    RefreshNotices();
-    // The strip's button took the keyboard: the document gets it back.
-    if (IsReady() && HasWindow() && !m_window->HasFocus())
-        SetFocus();
+    Notices().ViewPainted();
 }
 
 void TDocForm::PaintMessage(TMessage& message)
@@ -653,8 +565,8 @@ void TDocForm::Dispatch(TMessage& message)
     case WM_ERASEBKGND:
         message.Result = 1;
         return;
-    case WM_REFRESHNOTICES:
-        RefreshNotices();
+    case TDocFormNotices::RefreshMessage:
+        Notices().Refresh();
         return;
     case WM_GETDLGCODE:
         // Arrows, Tab, Enter and the characters are the document's, not the dialog navigation's.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docwindow/TDocFormNotices.h"
 #include "docwindow/view/HitTest.h"
 #include "docwindow/view/TDocFormScrolling.h"
 #include "platform/dialogs/DialogForms.h"
@@ -119,12 +120,8 @@ public:
                           host::TRect* inactive) const;
     /// The client rectangle less the notice strip when it shows: what rulers, bars and panes share.
     host::TRect DocumentArea() const;
-    /// Shows on the notice strip what it has to tell of the document now: its web pictures, once,
-    /// until fetched or closed; what could not be fetched; a layout that stopped short of the end.
-    void RefreshNotices();
-    /// The strip's buttons: its action (the web pictures fetched for this document) and its close.
-    void NoticeAction(TNotice notice);
-    void NoticeClosed(TNotice notice);
+    /// What the notice strip tells of the document.
+    TDocFormNotices& Notices() { return *m_notices; }
     /// Places rulers, bars and panes in the client rectangle and recomputes the view rectangle.
     void LayoutControls();
     /// Lays out, applies the zoom again (a fit zoom follows the size) and updates the caret.
@@ -294,6 +291,7 @@ private:
     std::unique_ptr<TMouseState> m_mouse;
     std::unique_ptr<TDocDropTarget> m_dropTarget;
     std::unique_ptr<TDocFormScrolling> m_scroll;
+    std::unique_ptr<TDocFormNotices> m_notices;
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
     /// False once the form is deleted: a message that deleted it (its release) reads it after.
@@ -302,14 +300,6 @@ private:
     bool m_cascaded = false;
     std::u16string m_iconName;
     std::u16string m_composition;
-    /// The web pictures' notice: 0 not looked for yet, 1 to tell, 2 told (fetched or closed).
-    uint8_t m_webPicturesNotice = 0;
-    /// Pictures that could not be fetched, still to tell.
-    int32_t m_failedPictures = 0;
-    /// The pages of the stopped layout last told (-1 none).
-    int32_t m_stopTold = -1;
-    /// A refresh of the notices is on its way.
-    bool m_noticesPosted = false;
     int32_t m_compositionCursor = 0;
     /// Three quick Ctrl releases open fast navigation (input/Keys.cpp).
     int64_t m_ctrlReleaseTick = 0;
