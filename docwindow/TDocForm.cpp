@@ -592,7 +592,7 @@ void TDocForm::Dispatch(TMessage& message)
         KeyDownMessage(message);
         return;
     case WM_DEADCHAR:
-        DeadKeyCode = int32_t(message.WParam);
+        Keys().DeadKeyCode = int32_t(message.WParam);
         platform::TCommandForm::Dispatch(message);
         return;
     case WM_KEYUP:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docwindow/TDocFormNotices.h"
+#include "docwindow/input/KeyState.h"
 #include "docwindow/view/HitTest.h"
 #include "docwindow/view/TDocFormScrolling.h"
 #include "platform/dialogs/DialogForms.h"
@@ -91,21 +92,6 @@ public:
     int32_t ViewWidth = 0;
     int32_t ViewHeight = 0;
     uint32_t ModeWord = 0;
-    /// Goal column of vertical moves, pixels in its line, 0x80000000 unset; the x of its line's
-    /// box; its table (first paragraph), -1 none.
-    int32_t GoalColumn = int32_t(0x80000000);
-    int32_t GoalBoxX = 0;
-    int32_t GoalTable = -1;
-    /// The caret rectangle successive PgUp and PgDn start from; empty when unset.
-    host::TRect PageKeyRect{};
-    /// The key being pressed (or the character typed without a key); 0 between characters.
-    int32_t KeyCode = 0;
-    int32_t DeadKeyCode = 0;
-    bool HotKeyCapturePending = false;
-    uint8_t HotKeyCaptureShift = 0;
-    int64_t NudgeStartTick = 0;
-    int32_t KeyRepeatCount = 0;
-    int32_t LastSoundedKey = 0;
     /// The window's popup parameters while a menu opened from the keyboard is built.
     const host::TRect* KeyboardMenuExclusion = nullptr;
 
@@ -195,6 +181,8 @@ public:
     void InvertDottedLine(host::TPoint from, host::TPoint to);
 
     // Keys (input/Keys.cpp)
+    /// What the keyboard code keeps between keys.
+    TKeyState& Keys() { return m_keys; }
     void KeyDownNotify(platform::TMessage& message);
     void KeyDownMessage(platform::TMessage& message);
     void KeyUpMessage(platform::TMessage& message);
@@ -301,9 +289,7 @@ private:
     std::u16string m_iconName;
     std::u16string m_composition;
     int32_t m_compositionCursor = 0;
-    /// Three quick Ctrl releases open fast navigation (input/Keys.cpp).
-    int64_t m_ctrlReleaseTick = 0;
-    int32_t m_ctrlReleaseCount = 0;
+    TKeyState m_keys;
     friend class TDocFormWindow;
     friend struct TKeyHandling;
     friend struct TTypingPath;
