@@ -94,6 +94,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     m_mouse = std::make_unique<TMouseState>();
     m_dropTarget = std::make_unique<TDocDropTarget>(*this);
     m_notices = std::make_unique<TDocFormNotices>(*this);
+    m_caret = std::make_unique<TDocFormCaret>(*this);
     m_scroll = std::make_unique<TDocFormScrolling>(*this);
     NoteLiveForm(*this, true);
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
@@ -400,7 +401,7 @@ void TDocForm::RefreshLayout()
         flags.PushCleared(model::TStateFlag::CaretFollows);
         m_doc->View().SetZoom(m_doc->View().Zoom());
     }
-    UpdateCaret();
+    Caret().Update();
 }
 
 void TDocForm::RefreshRulers()
@@ -457,72 +458,6 @@ void TDocForm::PaintMessage(TMessage& message)
 
 // ---------------------------------------------------------------------------------------------
 // Caret
-
-bool TDocForm::CanShowCaret() const
-{
-    if (!m_doc || !HasWindow() || !m_window->HasFocus())
-        return false;
-    if (m_doc->Select().HasSelection() || !m_doc->Select().SelectedShapes().empty())
-        return false;
-    if (m_doc->GetStateFlag(model::TStateFlag::DirectPainting))
-        return false;
-    // A composition draws its own cursor over the caret's place: one blinking there too would be a
-    // second cursor.
-    if (!m_composition.empty())
-        return false;
-    return !IsTracking(false);
-}
-
-void TDocForm::UpdateCaret()
-{
-    if (!IsReady())
-        return;
-    const bool focused = m_window->HasFocus();
-    if (focused) {
-        host::HideCaret(Handle());
-        host::DestroyCaret();
-        ModeWord &= ~mm::CaretShown;
-    }
-    if (!layout::ComputeCaretPoint(*m_doc))
-        return;
-    if (!focused)
-        return;
-    const layout::TCaretGeometry shape = layout::CaretShape(*m_doc);
-    host::CreateCaret(Handle(), &layout::CaretBitmap(), shape.Width, shape.Height);
-    const TPoint at = ViewToWindow(layout::CaretPoint(*m_doc));
-    host::SetCaretPos(at.X, at.Y);
-    NoteCaretVisibility();
-}
-
-void TDocForm::HideCaret()
-{
-    if (!(ModeWord & mm::CaretShown))
-        return;
-    if (HasWindow())
-        host::HideCaret(Handle());
-    ModeWord &= ~mm::CaretShown;
-}
-
-void TDocForm::ShowCaret()
-{
-    if (Services().Shell().IsCustomizingToolbars() || !HasWindow())
-        return;
-    if (!(ModeWord & mm::CaretShown))
-        host::ShowCaret(Handle());
-    ModeWord &= ~mm::CaretWanted;
-    ModeWord |= mm::CaretShown;
-}
-
-void TDocForm::NoteCaretVisibility()
-{
-    if (CanShowCaret()) {
-        ModeWord |= mm::CaretWanted;
-        ShowCaret();
-    } else {
-        ModeWord &= ~mm::CaretWanted;
-        HideCaret();
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Messages
@@ -723,7 +658,7 @@ void TDocForm::SetFocusMessage(TMessage& message)
     platform::TCommandForm::Dispatch(message);
     if (!IsReady())
         return;
-    UpdateCaret();
+    Caret().Update();
     Services().Shell().RequestUIUpdate();
 }
 
@@ -785,7 +720,7 @@ void TDocForm::CancelModeMessage(TMessage& message)
         if (HasWindow() && host::GetCapture() == Handle())
             host::ReleaseCapture();
         if (tracking)
-            UpdateCaret();
+            Caret().Update();
         shell.HideTypingPopups();
     }
     platform::TCommandForm::Dispatch(message);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docwindow/TDocFormCaret.h"
 #include "docwindow/TDocFormNotices.h"
 #include "docwindow/input/KeyState.h"
 #include "docwindow/view/HitTest.h"
@@ -121,13 +122,8 @@ public:
     /// The rulers take a new snapshot and repaint when it changed.
     void RefreshRulers();
 
-    // Caret
-    void UpdateCaret();
-    void HideCaret();
-    void ShowCaret();
-    bool CanShowCaret() const;
-    /// Remembers whether the caret may show and shows it when it may.
-    void NoteCaretVisibility();
+    /// The caret: made, shown and hidden.
+    TDocFormCaret& Caret() { return *m_caret; }
 
     // Hit testing (view/HitTest.cpp)
     /// What lies under a client point; `stories` limits the box search (a bit per story, 0 none).
@@ -280,6 +276,7 @@ private:
     std::unique_ptr<TDocDropTarget> m_dropTarget;
     std::unique_ptr<TDocFormScrolling> m_scroll;
     std::unique_ptr<TDocFormNotices> m_notices;
+    std::unique_ptr<TDocFormCaret> m_caret;
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
     /// False once the form is deleted: a message that deleted it (its release) reads it after.

@@ -42,12 +42,12 @@ void TDocFormWindow::LayoutControls()
 
 void TDocFormWindow::HideCaret()
 {
-    m_form.HideCaret();
+    m_form.Caret().Hide();
 }
 
 void TDocFormWindow::UpdateCaret()
 {
-    m_form.UpdateCaret();
+    m_form.Caret().Update();
 }
 
 void TDocFormWindow::UpdateScrollRanges()
@@ -142,7 +142,7 @@ host::TDeviceContext* TDocFormWindow::DeviceContext()
 
 void TDocFormWindow::UpdateCaretShown()
 {
-    m_form.NoteCaretVisibility();
+    m_form.Caret().NoteVisibility();
 }
 
 void TDocFormWindow::EraseTrackingMarks() {}

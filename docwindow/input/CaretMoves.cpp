@@ -114,7 +114,7 @@ void MoveCaretByKey(TDocForm& form, TDoc& doc, TDocPosition target, TMoveMode mo
     layout::ComputeCaretPoint(doc);
     if (scroll)
         layout::ScrollCaretIntoView(doc, 0);
-    form.UpdateCaret();
+    form.Caret().Update();
     form.RefreshRulers();
     Services().Shell().RequestUIUpdate();
 }

@@ -286,7 +286,7 @@ void TDocForm::KeyDownMessage(TMessage& message)
             shell.ExecuteCommand(TCommandId::PrintPreview);
     }
     editing::EndMultiSelectionOvertype(doc);
-    NoteCaretVisibility();
+    Caret().NoteVisibility();
     ModeWord &= ~mm::EscapeConsumed;
 }
 

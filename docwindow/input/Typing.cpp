@@ -518,7 +518,7 @@ void TDocForm::ImeMessage(TMessage& message)
             m_composition = composition.Text;
             m_compositionCursor = composition.Cursor;
         }
-        NoteCaretVisibility();
+        Caret().NoteVisibility();
         m_window->Repaint();
         message.Result = 1;
         return;
@@ -526,7 +526,7 @@ void TDocForm::ImeMessage(TMessage& message)
     case WM_IME_ENDCOMPOSITION:
         m_composition.clear();
         m_window->Repaint();
-        NoteCaretVisibility();
+        Caret().NoteVisibility();
         message.Result = 1;
         return;
     case WM_IME_CHAR: {

@@ -152,7 +152,7 @@ static int32_t IdleTime(docwindow::TDocForm& form, int32_t ticks)
 // The view's pixels as the window shows them, painted first.
 static std::vector<uint32_t> ViewPixels(docwindow::TDocForm& form)
 {
-    form.HideCaret();
+    form.Caret().Hide();
     host::UpdateWindow(form.Handle());
     const std::unique_ptr<host::TDibSection> image = host::GrabWindow(form.Handle());
     std::vector<uint32_t> pixels;
