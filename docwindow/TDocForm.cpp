@@ -74,8 +74,6 @@ void TDocForm::ResetCascade()
 
 /// The smallest document window, pixels at 96 dots per inch.
 static constexpr int32_t MinWindowSize = 100;
-/// Posted to the window to show on its notice strip what painting found to tell.
-static constexpr uint32_t WM_REFRESHNOTICES = host::WM_USER + 0x2C0;
 
 // The window's stored layout and the classes it names, registered once.
 static void RegisterDocFormClasses()
@@ -95,6 +93,9 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     m_window = std::make_unique<TDocFormWindow>(*this);
     m_mouse = std::make_unique<TMouseState>();
     m_dropTarget = std::make_unique<TDocDropTarget>(*this);
+    m_notices = std::make_unique<TDocFormNotices>(*this);
+    m_caret = std::make_unique<TDocFormCaret>(*this);
+    m_scroll = std::make_unique<TDocFormScrolling>(*this);
     NoteLiveForm(*this, true);
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
     platform::TForm* main = platform::HasApp() ? platform::App().MainForm() : nullptr;
@@ -126,19 +127,19 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     VerticalBar->SmallChange = 16;
     VerticalBar->SetParent(this);
     VerticalBar->OnChange = [this](platform::TComponent* sender) {
-        OnScrollBarScroll(sender);
+        Scroll().OnScrollBarScroll(sender);
     };
     VerticalBar->OnThumbTrack = [this](platform::TComponent*) {
-        OnThumbTrack();
+        Scroll().OnThumbTrack();
     };
     VerticalBar->OnEndScroll = [this](platform::TComponent*) {
-        OnThumbRelease();
+        Scroll().OnThumbRelease();
     };
     VerticalBar->OnButtonClick = [this](platform::TComponent*, uint8_t part) {
-        OnScrollBarButton(part);
+        Scroll().OnScrollBarButton(part);
     };
     VerticalBar->OnHintShow = [this](TMessage& message) {
-        OnScrollBarButtonHint(message);
+        Scroll().OnScrollBarButtonHint(message);
     };
 
     InactivePane = new TSVInactivePane(this, *this);
@@ -151,10 +152,10 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     NoticeBar = new TNoticeBar(this);
     NoticeBar->SetParent(this);
     NoticeBar->OnAction = [this](TNotice notice) {
-        NoticeAction(notice);
+        Notices().Action(notice);
     };
     NoticeBar->OnClose = [this](TNotice notice) {
-        NoticeClosed(notice);
+        Notices().Closed(notice);
     };
 
     HorizontalBar = new platform::TScrollBarEx(this);
@@ -162,13 +163,13 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     HorizontalBar->SmallChange = 16;
     HorizontalBar->SetParent(this);
     HorizontalBar->OnChange = [this](platform::TComponent* sender) {
-        OnScrollBarScroll(sender);
+        Scroll().OnScrollBarScroll(sender);
     };
 
     SetHotKeysEnabled(true);
     OnMouseWheel = [this](platform::TComponent*, platform::TShiftState shift, int32_t count,
                           int32_t direction, int32_t lines) {
-        OnMouseWheelEvent(shift, count, direction, lines);
+        Scroll().OnMouseWheelEvent(shift, count, direction, lines);
     };
     OnCloseQuery = [this](platform::TComponent*, bool& canClose) {
         FormCloseQuery(canClose);
@@ -188,7 +189,7 @@ TDocForm::~TDocForm()
     NoteLiveForm(*this, false);
     ClearDragFeedback();
     ReleaseBackBufferContext();
-    m_thumbHint.reset();
+    m_scroll->CloseThumbHint();
 }
 
 const char* TDocForm::ClassName() const
@@ -342,7 +343,7 @@ void TDocForm::LayoutControls()
     const int32_t verBottom = pane.Bottom - (horizontalShown ? barHeight : 0);
     VerRuler->SetBounds(pane.Left, verTop, TRuler::Thickness, std::max(verBottom - verTop, 0));
     ComputeViewRect();
-    UpdateScrollPageSizes();
+    Scroll().UpdateScrollPageSizes();
 }
 
 void TDocForm::ComputeViewRect()
@@ -369,45 +370,6 @@ void TDocForm::SetViewSize(int32_t width, int32_t height)
     ViewRect = {0, 0, width, height};
     ViewWidth = width;
     ViewHeight = height;
-}
-
-void TDocForm::UpdateScrollPageSizes()
-{
-    if (VerticalBar->PageSize != ViewHeight) {
-        VerticalBar->PageSize = ViewHeight;
-        VerticalBar->CalcLayout();
-    }
-    if (HorizontalBar->PageSize != ViewWidth) {
-        HorizontalBar->PageSize = ViewWidth;
-        HorizontalBar->CalcLayout();
-    }
-}
-
-void TDocForm::UpdateScrollRanges()
-{
-    if (!m_doc)
-        return;
-    const host::TSize extent = m_doc->View().DocumentExtent();
-    const TPoint origin = m_doc->View().ScrollOrigin();
-    ModeWord |= mm::ScrollCallbacksOff;
-    const bool hadVertical = VerticalBar->Min < VerticalBar->Max;
-    VerticalBar->SaveRange();
-    VerticalBar->Min = 0;
-    VerticalBar->Max = std::max(extent.Cy - 1, 0);
-    VerticalBar->PageSize = ViewHeight;
-    VerticalBar->UpdateIfRangeChanged();
-    VerticalBar->SetPosition(origin.Y);
-    HorizontalBar->SaveRange();
-    HorizontalBar->Min = 0;
-    HorizontalBar->Max = std::max(extent.Cx - 1, 0);
-    HorizontalBar->PageSize = ViewWidth;
-    HorizontalBar->UpdateIfRangeChanged();
-    HorizontalBar->SetPosition(origin.X);
-    ModeWord &= ~mm::ScrollCallbacksOff;
-    const bool hasVertical = VerticalBar->Min < VerticalBar->Max;
-    const bool horizontalWanted = extent.Cx > ViewWidth;
-    if (hadVertical != hasVertical || horizontalWanted != HorizontalBar->Visible())
-        LayoutControls();
 }
 
 TPoint TDocForm::WindowToView(TPoint point) const
@@ -439,7 +401,7 @@ void TDocForm::RefreshLayout()
         flags.PushCleared(model::TStateFlag::CaretFollows);
         m_doc->View().SetZoom(m_doc->View().Zoom());
     }
-    UpdateCaret();
+    Caret().Update();
 }
 
 void TDocForm::RefreshRulers()
@@ -477,95 +439,8 @@ void TDocForm::PaintWindow(host::TDeviceContext* dc)
         return;
     layout::ProgramViewPainter().PaintView(*m_doc, dc, nullptr);
     DrawComposition(dc);
-    ScheduleLayOutAhead();
-    // The strip tells once what the document holds back, and a layout that stopped: the first paint
-    // comes after the document was read, and each paint after pagination went on. The strip changes
-    // the window's layout, which waits until the paint is over.
-    const layout::TDocLayout* pages = layout::FindDocLayout(*m_doc);
-    const int32_t stopped = pages ? pages->StoppedWithPages : -1;
-    if (!m_noticesPosted && HasWindow() &&
-        (m_webPicturesNotice == 0 ||
-         (stopped >= 0 && stopped != m_stopTold && NoticeBar->Notice() == TNotice::None))) {
-        m_noticesPosted = true;
-        host::PostMessage(Handle(), WM_REFRESHNOTICES, 0, 0);
-    }
-}
-
-static std::string WithNumber(std::string_view format, int32_t number)
-{
-    std::string text(format);
-    if (const size_t at = text.find("%d"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(number));
-    return text;
-}
-
-void TDocForm::RefreshNotices()
-{
-    m_noticesPosted = false;
-    if (!IsReady())
-        return;
-    if (m_webPicturesNotice == 0)
-        m_webPicturesNotice = files::WebPicturesWaiting(*m_doc).empty() ? 2 : 1;
-    const layout::TDocLayout* pages = layout::FindDocLayout(*m_doc);
-    const int32_t stopped = pages ? pages->StoppedWithPages : -1;
-    TNotice notice = TNotice::None;
-    std::string text;
-    std::string action;
-    if (m_webPicturesNotice == 1) {
-        notice = TNotice::WebPictures;
-        text = NoticeText::WebPictures;
-        action = NoticeText::FetchPictures;
-    } else if (m_failedPictures > 0) {
-        notice = TNotice::WebPicturesFailed;
-        text = WithNumber(NoticeText::WebPicturesFailed, m_failedPictures);
-    } else if (stopped >= 0 && stopped != m_stopTold) {
-        notice = TNotice::LayoutStopped;
-        text = WithNumber(NoticeText::LayoutStopped, stopped);
-    }
-    if (notice == NoticeBar->Notice() && text == NoticeBar->Message())
-        return;
-    NoticeBar->ShowNotice(notice, text, action);
-    RefreshLayout();
-    if (HasWindow())
-        host::InvalidateRect(Handle(), nullptr, false);
-    model::Services().Shell().RequestUIUpdate();
-}
-
-void TDocForm::NoticeAction(TNotice notice)
-{
-    if (!IsReady() || notice != TNotice::WebPictures)
-        return;
-    m_webPicturesNotice = 2;
-    // For this document only: the option of pictures from the Internet stays as it is.
-    m_failedPictures = files::FetchWebPictures(*m_doc).Failed;
-    RefreshNotices();
-    if (HasWindow()) {
-        host::InvalidateRect(Handle(), nullptr, false);
-        if (!m_window->HasFocus())
-            SetFocus();
-    }
-}
-
-void TDocForm::NoticeClosed(TNotice notice)
-{
-    switch (notice) {
-    case TNotice::WebPictures:
-        m_webPicturesNotice = 2;
-        break;
-    case TNotice::WebPicturesFailed:
-        m_failedPictures = 0;
-        break;
-    case TNotice::LayoutStopped:
-        if (const layout::TDocLayout* pages = m_doc ? layout::FindDocLayout(*m_doc) : nullptr)
-            m_stopTold = pages->StoppedWithPages;
-        break;
-    case TNotice::None:
-        break;
-    }
-    RefreshNotices();
-    // The strip's button took the keyboard: the document gets it back.
-    if (IsReady() && HasWindow() && !m_window->HasFocus())
-        SetFocus();
+    Scroll().ScheduleLayOutAhead();
+    Notices().ViewPainted();
 }
 
 void TDocForm::PaintMessage(TMessage& message)
@@ -583,72 +458,6 @@ void TDocForm::PaintMessage(TMessage& message)
 
 // ---------------------------------------------------------------------------------------------
 // Caret
-
-bool TDocForm::CanShowCaret() const
-{
-    if (!m_doc || !HasWindow() || !m_window->HasFocus())
-        return false;
-    if (m_doc->Select().HasSelection() || !m_doc->Select().SelectedShapes().empty())
-        return false;
-    if (m_doc->GetStateFlag(model::TStateFlag::DirectPainting))
-        return false;
-    // A composition draws its own cursor over the caret's place: one blinking there too would be a
-    // second cursor.
-    if (!m_composition.empty())
-        return false;
-    return !IsTracking(false);
-}
-
-void TDocForm::UpdateCaret()
-{
-    if (!IsReady())
-        return;
-    const bool focused = m_window->HasFocus();
-    if (focused) {
-        host::HideCaret(Handle());
-        host::DestroyCaret();
-        ModeWord &= ~mm::CaretShown;
-    }
-    if (!layout::ComputeCaretPoint(*m_doc))
-        return;
-    if (!focused)
-        return;
-    const layout::TCaretGeometry shape = layout::CaretShape(*m_doc);
-    host::CreateCaret(Handle(), &layout::CaretBitmap(), shape.Width, shape.Height);
-    const TPoint at = ViewToWindow(layout::CaretPoint(*m_doc));
-    host::SetCaretPos(at.X, at.Y);
-    NoteCaretVisibility();
-}
-
-void TDocForm::HideCaret()
-{
-    if (!(ModeWord & mm::CaretShown))
-        return;
-    if (HasWindow())
-        host::HideCaret(Handle());
-    ModeWord &= ~mm::CaretShown;
-}
-
-void TDocForm::ShowCaret()
-{
-    if (Services().Shell().IsCustomizingToolbars() || !HasWindow())
-        return;
-    if (!(ModeWord & mm::CaretShown))
-        host::ShowCaret(Handle());
-    ModeWord &= ~mm::CaretWanted;
-    ModeWord |= mm::CaretShown;
-}
-
-void TDocForm::NoteCaretVisibility()
-{
-    if (CanShowCaret()) {
-        ModeWord |= mm::CaretWanted;
-        ShowCaret();
-    } else {
-        ModeWord &= ~mm::CaretWanted;
-        HideCaret();
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Messages
@@ -691,8 +500,8 @@ void TDocForm::Dispatch(TMessage& message)
     case WM_ERASEBKGND:
         message.Result = 1;
         return;
-    case WM_REFRESHNOTICES:
-        RefreshNotices();
+    case TDocFormNotices::RefreshMessage:
+        Notices().Refresh();
         return;
     case WM_GETDLGCODE:
         // Arrows, Tab, Enter and the characters are the document's, not the dialog navigation's.
@@ -718,7 +527,7 @@ void TDocForm::Dispatch(TMessage& message)
         KeyDownMessage(message);
         return;
     case WM_DEADCHAR:
-        DeadKeyCode = int32_t(message.WParam);
+        Keys().DeadKeyCode = int32_t(message.WParam);
         platform::TCommandForm::Dispatch(message);
         return;
     case WM_KEYUP:
@@ -849,7 +658,7 @@ void TDocForm::SetFocusMessage(TMessage& message)
     platform::TCommandForm::Dispatch(message);
     if (!IsReady())
         return;
-    UpdateCaret();
+    Caret().Update();
     Services().Shell().RequestUIUpdate();
 }
 
@@ -911,7 +720,7 @@ void TDocForm::CancelModeMessage(TMessage& message)
         if (HasWindow() && host::GetCapture() == Handle())
             host::ReleaseCapture();
         if (tracking)
-            UpdateCaret();
+            Caret().Update();
         shell.HideTypingPopups();
     }
     platform::TCommandForm::Dispatch(message);
@@ -932,7 +741,7 @@ void TDocForm::DestroyWindowHandle()
     if (HasWindow())
         host::RegisterDropTarget(Handle(), nullptr);
     ReleaseBackBufferContext();
-    m_layOutAheadTimer = false;
+    m_scroll->ForgetTimers();
     platform::TCommandForm::DestroyWindowHandle();
 }
 

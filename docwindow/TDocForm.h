@@ -1,6 +1,10 @@
 #pragma once
 
+#include "docwindow/TDocFormCaret.h"
+#include "docwindow/TDocFormNotices.h"
+#include "docwindow/input/KeyState.h"
 #include "docwindow/view/HitTest.h"
+#include "docwindow/view/TDocFormScrolling.h"
 #include "platform/dialogs/DialogForms.h"
 
 #include <cstdint>
@@ -17,7 +21,6 @@ class TDocWindow;
 } // namespace model
 namespace platform {
 class TScrollBarEx;
-class THintWindow;
 } // namespace platform
 
 namespace docwindow {
@@ -90,27 +93,6 @@ public:
     int32_t ViewWidth = 0;
     int32_t ViewHeight = 0;
     uint32_t ModeWord = 0;
-    /// Goal column of vertical moves, pixels in its line, 0x80000000 unset; the x of its line's
-    /// box; its table (first paragraph), -1 none.
-    int32_t GoalColumn = int32_t(0x80000000);
-    int32_t GoalBoxX = 0;
-    int32_t GoalTable = -1;
-    /// The caret rectangle successive PgUp and PgDn start from; empty when unset.
-    host::TRect PageKeyRect{};
-    /// The key being pressed (or the character typed without a key); 0 between characters.
-    int32_t KeyCode = 0;
-    int32_t DeadKeyCode = 0;
-    bool HotKeyCapturePending = false;
-    uint8_t HotKeyCaptureShift = 0;
-    int64_t NudgeStartTick = 0;
-    int32_t KeyRepeatCount = 0;
-    int32_t LastSoundedKey = 0;
-    /// The thumb hint: the page it shows (0x80000000 none), its text and width high-water mark.
-    int32_t ThumbHintPage = int32_t(0x80000000);
-    std::string ThumbHintText;
-    int32_t ThumbHintWidth = 0;
-    /// The view was last scrolled by the wheel.
-    bool ScrolledByWheel = false;
     /// The window's popup parameters while a menu opened from the keyboard is built.
     const host::TRect* KeyboardMenuExclusion = nullptr;
 
@@ -125,12 +107,8 @@ public:
                           host::TRect* inactive) const;
     /// The client rectangle less the notice strip when it shows: what rulers, bars and panes share.
     host::TRect DocumentArea() const;
-    /// Shows on the notice strip what it has to tell of the document now: its web pictures, once,
-    /// until fetched or closed; what could not be fetched; a layout that stopped short of the end.
-    void RefreshNotices();
-    /// The strip's buttons: its action (the web pictures fetched for this document) and its close.
-    void NoticeAction(TNotice notice);
-    void NoticeClosed(TNotice notice);
+    /// What the notice strip tells of the document.
+    TDocFormNotices& Notices() { return *m_notices; }
     /// Places rulers, bars and panes in the client rectangle and recomputes the view rectangle.
     void LayoutControls();
     /// Lays out, applies the zoom again (a fit zoom follows the size) and updates the caret.
@@ -141,19 +119,11 @@ public:
     host::TPoint WindowToView(host::TPoint point) const;
     host::TPoint ViewToWindow(host::TPoint point) const;
     bool ClipToView(host::TRect& rect) const;
-    void UpdateScrollPageSizes();
-    /// The bars take the document's extent, origin and page sizes.
-    void UpdateScrollRanges();
     /// The rulers take a new snapshot and repaint when it changed.
     void RefreshRulers();
 
-    // Caret
-    void UpdateCaret();
-    void HideCaret();
-    void ShowCaret();
-    bool CanShowCaret() const;
-    /// Remembers whether the caret may show and shows it when it may.
-    void NoteCaretVisibility();
+    /// The caret: made, shown and hidden.
+    TDocFormCaret& Caret() { return *m_caret; }
 
     // Hit testing (view/HitTest.cpp)
     /// What lies under a client point; `stories` limits the box search (a bit per story, 0 none).
@@ -207,6 +177,8 @@ public:
     void InvertDottedLine(host::TPoint from, host::TPoint to);
 
     // Keys (input/Keys.cpp)
+    /// What the keyboard code keeps between keys.
+    TKeyState& Keys() { return m_keys; }
     void KeyDownNotify(platform::TMessage& message);
     void KeyDownMessage(platform::TMessage& message);
     void KeyUpMessage(platform::TMessage& message);
@@ -220,25 +192,8 @@ public:
     /// The input method's composition as the window draws it over the view; empty when none.
     const std::u16string& CompositionText() const;
 
-    // Scrolling (view/Scrolling.cpp)
-    void OnScrollBarScroll(platform::TComponent* bar);
-    void OnThumbTrack();
-    void OnThumbRelease();
-    void OnScrollBarButton(uint8_t button);
-    void OnScrollBarButtonHint(platform::TMessage& message);
-    void OnMouseWheelEvent(platform::TShiftState shift, int32_t delta, int32_t direction, int32_t lines);
-    /// Whether the pages below the view are laid out short of what the next scroll step down
-    /// would lay out itself: two views below the view's bottom, and enough that the vertical
-    /// bar's next page step stays short of nine tenths of its range.
-    bool NeedsPagesAhead() const;
-    /// Lays out one more page when the view needs pages ahead; false when it needs none (the
-    /// timer then stops). Idle time calls it between scroll steps.
-    bool LayOutPageAhead();
-    /// Starts the look-ahead timer when the view needs pages ahead; its next tick waits for one
-    /// more, so that pages are laid out only once the view has stayed put for a tick.
-    void ScheduleLayOutAhead();
-    /// The look-ahead timer runs.
-    bool LayingOutAhead() const { return m_layOutAheadTimer; }
+    /// Scrolling by the bars and the wheel, and the pages laid out ahead of the reader.
+    TDocFormScrolling& Scroll() { return *m_scroll; }
 
     // Menus (menus/ContextMenus.cpp)
     bool CheckWordAtCaret();
@@ -299,7 +254,6 @@ private:
     void RButtonUpMessage(platform::TMessage& message);
     void RButtonDblClkMessage(platform::TMessage& message);
     void TimerMessage(platform::TMessage& message);
-    void LayOutAheadTick();
     /// A right press on the view after the tools: `mayRerun` once the press moved the caret.
     void ContextPress(host::TPoint point, bool mayRerun);
     void TextPress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point, bool tripleClick);
@@ -320,6 +274,9 @@ private:
     std::unique_ptr<TDocFormWindow> m_window;
     std::unique_ptr<TMouseState> m_mouse;
     std::unique_ptr<TDocDropTarget> m_dropTarget;
+    std::unique_ptr<TDocFormScrolling> m_scroll;
+    std::unique_ptr<TDocFormNotices> m_notices;
+    std::unique_ptr<TDocFormCaret> m_caret;
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
     /// False once the form is deleted: a message that deleted it (its release) reads it after.
@@ -327,23 +284,9 @@ private:
     bool m_destroying = false;
     bool m_cascaded = false;
     std::u16string m_iconName;
-    std::unique_ptr<platform::THintWindow> m_thumbHint;
     std::u16string m_composition;
-    bool m_layOutAheadTimer = false;
-    /// The web pictures' notice: 0 not looked for yet, 1 to tell, 2 told (fetched or closed).
-    uint8_t m_webPicturesNotice = 0;
-    /// Pictures that could not be fetched, still to tell.
-    int32_t m_failedPictures = 0;
-    /// The pages of the stopped layout last told (-1 none).
-    int32_t m_stopTold = -1;
-    /// A refresh of the notices is on its way.
-    bool m_noticesPosted = false;
-    /// The view moved or was painted since the look-ahead timer's last tick.
-    bool m_viewBusySinceTick = false;
     int32_t m_compositionCursor = 0;
-    /// Three quick Ctrl releases open fast navigation (input/Keys.cpp).
-    int64_t m_ctrlReleaseTick = 0;
-    int32_t m_ctrlReleaseCount = 0;
+    TKeyState m_keys;
     friend class TDocFormWindow;
     friend struct TKeyHandling;
     friend struct TTypingPath;

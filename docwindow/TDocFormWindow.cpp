@@ -42,17 +42,17 @@ void TDocFormWindow::LayoutControls()
 
 void TDocFormWindow::HideCaret()
 {
-    m_form.HideCaret();
+    m_form.Caret().Hide();
 }
 
 void TDocFormWindow::UpdateCaret()
 {
-    m_form.UpdateCaret();
+    m_form.Caret().Update();
 }
 
 void TDocFormWindow::UpdateScrollRanges()
 {
-    m_form.UpdateScrollRanges();
+    m_form.Scroll().UpdateScrollRanges();
 }
 
 void TDocFormWindow::ScrollContents(int32_t dx, int32_t dy)
@@ -72,7 +72,7 @@ void TDocFormWindow::ScrollContents(int32_t dx, int32_t dy)
     else if (dx > 0)
         strip.Right = std::min(view.Right, view.Left + dx);
     host::ValidateRect(m_form.Handle(), &strip);
-    m_form.ScheduleLayOutAhead();
+    m_form.Scroll().ScheduleLayOutAhead();
 }
 
 void TDocFormWindow::Activate()
@@ -142,7 +142,7 @@ host::TDeviceContext* TDocFormWindow::DeviceContext()
 
 void TDocFormWindow::UpdateCaretShown()
 {
-    m_form.NoteCaretVisibility();
+    m_form.Caret().NoteVisibility();
 }
 
 void TDocFormWindow::EraseTrackingMarks() {}
@@ -191,7 +191,7 @@ void TDocFormWindow::RefreshFrame()
     m_form.RefreshRulers();
     m_form.VerticalBar->Invalidate();
     m_form.HorizontalBar->Invalidate();
-    m_form.ScheduleLayOutAhead();
+    m_form.Scroll().ScheduleLayOutAhead();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -61,13 +61,6 @@ bool SameRuler(const TRulerSnapshot& a, const TRulerSnapshot& b, uint8_t orienta
            a.Page.HeaderDistance == b.Page.HeaderDistance && a.Page.FooterDistance == b.Page.FooterDistance;
 }
 
-TRuler::TRuler(platform::TComponent* owner) : platform::TCustomControl(owner)
-{
-    SetBounds(0, 0, Thickness, Thickness);
-}
-
-TRuler::~TRuler() = default;
-
 const char* TRuler::ClassName() const
 {
     return "TRuler";

@@ -69,6 +69,14 @@ struct TRuler::TDragState {
     std::unique_ptr<platform::THintWindow> Hint;
 };
 
+// Made and destroyed where the drag state is complete: the ruler holds it by a unique pointer.
+TRuler::TRuler(platform::TComponent* owner) : platform::TCustomControl(owner)
+{
+    SetBounds(0, 0, Thickness, Thickness);
+}
+
+TRuler::~TRuler() = default;
+
 void RepaintHorizontalRulers()
 {
     platform::TForm* main = platform::HasApp() ? platform::App().MainForm() : nullptr;
@@ -402,7 +410,7 @@ void TRuler::PressMessage(TMessage& message)
     const TPoint point = MessagePoint(message);
     if (!Window || !Window->IsReady())
         return;
-    Window->HideCaret();
+    Window->Caret().Hide();
     m_previewTab = int32_t(0x80000000);
     const TRulerHit hit = HitTest(point);
     m_state = std::make_unique<TDragState>();
@@ -864,7 +872,7 @@ void TRuler::ReleaseMessage(TMessage& message)
         m_state.reset();
         m_drag = TRulerDrag::None;
         if (Window)
-            Window->NoteCaretVisibility();
+            Window->Caret().NoteVisibility();
         return;
     }
     EraseDragLines();

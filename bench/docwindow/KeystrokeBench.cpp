@@ -102,7 +102,7 @@ void Paint(TBench& b)
 /// most eight pages' worth.
 void IdleBetweenSteps(TBench& b)
 {
-    for (int tick = 0; tick < 8 && b.Form->LayingOutAhead(); ++tick)
+    for (int tick = 0; tick < 8 && b.Form->Scroll().LayingOutAhead(); ++tick)
         host::SendMessage(b.Form->Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
 }
 
@@ -114,7 +114,7 @@ void CaretToMiddle(TBench& b)
     doc.Select().ClearSelection(1);
     doc.Select().Caret = {middle, 0, 0, 0};
     model::Services().View().EnsureLayoutAtCaret(doc);
-    b.Form->UpdateCaret();
+    b.Form->Caret().Update();
     Paint(b);
 }
 
@@ -224,7 +224,7 @@ void BM_PageDown(benchmark::State& state)
         b.Doc->Select().ClearSelection(1);
         b.Doc->Select().Caret = {0, 0, 0, 0};
         b.Doc->View().ScrollToY(0);
-        b.Form->UpdateCaret();
+        b.Form->Caret().Update();
         Paint(b);
         // A step may land the caret where it was (a page's empty end) while the view moves on.
         for (int guard = 0; guard < 100000; ++guard) {
@@ -478,7 +478,7 @@ void BM_TypeWithAutocorrectionAndCompletion(benchmark::State& state)
     CaretToMiddle(b);
     model::TDoc& doc = *b.Doc;
     doc.Select().Caret.Offset = doc.ParagraphLength(doc.Select().Caret.Paragraph) - 1;
-    b.Form->UpdateCaret();
+    b.Form->Caret().Update();
     static const std::u16string text =
         u" Il dit \"oui\" : bien! Une exigeance de la maison, voila; le dévelop"
         u"pement de la ville ? Oui.";

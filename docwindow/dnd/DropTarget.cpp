@@ -195,7 +195,7 @@ uint32_t TDocDropTarget::DragEnter(const TDragInfo& drag)
     Services().Shell().MuteSounds(true);
     doc.BringToFront();
     Services().Shell().MuteSounds(false);
-    m_form.HideCaret();
+    m_form.Caret().Hide();
     m_form.ModeWord |= mm::TextDragPending | mm::OleDragOver;
     m_form.ModeWord &= ~mm::DragFeedbackShown;
     mouse.DragStartScreen = drag.Point;

@@ -114,7 +114,7 @@ void MoveCaretByKey(TDocForm& form, TDoc& doc, TDocPosition target, TMoveMode mo
     layout::ComputeCaretPoint(doc);
     if (scroll)
         layout::ScrollCaretIntoView(doc, 0);
-    form.UpdateCaret();
+    form.Caret().Update();
     form.RefreshRulers();
     Services().Shell().RequestUIUpdate();
 }
@@ -128,14 +128,14 @@ void TCaretMove::TakeGoalColumn()
     if (xs.empty())
         return;
     const int32_t at = std::clamp(Doc.Select().Caret.Offset - line->First, 0, int32_t(xs.size()) - 1);
-    Form.GoalColumn = xs[size_t(at)];
-    Form.GoalBoxX = ContentOrigin(TBox::From(line->Box)).X;
-    Form.GoalTable = -1;
+    Form.Keys().GoalColumn = xs[size_t(at)];
+    Form.Keys().GoalBoxX = ContentOrigin(TBox::From(line->Box)).X;
+    Form.Keys().GoalTable = -1;
     for (TBox* box = TBox::From(line->Box); box; box = box->Parent)
         if (box->Kind == layout::TBoxKind::Cell) {
             model::TDocRange table;
             Doc.TableRange(line->Paragraph->GetIndex(), table);
-            Form.GoalTable = table.Start.Paragraph;
+            Form.Keys().GoalTable = table.Start.Paragraph;
             break;
         }
 }
@@ -263,7 +263,7 @@ TLine* TCaretMove::LineBelowOrAbove(bool down, bool extending)
         return nullptr;
     (void)extending;
     TBox* box = TBox::From(line->Box);
-    const int32_t goalX = Form.GoalColumn + Form.GoalBoxX;
+    const int32_t goalX = Form.Keys().GoalColumn + Form.Keys().GoalBoxX;
     // A row split around a floating shape moves as one.
     TLine* rowEdge = down ? line->LastLineOfRow() : line->FirstLineOfRow();
     const TRect lineBox = ViewRectOf(box);
@@ -289,7 +289,7 @@ TLine* TCaretMove::LineBelowOrAbove(bool down, bool extending)
     const layout::TRoleSet roles = layout::RoleBit(layout::BoxRole::Main) |
                                    layout::RoleBit(layout::BoxRole::Footnotes) |
                                    layout::RoleBit(layout::BoxRole::Endnotes);
-    for (int round = Form.GoalTable >= 0 ? 0 : 1; round < 2; ++round) {
+    for (int round = Form.Keys().GoalTable >= 0 ? 0 : 1; round < 2; ++round) {
         int32_t page = caretPage;
         for (int guard = 0; guard < 100000; ++guard) {
             if (page < 0)
@@ -310,7 +310,7 @@ TLine* TCaretMove::LineBelowOrAbove(bool down, bool extending)
                 if (candidate == box)
                     continue;
                 const int32_t table = TableOfBox(Doc, candidate);
-                if (round == 0 ? table != Form.GoalTable : false)
+                if (round == 0 ? table != Form.Keys().GoalTable : false)
                     continue;
                 const TRect r = MeasuredRect(candidate, down);
                 int64_t v;
@@ -393,8 +393,9 @@ bool TCaretMove::Vertical(TDocPosition& target, int32_t& lineIndex)
                       : TDocPosition{story.Start.Paragraph, 0, 0, 0};
         return true;
     }
-    target = {line->Paragraph->GetIndex(), OffsetAtGoal(*line, Form.GoalColumn + Form.GoalBoxX, Extending()),
-              0, line->LineIndex};
+    target = {line->Paragraph->GetIndex(),
+              OffsetAtGoal(*line, Form.Keys().GoalColumn + Form.Keys().GoalBoxX, Extending()), 0,
+              line->LineIndex};
     lineIndex = line->LineIndex;
     return true;
 }
@@ -473,10 +474,10 @@ TCaretMove::TRowStep TCaretMove::ExtendByRows(TDocPosition& target, int32_t& lin
         }
         row = down ? next->GetLine(0) : next->GetLine(next->GetLineCount() - 1)->FirstLineOfRow();
     }
-    const int32_t goalX = Form.GoalColumn == Unset ? 0 : Form.GoalColumn + Form.GoalBoxX;
+    const int32_t goalX = Form.Keys().GoalColumn == Unset ? 0 : Form.Keys().GoalColumn + Form.Keys().GoalBoxX;
     TLine* piece = row->Box ? PieceAtGoal(row, goalX) : row;
-    target = {piece->Paragraph->GetIndex(), OffsetInRow(*piece, Form.GoalColumn, Form.GoalBoxX), 0,
-              piece->LineIndex};
+    target = {piece->Paragraph->GetIndex(), OffsetInRow(*piece, Form.Keys().GoalColumn, Form.Keys().GoalBoxX),
+              0, piece->LineIndex};
     lineIndex = piece->LineIndex;
     return TRowStep::Moved;
 }
@@ -526,13 +527,14 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
         }
     }
     // The reference: the caret, or a line 10 pixels inside the view's edge when it does not show.
-    if (Form.PageKeyRect.Right <= Form.PageKeyRect.Left) {
+    if (Form.Keys().PageKeyRect.Right <= Form.Keys().PageKeyRect.Left) {
         if (layout::IsCaretVisible(Doc)) {
             const TRect caret = layout::CaretRect(Doc);
-            Form.PageKeyRect = caret;
+            Form.Keys().PageKeyRect = caret;
         } else {
             const int32_t y = down ? origin.Y + height - 10 : origin.Y + 10;
-            Form.PageKeyRect = {origin.X + Form.ViewWidth / 2, y, origin.X + Form.ViewWidth / 2 + 1, y + 1};
+            Form.Keys().PageKeyRect = {origin.X + Form.ViewWidth / 2, y, origin.X + Form.ViewWidth / 2 + 1,
+                                       y + 1};
         }
     }
     const int32_t maxOrigin = std::max(Doc.View().DocumentExtent().Cy - height, 0);
@@ -541,10 +543,10 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
     const int32_t signedDistance = down ? distance : -distance;
     // The view moves by the distance and the caret keeps its place in the window.
     Doc.View().ScrollToY(origin.Y + signedDistance);
-    Form.PageKeyRect.Top += signedDistance;
-    Form.PageKeyRect.Bottom += signedDistance;
-    const host::TPoint centre{(Form.PageKeyRect.Left + Form.PageKeyRect.Right) / 2,
-                              (Form.PageKeyRect.Top + Form.PageKeyRect.Bottom) / 2};
+    Form.Keys().PageKeyRect.Top += signedDistance;
+    Form.Keys().PageKeyRect.Bottom += signedDistance;
+    const host::TPoint centre{(Form.Keys().PageKeyRect.Left + Form.Keys().PageKeyRect.Right) / 2,
+                              (Form.Keys().PageKeyRect.Top + Form.Keys().PageKeyRect.Bottom) / 2};
     const host::TPoint window = Form.ViewToWindow(centre);
     TDocHitInfo hit;
     const uint32_t stories =
@@ -604,13 +606,13 @@ void TCaretMove::Run()
     else
         form.ModeWord &= ~mm::KeyExtending;
     if (Alt) {
-        form.PageKeyRect = {};
+        form.Keys().PageKeyRect = {};
     } else if (vertical) {
-        if (form.GoalColumn == Unset || (Extending() && !doc.Select().HasSelection()))
+        if (form.Keys().GoalColumn == Unset || (Extending() && !doc.Select().HasSelection()))
             TakeGoalColumn();
     } else {
-        form.PageKeyRect = {};
-        form.GoalColumn = Unset;
+        form.Keys().PageKeyRect = {};
+        form.Keys().GoalColumn = Unset;
     }
     const TMoveMode mode = Extending() ? TMoveMode::Extend : TMoveMode::Move;
     From = doc.Select().Caret;
@@ -627,7 +629,7 @@ void TCaretMove::Run()
         if (mode == TMoveMode::Move) {
             const bool toStart = Key == vk::Prior || Key == vk::Home || Key == vk::Left || Key == vk::Up;
             const TDocPosition start = toStart ? range.Start : range.End;
-            form.PageKeyRect = {};
+            form.Keys().PageKeyRect = {};
             if ((Key == vk::Left || Key == vk::Right) && !Ctrl) {
                 MoveCaretByKey(form, doc, start, mode);
                 return;

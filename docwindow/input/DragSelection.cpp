@@ -127,7 +127,7 @@ void TDocForm::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
     doc.Select().Caret = caret;
     doc.Select().SelectionChanged();
     layout::ComputeCaretPoint(doc);
-    UpdateCaret();
+    Caret().Update();
     RefreshRulers();
     Services().Shell().RequestUIUpdate();
 }
@@ -165,7 +165,7 @@ void TDocForm::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point
         doc.Select().Caret = after ? range.End : range.Start;
         doc.Select().SelectionChanged();
         layout::ComputeCaretPoint(doc);
-        UpdateCaret();
+        Caret().Update();
         RefreshRulers();
     };
     switch (mouse.Granularity) {
@@ -357,7 +357,7 @@ void TDocForm::TimerMessage(platform::TMessage& message)
         MiddleButtonScrollStep();
         return;
     case LayOutAheadTimer:
-        LayOutAheadTick();
+        Scroll().LayOutAheadTick();
         return;
     default:
         platform::TCommandForm::Dispatch(message);

@@ -55,9 +55,9 @@ static bool IsKeyHeld(int32_t key)
 static int32_t NudgeStep(TDocForm& form)
 {
     const uint64_t now = Ticks();
-    if (form.NudgeStartTick == 0)
-        form.NudgeStartTick = int64_t(now);
-    return now - uint64_t(form.NudgeStartTick) > 2000 ? 160 : 20;
+    if (form.Keys().NudgeStartTick == 0)
+        form.Keys().NudgeStartTick = int64_t(now);
+    return now - uint64_t(form.Keys().NudgeStartTick) > 2000 ? 160 : 20;
 }
 
 // Arrows on selected floating shapes move them (resize them with Shift) by the step.
@@ -140,7 +140,7 @@ void TDocForm::KeyDownNotify(TMessage& message)
     if (IsMovementKey(key))
         editing::EndMultiSelectionOvertype(doc);
     if (!IsModifierKey(key))
-        ++KeyRepeatCount;
+        ++Keys().KeyRepeatCount;
     files::TEncryptionManager& entropy = files::GetEncryptionManager();
     static uint64_t previousKey = 0;
     const uint64_t now = Ticks();
@@ -151,7 +151,7 @@ void TDocForm::KeyDownNotify(TMessage& message)
     model::Services().ControlBoard().ResetFindOrigin(doc);
     if (!alt && (key == vk::Prior || key == vk::Next || (key >= vk::Left && key <= vk::Down)))
         editing::ForgetEditPosition(doc, doc.Select().Caret);
-    KeyCode = int32_t(key);
+    Keys().KeyCode = int32_t(key);
     message.Result = 1;
 
     // Special keys.
@@ -205,11 +205,11 @@ void TDocForm::KeyDownNotify(TMessage& message)
             edits::RemoveListFromParagraph(doc);
         return;
     }
-    if (DeadKeyCode != 0) {
+    if (Keys().DeadKeyCode != 0) {
         // A dead key waits for its letter: Enter's release goes to the hot-key manager.
         if (key == vk::Return) {
-            HotKeyCapturePending = true;
-            HotKeyCaptureShift = uint8_t((shift ? 1 : 0) | (alt ? 2 : 0) | (ctrl ? 4 : 0));
+            Keys().HotKeyCapturePending = true;
+            Keys().HotKeyCaptureShift = uint8_t((shift ? 1 : 0) | (alt ? 2 : 0) | (ctrl ? 4 : 0));
         }
         message.Result = 0;
     } else {
@@ -234,7 +234,7 @@ void TDocForm::KeyDownNotify(TMessage& message)
             }
     }
     if (key == vk::Capital || key == vk::NumLock) {
-        if (KeyRepeatCount <= 1) {
+        if (Keys().KeyRepeatCount <= 1) {
             if (options.KeySounds)
                 shell.PlaySound(key == vk::Capital ? TSoundId::CapsLockKey : TSoundId::NumLockKey, true);
             ModeWord |= key == vk::Capital ? mm::CapsLockToggled : mm::NumLockToggled;
@@ -244,14 +244,14 @@ void TDocForm::KeyDownNotify(TMessage& message)
     }
     if (!IsMovementKey(key)) {
         if (!IsModifierKey(key))
-            PageKeyRect = {};
+            Keys().PageKeyRect = {};
         return;
     }
     message.Result = 1;
     TCaretMove move{*this, doc, key, shift, ctrl, alt};
     move.Run();
     if (key != vk::Prior && key != vk::Next)
-        PageKeyRect = {};
+        Keys().PageKeyRect = {};
     ModeWord &= ~mm::KeyExtending;
     shell.HideTypingPopups();
 }
@@ -260,7 +260,7 @@ void TDocForm::KeyDownMessage(TMessage& message)
 {
     const uint32_t key = host::LowWordU(TLParam(message.WParam));
     if (key != vk::Control)
-        m_ctrlReleaseCount = 0;
+        Keys().CtrlReleaseCount = 0;
     platform::TCommandForm::Dispatch(message);
     if (!IsReady())
         return;
@@ -286,23 +286,24 @@ void TDocForm::KeyDownMessage(TMessage& message)
             shell.ExecuteCommand(TCommandId::PrintPreview);
     }
     editing::EndMultiSelectionOvertype(doc);
-    NoteCaretVisibility();
+    Caret().NoteVisibility();
     ModeWord &= ~mm::EscapeConsumed;
 }
 
 void TDocForm::KeyUpMessage(TMessage& message)
 {
     const uint32_t key = host::LowWordU(TLParam(message.WParam));
-    KeyRepeatCount = 0;
-    NudgeStartTick = 0;
+    Keys().KeyRepeatCount = 0;
+    Keys().NudgeStartTick = 0;
     if (key != vk::Control)
-        m_ctrlReleaseCount = 0;
+        Keys().CtrlReleaseCount = 0;
     platform::TCommandForm::Dispatch(message);
     if (!IsReady())
         return;
-    if (HotKeyCapturePending) {
-        HotKeyCapturePending = false;
-        TMessage enter{host::XN_KEYDOWN, vk::Return, TLParam(HotKeyCaptureShift & 2 ? (1u << 29) : 0), 0};
+    if (Keys().HotKeyCapturePending) {
+        Keys().HotKeyCapturePending = false;
+        TMessage enter{host::XN_KEYDOWN, vk::Return, TLParam(Keys().HotKeyCaptureShift & 2 ? (1u << 29) : 0),
+                       0};
         platform::Services().ShellHooks().KeyDownNotify(enter);
     }
     // Selection keys are done with once released: the marking of identical text follows the new
@@ -317,21 +318,21 @@ void TDocForm::KeyUpMessage(TMessage& message)
     const bool quiet = !model::Services().Editing().IsEditingHeaderFooter(*m_doc) && options.FastNavigation &&
                        !IsKeyHeld(vk::Shift) && !IsKeyHeld(vk::Menu) && host::GetCapture() == host::NullHwnd;
     if (!quiet) {
-        m_ctrlReleaseTick = 0;
-        m_ctrlReleaseCount = 0;
+        Keys().CtrlReleaseTick = 0;
+        Keys().CtrlReleaseCount = 0;
         return;
     }
     const uint64_t now = Ticks();
-    if (m_ctrlReleaseTick == 0 || now - uint64_t(m_ctrlReleaseTick) > host::GetDoubleClickTime()) {
-        m_ctrlReleaseTick = int64_t(now);
-        m_ctrlReleaseCount = 1;
-    } else if (m_ctrlReleaseCount > 1) {
-        m_ctrlReleaseTick = 0;
-        m_ctrlReleaseCount = 0;
+    if (Keys().CtrlReleaseTick == 0 || now - uint64_t(Keys().CtrlReleaseTick) > host::GetDoubleClickTime()) {
+        Keys().CtrlReleaseTick = int64_t(now);
+        Keys().CtrlReleaseCount = 1;
+    } else if (Keys().CtrlReleaseCount > 1) {
+        Keys().CtrlReleaseTick = 0;
+        Keys().CtrlReleaseCount = 0;
         RunFastNavigation(*m_doc);
     } else {
-        m_ctrlReleaseTick = int64_t(now);
-        ++m_ctrlReleaseCount;
+        Keys().CtrlReleaseTick = int64_t(now);
+        ++Keys().CtrlReleaseCount;
     }
 }
 

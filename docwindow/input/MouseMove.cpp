@@ -356,7 +356,7 @@ void TDocForm::TextDragStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
         if (ModeWord & mm::CaretInverted)
             InvertDropCaret();
         PlaceCaretAt(at);
-        HideCaret();
+        Caret().Hide();
         InvertDropCaret();
         mouse.DropCaret = drop;
     }

@@ -147,7 +147,7 @@ static void AfterSelection(TDocForm& form, TDoc& doc)
     doc.Select().SelectionChanged();
     doc.Select().UpdateTypingFormat(doc.Select().Caret, false);
     layout::ComputeCaretPoint(doc);
-    form.UpdateCaret();
+    form.Caret().Update();
     form.RefreshRulers();
     Services().Shell().RequestUIUpdate();
 }
@@ -653,7 +653,7 @@ void TDocForm::MButtonDownMessage(TMessage& message)
         Perform(host::WM_CANCELMODE);
         if (HasWindow() && host::GetFocus() != Handle())
             host::SetFocus(Handle());
-        HideCaret();
+        Caret().Hide();
         ModeWord |= mm::AutoScroll;
         m_mouse->AutoScrollOrigin = ClientToScreen(point);
         if (HasWindow()) {
@@ -669,7 +669,7 @@ void TDocForm::MButtonDownMessage(TMessage& message)
 void TDocForm::MButtonUpMessage(TMessage& message)
 {
     if (IsReady()) {
-        NoteCaretVisibility();
+        Caret().NoteVisibility();
         Perform(host::WM_CANCELMODE);
     }
     platform::TCommandForm::Dispatch(message);

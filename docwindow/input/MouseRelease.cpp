@@ -120,7 +120,7 @@ void TDocForm::LButtonUpMessage(TMessage& message)
         Perform(host::WM_CANCELMODE);
     ReleaseDrag(bits, hit, keys);
     doc.Select().FixSelectionAnchor();
-    NoteCaretVisibility();
+    Caret().NoteVisibility();
     RefreshRulers();
     model::Services().ControlBoard().UserSelectionMoved(doc);
 }

@@ -125,17 +125,17 @@ void TDocForm::TypeCharacter(uint32_t character, host::TLResult* result)
     TLanguageTools& language = Services().Language();
     // A character without a key of its own (a code, an input method, a dead key) sounds as itself,
     // or as A beyond the first 128.
-    if (!result || KeyCode < 32)
-        KeyCode = character > 127 ? 65 : int32_t(character);
-    if (KeyCode < 32 || KeyCode > 255) {
-        KeyCode = 0;
+    if (!result || Keys().KeyCode < 32)
+        Keys().KeyCode = character > 127 ? 65 : int32_t(character);
+    if (Keys().KeyCode < 32 || Keys().KeyCode > 255) {
+        Keys().KeyCode = 0;
         return;
     }
     if (character >= 0xD800 && character <= 0xDFFF) {
-        KeyCode = 0;
+        Keys().KeyCode = 0;
         return;
     }
-    GoalColumn = int32_t(0x80000000);
+    Keys().GoalColumn = int32_t(0x80000000);
     const bool muted = WarningSound(*this, doc, character);
     const std::u16string text = CodePointText(character);
     const bool delimiter = text.size() == 1 && model::IsWordDelimiter(text[0]);
@@ -187,13 +187,13 @@ void TDocForm::TypeCharacter(uint32_t character, host::TLResult* result)
             const int32_t before = edits::LastStepId(doc);
             changed = edits::InsertTyped(doc, text);
             if (changed && edits::LastStepId(doc) != before)
-                edits::MarkLastStep(doc, KeyCode == 32 ? 2 : 1);
+                edits::MarkLastStep(doc, Keys().KeyCode == 32 ? 2 : 1);
         }
         chain = chain || changed;
         doc.TypedCharacters++;
         if (pass == 0) {
             // The key sound: the key's own event, overtype's, or the plain key press.
-            int32_t event = KeySoundEvent(KeyCode);
+            int32_t event = KeySoundEvent(Keys().KeyCode);
             const TDocFormOptions options = shell.Options();
             if (options.Overtype && !doc.Select().HasSelection() &&
                 doc.Select().Caret.Offset < doc.ParagraphLength(doc.Select().Caret.Paragraph) - 1 &&
@@ -202,11 +202,11 @@ void TDocForm::TypeCharacter(uint32_t character, host::TLResult* result)
             if (event == TSoundId::OvertypeKey || options.KeySounds) {
                 if (event != TSoundId::OvertypeKey && (event == 0 || !shell.HasSound(event)))
                     event = Id(TSoundId::KeyPress);
-                if (KeyRepeatCount > 1 && KeyCode == LastSoundedKey)
+                if (Keys().KeyRepeatCount > 1 && Keys().KeyCode == Keys().LastSoundedKey)
                     shell.MarkSoundRepeat(event);
                 shell.PlaySound(event, false);
             }
-            LastSoundedKey = KeyCode;
+            Keys().LastSoundedKey = Keys().KeyCode;
         }
         if (muted && pass == 0)
             shell.MuteSounds(false);
@@ -243,19 +243,19 @@ void TDocForm::TypeCharacter(uint32_t character, host::TLResult* result)
     }
     if (result)
         *result = 1;
-    KeyCode = 0;
+    Keys().KeyCode = 0;
 }
 
 void TDocForm::CharNotify(TMessage& message)
 {
-    DeadKeyCode = 0;
+    Keys().DeadKeyCode = 0;
     message.Result = 0;
     platform::TCommandForm::Dispatch(message);
     if (!IsReady() || Services().Shell().IsCustomizingToolbars() || message.Result != 0 ||
         message.WParam < 32)
         return;
     TypeCharacter(uint32_t(message.WParam), &message.Result);
-    KeyCode = 0;
+    Keys().KeyCode = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -518,7 +518,7 @@ void TDocForm::ImeMessage(TMessage& message)
             m_composition = composition.Text;
             m_compositionCursor = composition.Cursor;
         }
-        NoteCaretVisibility();
+        Caret().NoteVisibility();
         m_window->Repaint();
         message.Result = 1;
         return;
@@ -526,7 +526,7 @@ void TDocForm::ImeMessage(TMessage& message)
     case WM_IME_ENDCOMPOSITION:
         m_composition.clear();
         m_window->Repaint();
-        NoteCaretVisibility();
+        Caret().NoteVisibility();
         message.Result = 1;
         return;
     case WM_IME_CHAR: {

@@ -306,7 +306,7 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
             groups |= ContextGroup::Table;
     }
     if (!doc.Select().HasSelection())
-        ShowCaret();
+        Caret().Show();
     ComposeContextMenu(ClientToScreen(point), groups);
 }
 

@@ -499,7 +499,7 @@ void TDocForm::PlaceCaretAt(const TDocPosition& position)
     doc.Select().Caret = at;
     layout::ComputeCaretPoint(doc);
     layout::ScrollCaretIntoView(doc, 0);
-    UpdateCaret();
+    Caret().Update();
 }
 
 } // namespace docwindow

@@ -314,7 +314,7 @@ void TMainForm::ShowHiddenCaret()
 {
     docwindow::TDocForm* form = docwindow::GetActiveDocForm();
     const bool hidden =
-        form && form->IsReady() && !(form->ModeWord & docwindow::mm::CaretShown) && form->CanShowCaret();
+        form && form->IsReady() && !(form->ModeWord & docwindow::mm::CaretShown) && form->Caret().CanShow();
     const int64_t now = int64_t(host::TickCount64());
     if (!hidden) {
         m_caretHiddenSince = 0;
@@ -324,7 +324,7 @@ void TMainForm::ShowHiddenCaret()
         m_caretHiddenSince = now;
     if (now - m_caretHiddenSince > int64_t(host::GetCaretBlinkTime())) {
         m_caretHiddenSince = 0;
-        form->UpdateCaret();
+        form->Caret().Update();
     }
 }
 

@@ -68,7 +68,7 @@ void RefreshCarets()
     if (const TDocDispatcher* dispatcher = GetDocDispatcher())
         for (model::TDoc* open : dispatcher->OpenDocuments())
             if (docwindow::TDocForm* form = docwindow::DocFormOf(*open))
-                form->UpdateCaret();
+                form->Caret().Update();
 }
 
 void TShellOptionsPeer::ColorModeApplied()

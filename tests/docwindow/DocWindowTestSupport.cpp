@@ -142,7 +142,7 @@ model::TDoc& TDocWindowTest::Open(const std::string& rtf)
     if (form.HasWindow())
         host::SetFocus(form.Handle());
     Pump();
-    form.UpdateCaret();
+    form.Caret().Update();
     return *doc;
 }
 

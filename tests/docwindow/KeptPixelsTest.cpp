@@ -59,7 +59,7 @@ protected:
         doc.Select().ClearSelection(1);
         doc.Select().Caret = {paragraph, doc.ParagraphLength(paragraph) - 1, 0, 0};
         model::Services().View().EnsureLayoutAtCaret(doc);
-        Form(doc).UpdateCaret();
+        Form(doc).Caret().Update();
         Pump();
     }
 
@@ -210,7 +210,7 @@ std::vector<TTypingCase> KeptPixelsTypingTest::Cases()
          [](KeptPixelsTest& test, model::TDoc& doc) {
              auto& self = static_cast<KeptPixelsTypingTest&>(test);
              doc.Select().Caret = {3, 40, 0, 0};
-             self.Form(doc).UpdateCaret();
+             self.Form(doc).Caret().Update();
              self.Pump();
          }},
         {"RedWavesUnderWordsOfTheEditedParagraphsOwnLines", 3,
@@ -221,7 +221,7 @@ std::vector<TTypingCase> KeptPixelsTypingTest::Cases()
              for (int32_t at : {20, 100, length - 60, length - 20})
                  doc.Paragraph(3)->AddSpellMark(at, at + 6, 0);
              doc.Select().Caret = {3, 60, 0, 0};
-             self.Form(doc).UpdateCaret();
+             self.Form(doc).Caret().Update();
              layout::ProgramViewPainter().RepaintView(doc);
              self.Pump();
          }},
@@ -265,7 +265,7 @@ TEST_F(KeptPixelsTest, TypingInsideAParagraphPaintsOnlyTheLinesItChanges)
     // again. One more in the gap beside the page on the caret's line: the page's rows are painted,
     // not the gap's.
     doc.Select().Caret = {3, par.GetLine(2)->First - 1, 0, 0};
-    Form(doc).UpdateCaret();
+    Form(doc).Caret().Update();
     Pump();
     ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
     docwindow::TDocForm& form = Form(doc);
@@ -319,7 +319,7 @@ TEST_F(KeptPixelsTest, TypingWithTheCaretOffScreenScrollsAndShowsWhatAWholeRepai
     // The caret moved far above what the window shows, as a program or a dialog moves it.
     doc.Select().Caret = {3, 5, 0, 0};
     model::Services().View().EnsureLayoutAtCaret(doc);
-    Form(doc).UpdateCaret();
+    Form(doc).Caret().Update();
     Pump();
     const int32_t scrolled = doc.View().ScrollOrigin().Y;
     Type(u"x");
@@ -346,7 +346,7 @@ TEST_F(KeptPixelsTest, TypingInATableCellThatWrapsShowsWhatAWholeRepaintShows)
     // The first cell's text: "Un".
     doc.Select().ClearSelection(1);
     doc.Select().Caret = {0, 2, 0, 0};
-    Form(doc).UpdateCaret();
+    Form(doc).Caret().Update();
     Pump();
     ASSERT_EQ(Text(doc, 0), u"Un");
     EXPECT_GE(TypeComparing(doc, u" deux trois quatre cinq six sept huit neuf dix onze douze treize", 0), 2);

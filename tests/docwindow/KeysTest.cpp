@@ -26,8 +26,8 @@ protected:
     {
         doc.Select().ClearSelection(1);
         doc.Select().Caret = {paragraph, offset, 0, doc.Paragraph(paragraph)->LineIndexAt(offset, -1, false)};
-        Form(doc).GoalColumn = int32_t(0x80000000);
-        Form(doc).UpdateCaret();
+        Form(doc).Keys().GoalColumn = int32_t(0x80000000);
+        Form(doc).Caret().Update();
     }
     static std::pair<int32_t, int32_t> At(const model::TDocPosition& p) { return {p.Paragraph, p.Offset}; }
 };

@@ -75,7 +75,7 @@ TEST_F(ScrollingTest, TheWheelScrollsLinesPagesOrZoomsByItsKeys)
         SCOPED_TRACE(c.Name);
         doc.View().ScrollToY(0);
         Shell.Commands.clear();
-        form.OnMouseWheelEvent(c.Shift, c.Delta, c.Direction, c.Lines);
+        form.Scroll().OnMouseWheelEvent(c.Shift, c.Delta, c.Direction, c.Lines);
         const int32_t expected = c.Moved == -1 ? form.VerticalBar->LargeChange : c.Moved * 16;
         EXPECT_EQ(doc.View().ScrollOrigin().Y, expected);
         EXPECT_EQ(Shell.Commands, c.Commands);
@@ -102,7 +102,7 @@ TEST_F(ScrollingTest, ThumbPastNineTenthsPaginatesAQuarterMoreAndAtLeastOnePage)
         form.VerticalBar->Max = 10000;
         form.VerticalBar->PageSize = c.PageSize;
         form.VerticalBar->Position = c.Position;
-        form.OnScrollBarScroll(form.VerticalBar);
+        form.Scroll().OnScrollBarScroll(form.VerticalBar);
         EXPECT_GE(layout::DocLayout(doc).PageCount(), c.After);
         EXPECT_LE(layout::DocLayout(doc).PageCount(), c.After + 1) << "the view's own pages may join";
     }
@@ -112,18 +112,18 @@ TEST_F(ScrollingTest, TheThumbShowsTheHintOfItsPageOnlyWithMoreThanOnePage)
 {
     model::TDoc& one = Pages(1);
     docwindow::TDocForm& single = Form(one);
-    single.OnThumbTrack();
+    single.Scroll().OnThumbTrack();
     EXPECT_FALSE(single.ModeWord & docwindow::mm::ThumbHint);
-    EXPECT_EQ(single.ThumbHintText, "");
+    EXPECT_EQ(single.Scroll().ThumbHintText, "");
 
     model::TDoc& doc = Pages(3);
     layout::PaginateAll(doc);
     docwindow::TDocForm& form = Form(doc);
     form.VerticalBar->Position = 0;
-    form.OnThumbTrack();
+    form.Scroll().OnThumbTrack();
     EXPECT_TRUE(form.ModeWord & docwindow::mm::ThumbHint);
-    EXPECT_EQ(form.ThumbHintText, "Page 1");
-    form.OnThumbRelease();
+    EXPECT_EQ(form.Scroll().ThumbHintText, "Page 1");
+    form.Scroll().OnThumbRelease();
     EXPECT_FALSE(form.ModeWord & docwindow::mm::ThumbHint);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ScrollingTest, TheBrowseButtonsRunTheirCommands)
     model::TDoc& doc = Pages(2);
     docwindow::TDocForm& form = Form(doc);
     for (uint8_t button : {4, 5, 6})
-        form.OnScrollBarButton(button);
+        form.Scroll().OnScrollBarButton(button);
     EXPECT_EQ(Shell.Commands,
               (std::vector<int32_t>{Id(TCommandId::BrowsePrevious), Id(TCommandId::BrowseObject),
                                     Id(TCommandId::BrowseNext)}));
@@ -143,7 +143,8 @@ TEST_F(ScrollingTest, TheBrowseButtonsRunTheirCommands)
 static int32_t IdleTime(docwindow::TDocForm& form, int32_t ticks)
 {
     const int32_t before = layout::DocLayout(*form.Doc()).PageCount();
-    for (int32_t tick = 0; tick < ticks && (form.NeedsPagesAhead() || form.LayingOutAhead()); ++tick)
+    for (int32_t tick = 0;
+         tick < ticks && (form.Scroll().NeedsPagesAhead() || form.Scroll().LayingOutAhead()); ++tick)
         host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
     return layout::DocLayout(*form.Doc()).PageCount() - before;
 }
@@ -151,7 +152,7 @@ static int32_t IdleTime(docwindow::TDocForm& form, int32_t ticks)
 // The view's pixels as the window shows them, painted first.
 static std::vector<uint32_t> ViewPixels(docwindow::TDocForm& form)
 {
-    form.HideCaret();
+    form.Caret().Hide();
     host::UpdateWindow(form.Handle());
     const std::unique_ptr<host::TDibSection> image = host::GrabWindow(form.Handle());
     std::vector<uint32_t> pixels;
@@ -176,7 +177,7 @@ TEST_F(ScrollingTest, AScrolledViewShowsWhatAViewPaintedWholeThereShows)
     const TStep steps[] = {
         {"a wheel notch down",
          [&] {
-             form.OnMouseWheelEvent(0, 120, 1, 3);
+             form.Scroll().OnMouseWheelEvent(0, 120, 1, 3);
          }},
         {"a bar page step",
          [&] {
@@ -192,7 +193,7 @@ TEST_F(ScrollingTest, AScrolledViewShowsWhatAViewPaintedWholeThereShows)
          }},
         {"two wheel notches up",
          [&] {
-             form.OnMouseWheelEvent(0, 240, -1, 3);
+             form.Scroll().OnMouseWheelEvent(0, 240, -1, 3);
          }},
         {"a third of a view down",
          [&] {
@@ -235,10 +236,10 @@ TEST_F(ScrollingTest, IdleTimeLaysOutThePagesTheNextStepsWouldNeed)
     for (int step = 0; step < 6; ++step) {
         SCOPED_TRACE(step);
         const int32_t laid = IdleTime(form, 1000);
-        EXPECT_FALSE(form.NeedsPagesAhead());
+        EXPECT_FALSE(form.Scroll().NeedsPagesAhead());
         EXPECT_GE(int64_t(doc.View().DocumentExtent().Cy),
                   int64_t(doc.View().ScrollOrigin().Y) + 3 * form.ViewHeight);
-        EXPECT_FALSE(form.LayingOutAhead()) << "the timer stopped";
+        EXPECT_FALSE(form.Scroll().LayingOutAhead()) << "the timer stopped";
         const int32_t pages = layout.PageCount();
         form.VerticalBar->SetPosition(form.VerticalBar->Position + form.VerticalBar->LargeChange);
         EXPECT_EQ(layout.PageCount(), pages) << "the step found its pages laid out";
@@ -251,31 +252,31 @@ TEST_F(ScrollingTest, IdleTimeLaysOutThePagesTheNextStepsWouldNeed)
     // stay put, the next ones lay out the rest of what is needed, a page a tick, and then it stops.
     doc.View().ScrollToY(doc.View().DocumentExtent().Cy - form.ViewHeight);
     Pump();
-    ASSERT_TRUE(form.NeedsPagesAhead());
-    ASSERT_TRUE(form.LayingOutAhead());
+    ASSERT_TRUE(form.Scroll().NeedsPagesAhead());
+    ASSERT_TRUE(form.Scroll().LayingOutAhead());
     const int32_t before = layout.PageCount();
     int32_t ticks = 0;
-    for (; ticks < 1000 && form.LayingOutAhead(); ++ticks)
+    for (; ticks < 1000 && form.Scroll().LayingOutAhead(); ++ticks)
         host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
-    EXPECT_FALSE(form.LayingOutAhead());
-    EXPECT_FALSE(form.NeedsPagesAhead());
+    EXPECT_FALSE(form.Scroll().LayingOutAhead());
+    EXPECT_FALSE(form.Scroll().NeedsPagesAhead());
     EXPECT_GE(layout.PageCount() - before, ticks - 2) << "a page a tick";
     EXPECT_LE(layout.PageCount() - before, ticks - 1) << "the last tick stops";
     // From here the desktop's own ticks are stopped: only the ticks sent below run.
     doc.View().ScrollToY(doc.View().DocumentExtent().Cy - form.ViewHeight);
-    ASSERT_TRUE(form.LayingOutAhead());
+    ASSERT_TRUE(form.Scroll().LayingOutAhead());
     host::KillTimer(form.Handle(), docwindow::LayOutAheadTimer);
     Pump();
-    ASSERT_TRUE(form.NeedsPagesAhead());
+    ASSERT_TRUE(form.Scroll().NeedsPagesAhead());
     // A view that just moved or painted is left alone for one tick; the next lays out a page.
-    form.ScheduleLayOutAhead();
+    form.Scroll().ScheduleLayOutAhead();
     const int32_t moved = layout.PageCount();
     host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
     EXPECT_EQ(layout.PageCount(), moved);
     host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
     EXPECT_EQ(layout.PageCount(), moved + 1);
     // Input waiting goes first.
-    ASSERT_TRUE(form.NeedsPagesAhead());
+    ASSERT_TRUE(form.Scroll().NeedsPagesAhead());
     host::PostMessage(form.Handle(), host::WM_NULL, 0, 0);
     for (int tick = 0; tick < 3; ++tick)
         host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
@@ -285,8 +286,8 @@ TEST_F(ScrollingTest, IdleTimeLaysOutThePagesTheNextStepsWouldNeed)
     layout::PaginateAll(doc);
     const int32_t all = layout.PageCount();
     doc.View().ScrollToY(doc.View().DocumentExtent().Cy);
-    EXPECT_FALSE(form.NeedsPagesAhead());
-    EXPECT_FALSE(form.LayOutPageAhead());
+    EXPECT_FALSE(form.Scroll().NeedsPagesAhead());
+    EXPECT_FALSE(form.Scroll().LayOutPageAhead());
     EXPECT_EQ(layout.PageCount(), all);
 }
 

@@ -111,7 +111,7 @@ TEST_F(SplitViewTest, TheWheelOverTheInactivePaneActivatesAndScrollsIt)
     host::SendMouseInput(TPointerAction::Move, TPointerButton::None,
                          form.ClientToScreen({pane.Left + pane.Width() / 2, pane.Top + pane.Height() / 2}));
     Pump();
-    form.OnMouseWheelEvent(0, 120, 1, 3);
+    form.Scroll().OnMouseWheelEvent(0, 120, 1, 3);
     EXPECT_NE(split.LivePane, live);
     EXPECT_GT(doc.View().ScrollOrigin().Y, otherOrigin);
 }

@@ -293,7 +293,7 @@ TEST_F(TDocFormTest, TheCaretFollowsItsTextIntoAnotherView)
     Pump();
     doc.Select().Caret = {1, 3, 0, 0};
     layout::ComputeCaretPoint(doc);
-    form.UpdateCaret();
+    form.Caret().Update();
     for (const model::TViewMode mode :
          {model::TViewMode::DraftPartial, model::TViewMode::Draft, model::TViewMode::PageLayout}) {
         SCOPED_TRACE(int(mode));

@@ -35,7 +35,7 @@ protected:
     {
         model::TDoc& doc = Open(Rtf({"Bonjour"}));
         doc.Select().Caret = {0, 3, 0, 0};
-        Form(doc).UpdateCaret();
+        Form(doc).Caret().Update();
         return doc;
     }
 };
@@ -127,7 +127,7 @@ TEST_F(TypingTest, TextTypedInAParagraphWithoutTextKeepsItsFace)
         doc.Paragraph(0)->CharFormatAt(0, face);
         ASSERT_EQ(face[model::CharAttr::Size], 22);
         c.Prepare(doc);
-        Form(doc).UpdateCaret();
+        Form(doc).Caret().Update();
         Type(u"Abc");
         const int32_t p = doc.Select().Caret.Paragraph;
         ASSERT_EQ(Text(doc, p), u"Abc");
@@ -334,7 +334,7 @@ TEST_F(TypingTest, AnEditRepaintsWhatAWholeRepaintWouldShow)
             Open(Rtf({"Premier paragraphe", "Bonjour", "Le troisieme", "Le quatrieme", "Fin"}));
         docwindow::TDocForm& form = Form(doc);
         doc.Select().Caret = c.Caret;
-        form.UpdateCaret();
+        form.Caret().Update();
         Pump();
         const model::TLine& last = *doc.Paragraph(4)->GetLine(0);
         const layout::TBox* box = layout::TBox::From(last.Box);
@@ -354,11 +354,11 @@ TEST_F(TypingTest, AnEditRepaintsWhatAWholeRepaintWouldShow)
         const std::u16string typed = Text(doc, 1);
         c.Edit(doc);
         ASSERT_TRUE(doc.ParagraphCount() != paragraphs || Text(doc, 1) != typed) << "nothing changed";
-        form.HideCaret();
+        form.Caret().Hide();
         const std::unique_ptr<host::TDibSection> afterEdit = host::GrabWindow(form.Handle());
         doc.Window()->Repaint();
         Pump();
-        form.HideCaret();
+        form.Caret().Hide();
         const std::unique_ptr<host::TDibSection> whole = host::GrabWindow(form.Handle());
         ASSERT_TRUE(afterEdit && whole);
 

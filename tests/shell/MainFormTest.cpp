@@ -488,7 +488,7 @@ TEST_F(MainFormTest, TheIdleWorkShowsACaretAPaintHidAfterABlink)
     host::SetFocus(form.Handle());
     model::Services().View().EnsureLayoutAtCaret(doc);
     model::Services().View().ArrangePages(doc);
-    form.UpdateCaret();
+    form.Caret().Update();
     ASSERT_TRUE(form.ModeWord & docwindow::mm::CaretShown);
     // A typed character's paint hides the caret and leaves it hidden.
     doc.Window()->HideCaret();

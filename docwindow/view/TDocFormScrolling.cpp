@@ -1,8 +1,9 @@
 // Scrolling the view: the two bars with lazy pagination ahead of the reader, the thumb hint with
 // the page and its heading path, the browse buttons and the mouse wheel.
 
-#include "docwindow/TDocForm.h"
+#include "docwindow/view/TDocFormScrolling.h"
 
+#include "docwindow/TDocForm.h"
 #include "docwindow/Services.h"
 #include "docwindow/SplitView.h"
 #include "host/base/Numeric.h"
@@ -41,17 +42,70 @@ static TCommandId BrowseCommand(uint8_t button)
 /// The pages a scroll step past nine tenths lays out at most.
 static constexpr int32_t MaxPagesAheadPerStep = 4;
 
-void TDocForm::OnScrollBarScroll(platform::TComponent* bar)
+TDocFormScrolling::TDocFormScrolling(TDocForm& form) : m_form(form) {}
+
+TDocFormScrolling::~TDocFormScrolling() = default;
+
+void TDocFormScrolling::CloseThumbHint()
 {
-    if ((ModeWord & mm::ScrollCallbacksOff) || !IsReady())
+    m_thumbHint.reset();
+}
+
+void TDocFormScrolling::UpdateScrollPageSizes()
+{
+    platform::TScrollBarEx& vertical = *m_form.VerticalBar;
+    platform::TScrollBarEx& horizontal = *m_form.HorizontalBar;
+    if (vertical.PageSize != m_form.ViewHeight) {
+        vertical.PageSize = m_form.ViewHeight;
+        vertical.CalcLayout();
+    }
+    if (horizontal.PageSize != m_form.ViewWidth) {
+        horizontal.PageSize = m_form.ViewWidth;
+        horizontal.CalcLayout();
+    }
+}
+
+void TDocFormScrolling::UpdateScrollRanges()
+{
+    if (!m_form.Doc())
         return;
-    TDoc& doc = *m_doc;
+    const model::TDocViewState& view = m_form.Doc()->View();
+    platform::TScrollBarEx& vertical = *m_form.VerticalBar;
+    platform::TScrollBarEx& horizontal = *m_form.HorizontalBar;
+    const host::TSize extent = view.DocumentExtent();
+    const host::TPoint origin = view.ScrollOrigin();
+    m_form.ModeWord |= mm::ScrollCallbacksOff;
+    const bool hadVertical = vertical.Min < vertical.Max;
+    vertical.SaveRange();
+    vertical.Min = 0;
+    vertical.Max = std::max(extent.Cy - 1, 0);
+    vertical.PageSize = m_form.ViewHeight;
+    vertical.UpdateIfRangeChanged();
+    vertical.SetPosition(origin.Y);
+    horizontal.SaveRange();
+    horizontal.Min = 0;
+    horizontal.Max = std::max(extent.Cx - 1, 0);
+    horizontal.PageSize = m_form.ViewWidth;
+    horizontal.UpdateIfRangeChanged();
+    horizontal.SetPosition(origin.X);
+    m_form.ModeWord &= ~mm::ScrollCallbacksOff;
+    const bool hasVertical = vertical.Min < vertical.Max;
+    const bool horizontalWanted = extent.Cx > m_form.ViewWidth;
+    if (hadVertical != hasVertical || horizontalWanted != horizontal.Visible())
+        m_form.LayoutControls();
+}
+
+void TDocFormScrolling::OnScrollBarScroll(platform::TComponent* bar)
+{
+    if ((m_form.ModeWord & mm::ScrollCallbacksOff) || !m_form.IsReady())
+        return;
+    TDoc& doc = *m_form.Doc();
     ScrolledByWheel = false;
-    if (bar == VerticalBar) {
-        const int32_t position = VerticalBar->Position;
+    if (bar == m_form.VerticalBar) {
+        const int32_t position = m_form.VerticalBar->Position;
         // The view's bottom past 9/10 of what is laid out: a thumb that can go no lower than one
         // view above the end still lays out the pages ahead.
-        if (host::MulDiv(VerticalBar->Max, 9, 10) < int64_t(position) + VerticalBar->PageSize &&
+        if (host::MulDiv(m_form.VerticalBar->Max, 9, 10) < int64_t(position) + m_form.VerticalBar->PageSize &&
             !doc.GetStateFlag(model::TStateFlag::FullyPaginated)) {
             // A quarter more, at least one page (also for a document of fewer than four) and at most
             // four a step, as PgDn lays them out: the bar's range then grows ahead of the reader a
@@ -62,7 +116,7 @@ void TDocForm::OnScrollBarScroll(platform::TComponent* bar)
         doc.View().ScrollToY(position);
         ScheduleLayOutAhead();
     } else {
-        doc.View().ScrollTo({HorizontalBar->Position, doc.View().ScrollOrigin().Y});
+        doc.View().ScrollTo({m_form.HorizontalBar->Position, doc.View().ScrollOrigin().Y});
     }
     TDocWindowShell& shell = Services().Shell();
     if (shell.IsPopupShown(TTypingPopup::WordCompletion))
@@ -73,50 +127,50 @@ void TDocForm::OnScrollBarScroll(platform::TComponent* bar)
 // ---------------------------------------------------------------------------------------------
 // Pages laid out ahead of the reader in idle time, so that a scroll step finds them built
 
-bool TDocForm::NeedsPagesAhead() const
+bool TDocFormScrolling::NeedsPagesAhead() const
 {
-    if (!IsReady() || !HasWindow())
+    if (!m_form.IsReady() || !m_form.HasWindow())
         return false;
-    const TDoc& doc = *m_doc;
+    const TDoc& doc = *m_form.Doc();
     if (doc.GetStateFlag(model::TStateFlag::FullyPaginated) ||
         doc.GetStateFlag(model::TStateFlag::BeingPrinted) || layout::ProgramViewPainter().IsPainting())
         return false;
-    const int64_t height = std::max(ViewHeight, 1);
+    const int64_t height = std::max(m_form.ViewHeight, 1);
     if (int64_t(doc.View().DocumentExtent().Cy) < int64_t(doc.View().ScrollOrigin().Y) + 3 * height)
         return true;
-    if (!VerticalBar)
+    if (!m_form.VerticalBar)
         return false;
-    const int64_t nextBottom =
-        int64_t(VerticalBar->Position) + VerticalBar->LargeChange + VerticalBar->PageSize;
-    return host::MulDiv(VerticalBar->Max, 9, 10) < nextBottom;
+    const int64_t nextBottom = int64_t(m_form.VerticalBar->Position) + m_form.VerticalBar->LargeChange +
+                               m_form.VerticalBar->PageSize;
+    return host::MulDiv(m_form.VerticalBar->Max, 9, 10) < nextBottom;
 }
 
-bool TDocForm::LayOutPageAhead()
+bool TDocFormScrolling::LayOutPageAhead()
 {
     if (!NeedsPagesAhead())
         return false;
-    TDoc& doc = *m_doc;
+    TDoc& doc = *m_form.Doc();
     const int32_t pages = layout::DocLayout(doc).PageCount();
     layout::Paginate(doc, pages, pages);
     return layout::DocLayout(doc).PageCount() > pages || doc.GetStateFlag(model::TStateFlag::FullyPaginated);
 }
 
-void TDocForm::ScheduleLayOutAhead()
+void TDocFormScrolling::ScheduleLayOutAhead()
 {
     m_viewBusySinceTick = true;
     if (m_layOutAheadTimer || !NeedsPagesAhead())
         return;
-    m_layOutAheadTimer = host::SetTimer(Handle(), LayOutAheadTimer, LayOutAheadInterval) != 0;
+    m_layOutAheadTimer = host::SetTimer(m_form.Handle(), LayOutAheadTimer, LayOutAheadInterval) != 0;
 }
 
-void TDocForm::LayOutAheadTick()
+void TDocFormScrolling::LayOutAheadTick()
 {
     // Input waiting goes first, and a view that scrolled or painted since the last tick is left
     // alone for one more: the next tick comes back.
     if (host::QueuedMessageCount() > 0 || std::exchange(m_viewBusySinceTick, false))
         return;
     if (!LayOutPageAhead()) {
-        host::KillTimer(Handle(), LayOutAheadTimer);
+        host::KillTimer(m_form.Handle(), LayOutAheadTimer);
         m_layOutAheadTimer = false;
     }
 }
@@ -229,24 +283,24 @@ static std::u16string BuildThumbHint(TDoc& doc, int32_t pageIndex, bool pageLayo
     return text;
 }
 
-void TDocForm::OnThumbTrack()
+void TDocFormScrolling::OnThumbTrack()
 {
-    if (!IsReady())
+    if (!m_form.IsReady())
         return;
-    TDoc& doc = *m_doc;
+    TDoc& doc = *m_form.Doc();
     layout::TDocLayout& layout = layout::DocLayout(doc);
     if (layout.PageCount() <= 1 && doc.GetStateFlag(model::TStateFlag::FullyPaginated))
         return;
     if (layout.PageCount() <= 1)
         return;
-    if (!(ModeWord & mm::ThumbHint)) {
-        ModeWord |= mm::ThumbHint;
-        m_thumbHint = platform::THintWindow::Make(this);
+    if (!(m_form.ModeWord & mm::ThumbHint)) {
+        m_form.ModeWord |= mm::ThumbHint;
+        m_thumbHint = platform::THintWindow::Make(&m_form);
         ThumbHintPage = int32_t(0x80000000);
         ThumbHintText.clear();
     }
     const bool pageLayout = doc.View().GetViewMode() == model::TViewMode::PageLayout;
-    const int32_t page = PageAtThumb(doc, VerticalBar->Position + ViewHeight / 2);
+    const int32_t page = PageAtThumb(doc, m_form.VerticalBar->Position + m_form.ViewHeight / 2);
     if (pageLayout && page == ThumbHintPage)
         return;
     ThumbHintPage = page;
@@ -263,31 +317,31 @@ void TDocForm::OnThumbTrack()
     host::TRect rect = m_thumbHint->CalcHintRect(host::GetScreenRect().Width() / 2, measured);
     const int32_t width = std::max(rect.Width() + 2, ThumbHintWidth);
     ThumbHintWidth = width;
-    const host::TPoint topRight = ClientToScreen({ViewRect.Right, ViewRect.Top});
+    const host::TPoint topRight = m_form.ClientToScreen({m_form.ViewRect.Right, m_form.ViewRect.Top});
     const int32_t left = std::max(topRight.X - width, 0);
     m_thumbHint->ActivateHint({left, topRight.Y, left + width, topRight.Y + rect.Height()}, measured);
 }
 
-void TDocForm::OnThumbRelease()
+void TDocFormScrolling::OnThumbRelease()
 {
     m_thumbHint.reset();
-    ModeWord &= ~mm::ThumbHint;
+    m_form.ModeWord &= ~mm::ThumbHint;
     ThumbHintWidth = 0;
     ThumbHintPage = int32_t(0x80000000);
     ThumbHintText.clear();
 }
 
-void TDocForm::OnScrollBarButton(uint8_t button)
+void TDocFormScrolling::OnScrollBarButton(uint8_t button)
 {
     Services().Shell().ExecuteCommand(BrowseCommand(button));
 }
 
-void TDocForm::OnScrollBarButtonHint(platform::TMessage& message)
+void TDocFormScrolling::OnScrollBarButtonHint(platform::TMessage& message)
 {
     auto* info = reinterpret_cast<platform::THintInfo*>(message.LParam);
     if (!info)
         return;
-    const uint8_t part = VerticalBar->HitTest(info->CursorInControl.X, info->CursorInControl.Y);
+    const uint8_t part = m_form.VerticalBar->HitTest(info->CursorInControl.X, info->CursorInControl.Y);
     if (part < 4 || part > 6) {
         message.Result = 1;
         return;
@@ -298,20 +352,21 @@ void TDocForm::OnScrollBarButtonHint(platform::TMessage& message)
     info->ReshowAfter = 200;
 }
 
-void TDocForm::OnMouseWheelEvent(platform::TShiftState shift, int32_t delta, int32_t direction, int32_t lines)
+void TDocFormScrolling::OnMouseWheelEvent(platform::TShiftState shift, int32_t delta, int32_t direction,
+                                          int32_t lines)
 {
     TDocWindowShell& shell = Services().Shell();
-    if (shell.IsCustomizingToolbars() || !IsReady())
+    if (shell.IsCustomizingToolbars() || !m_form.IsReady())
         return;
-    TDoc& doc = *m_doc;
+    TDoc& doc = *m_form.Doc();
     // The wheel comes to the focused window: over the other pane of a split view that pane becomes
     // the live one first, and scrolls.
-    if (InactivePane && InactivePane->Visible() && layout::IsSplitOn(doc)) {
+    if (m_form.InactivePane && m_form.InactivePane->Visible() && layout::IsSplitOn(doc)) {
         host::TPoint cursor;
         host::GetCursorPos(cursor);
-        const host::TPoint local = InactivePane->ScreenToClient(cursor);
-        if (local.X >= 0 && local.Y >= 0 && local.X < InactivePane->Width() &&
-            local.Y < InactivePane->Height())
+        const host::TPoint local = m_form.InactivePane->ScreenToClient(cursor);
+        if (local.X >= 0 && local.Y >= 0 && local.X < m_form.InactivePane->Width() &&
+            local.Y < m_form.InactivePane->Height())
             layout::ProgramViewPainter().SwitchSplitViewPane(doc, false);
     }
     const platform::TShiftState keys = shift & (platform::shift::Shift | platform::shift::Ctrl |
@@ -323,10 +378,10 @@ void TDocForm::OnMouseWheelEvent(platform::TShiftState shift, int32_t delta, int
             ScrolledByWheel = true;
             const int32_t y = doc.View().ScrollOrigin().Y;
             if ((keys & platform::shift::Shift) || lines == -1 ||
-                int64_t(lines) * VerticalBar->SmallChange >= VerticalBar->LargeChange)
-                doc.View().ScrollToY(y + direction * VerticalBar->LargeChange);
+                int64_t(lines) * m_form.VerticalBar->SmallChange >= m_form.VerticalBar->LargeChange)
+                doc.View().ScrollToY(y + direction * m_form.VerticalBar->LargeChange);
             else
-                doc.View().ScrollToY(y + direction * lines * VerticalBar->SmallChange);
+                doc.View().ScrollToY(y + direction * lines * m_form.VerticalBar->SmallChange);
         }
     }
     doc.SetStateFlag(model::TStateFlag::SpotlightRecentre, false);
