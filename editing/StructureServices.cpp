@@ -44,8 +44,8 @@ public:
     {
         return MissingStructureCall("editing::TStructureTools::LoadEnvelopeStyleDocument"), nullptr;
     }
-    int32_t ShowManualHyphenation(std::u16string_view, int32_t, const std::vector<int32_t>&, int32_t,
-                                  int32_t) override
+    int32_t ShowManualHyphenation(std::u16string_view, model::TLanguageId, const std::vector<int32_t>&,
+                                  int32_t, int32_t) override
     {
         return MissingStructureCall("editing::TStructureTools::ShowManualHyphenation"),
                ManualHyphenation::Cancel;

@@ -7,6 +7,7 @@
 // each has a null object.
 
 #include "model/Forward.h"
+#include "model/LanguageId.h"
 
 #include <cstdint>
 #include <string>
@@ -140,7 +141,7 @@ public:
     virtual model::TDoc* LoadEnvelopeStyleDocument() = 0;
     /// Asks where to cut a word: the count of its leading characters before
     /// the hyphen, ManualHyphenation::NoCut or ::Cancel (default Cancel).
-    virtual int32_t ShowManualHyphenation(std::u16string_view word, int32_t language,
+    virtual int32_t ShowManualHyphenation(std::u16string_view word, model::TLanguageId language,
                                           const std::vector<int32_t>& points, int32_t proposed,
                                           int32_t charsBeforeLine) = 0;
     /// "Vérifier l'orthographe pendant la frappe".
