@@ -44,8 +44,8 @@ public:
     {
         return MissingStructureCall("editing::TStructureTools::LoadEnvelopeStyleDocument"), nullptr;
     }
-    int32_t ShowManualHyphenation(std::u16string_view, int32_t, const std::vector<int32_t>&, int32_t,
-                                  int32_t) override
+    int32_t ShowManualHyphenation(std::u16string_view, model::TLanguageId, const std::vector<int32_t>&,
+                                  int32_t, int32_t) override
     {
         return MissingStructureCall("editing::TStructureTools::ShowManualHyphenation"),
                ManualHyphenation::Cancel;
@@ -98,24 +98,24 @@ static bool IsPictureClipFormat(int32_t format)
            format == ClipFormat::EnhMetafile;
 }
 
-int ClassifyClipboard(const TClipboardManager& clipboard)
+TClipboardClass ClassifyClipboard(const TClipboardManager& clipboard)
 {
     if (HasClipFormat(clipboard, ClipFormat::RichText))
-        return 2;
+        return TClipboardClass::RichText;
     if (HasClipFormat(clipboard, ClipFormat::Html))
-        return 3;
+        return TClipboardClass::Html;
     bool text = false;
     for (int32_t format : clipboard.Formats()) {
         if (IsPictureClipFormat(format))
-            return 4;
+            return TClipboardClass::Picture;
         if (format == ClipFormat::Files)
-            return 5;
+            return TClipboardClass::Files;
         if (format == ClipFormat::FileGroupDescriptor && clipboard.HasPendingDataObject())
-            return 1;
+            return TClipboardClass::Text;
         if (format == ClipFormat::UnicodeText)
             text = true;
     }
-    return text ? 1 : 0;
+    return text ? TClipboardClass::Text : TClipboardClass::Nothing;
 }
 
 int32_t FirstTextFormat(const TClipboardManager& clipboard)
@@ -132,15 +132,16 @@ int32_t FirstTextFormat(const TClipboardManager& clipboard)
 int32_t BestClipboardFormat(const TClipboardManager& clipboard)
 {
     switch (ClassifyClipboard(clipboard)) {
-    case 1:
+    case TClipboardClass::Text:
         return FirstTextFormat(clipboard);
-    case 2:
+    case TClipboardClass::RichText:
         return ClipFormat::RichText;
-    case 3:
+    case TClipboardClass::Html:
         return ClipFormat::Html;
-    case 5:
+    case TClipboardClass::Files:
         return ClipFormat::Files;
-    default:
+    case TClipboardClass::Nothing:
+    case TClipboardClass::Picture:
         break;
     }
     if (HasClipFormat(clipboard, ClipFormat::Bitmap))

@@ -7,6 +7,7 @@
 // each has a null object.
 
 #include "model/Forward.h"
+#include "model/LanguageId.h"
 
 #include <cstdint>
 #include <string>
@@ -103,8 +104,16 @@ protected:
     std::vector<std::pair<int32_t, std::string>> m_formats;
 };
 
-/// The clipboard's classification: 0 nothing, 1 text, 2 rich text, 3 HTML, 4 picture, 5 files.
-int ClassifyClipboard(const TClipboardManager& clipboard);
+/// What the clipboard holds, by what a paste would take from it.
+enum class TClipboardClass : uint8_t {
+    Nothing = 0,
+    Text = 1,
+    RichText = 2,
+    Html = 3,
+    Picture = 4,
+    Files = 5
+};
+TClipboardClass ClassifyClipboard(const TClipboardManager& clipboard);
 /// The format a paste without a given format takes.
 int32_t BestClipboardFormat(const TClipboardManager& clipboard);
 /// Unicode text, or a drop's "FileGroupDescriptor"; -1 when none.
@@ -140,7 +149,7 @@ public:
     virtual model::TDoc* LoadEnvelopeStyleDocument() = 0;
     /// Asks where to cut a word: the count of its leading characters before
     /// the hyphen, ManualHyphenation::NoCut or ::Cancel (default Cancel).
-    virtual int32_t ShowManualHyphenation(std::u16string_view word, int32_t language,
+    virtual int32_t ShowManualHyphenation(std::u16string_view word, model::TLanguageId language,
                                           const std::vector<int32_t>& points, int32_t proposed,
                                           int32_t charsBeforeLine) = 0;
     /// "Vérifier l'orthographe pendant la frappe".

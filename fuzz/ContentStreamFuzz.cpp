@@ -51,7 +51,7 @@ public:
 
 class THyphenator final : public layout::THyphManager {
 public:
-    const layout::TLangHyphData& LanguageData(uint16_t) override { return m_data; }
+    const layout::TLangHyphData& LanguageData(model::TLanguageId) override { return m_data; }
 
 private:
     TEveryOtherPoint m_data;

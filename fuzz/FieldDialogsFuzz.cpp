@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         dialogs::TFieldChoice again(sources);
         again.LoadInstructions(choice.CurrentEntry().Code, {u"X " + built});
     }
-    (void)dialogs::ExpandLocaleDateFormat(instruction.substr(0, 200), 0x040C);
+    (void)dialogs::ExpandLocaleDateFormat(instruction.substr(0, 200), model::LanguageIdOf(0x040C));
 
     const dialogs::TXEChoice entry = dialogs::TXEChoice::FromInstruction(instruction);
     (void)dialogs::CheckXEChoice(entry, code % 2 == 0, sources.Bookmarks);

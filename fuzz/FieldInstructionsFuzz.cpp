@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::u16string picture = FieldDatePicture(instruction);
     const double moment = EncodeDateDays(1900 + number * 30, 1 + kind % 12, 1 + kind % 28) + kind / 256.0;
-    (void)FormatDateByPicture(picture, uint16_t(kind % 2 == 0 ? 0x040C : 0x0409), moment);
-    (void)FormatDateByPicture(instruction.substr(0, 64), uint16_t(number) << 8 | kind, moment);
+    (void)FormatDateByPicture(picture, LanguageIdOf(kind % 2 == 0 ? 0x040C : 0x0409), moment);
+    (void)FormatDateByPicture(instruction.substr(0, 64), LanguageIdOf(uint16_t(uint16_t(number) << 8 | kind)),
+                              moment);
     return 0;
 }

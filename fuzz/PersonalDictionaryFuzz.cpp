@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     const uint16_t codePage = data[0] & 1 ? 1250 : 1252;
-    const uint16_t language = data[0] & 2 ? 1045 : 1036;
+    const model::TLanguageId language = model::LanguageIdOf(data[0] & 2 ? 1045 : 1036);
     const auto list = TSpellcheckLexicon::ReadWordList(bytes, codePage, language);
     const std::string written = list->WordListFileText();
     const auto again = TSpellcheckLexicon::ReadWordList(written, codePage, language);

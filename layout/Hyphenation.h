@@ -3,6 +3,8 @@
 // What line fitting asks of the hyphenation service of the language tools, and
 // the state of a manual hyphenation run that fitting reads and fills.
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,7 +34,7 @@ class THyphManager {
 public:
     virtual ~THyphManager();
     /// The data of a language, never null: a language without patterns has empty data.
-    virtual const TLangHyphData& LanguageData(uint16_t languageId) = 0;
+    virtual const TLangHyphData& LanguageData(model::TLanguageId language) = 0;
 };
 
 /// A manual hyphenation run over one line, driven by the hyphenation operations:
@@ -46,7 +48,7 @@ struct THyphenationRun {
     int32_t WordStart = 0; // offset of the word that does not fit
     int32_t WordLength = 0;
     std::u16string WordText;
-    int32_t WordLanguage = 0;
+    model::TLanguageId WordLanguage{};
     bool ProposalPossible = false;
     int32_t ProposedBreak = 0;   // the word's characters that fit, optional hyphens not counted
     int32_t CharsBeforeLine = 0; // written by the hyphenation operations

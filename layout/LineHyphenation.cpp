@@ -132,11 +132,11 @@ static bool MayBeAddress(const char16_t* text, int32_t length, int32_t at)
 
 // The language of a position of the line up to the one being placed: the running format's when
 // no language code of the line came after it, else read from the paragraph.
-static uint16_t LanguageAt(const TFitState& s, int32_t position)
+static model::TLanguageId LanguageAt(const TFitState& s, int32_t position)
 {
     if (position >= s.LanguageFrom)
-        return uint16_t(RunningCharFormat()[CharAttr::Language]);
-    return uint16_t(s.Par->CharAttrAt(CharAttr::Language, position));
+        return model::LanguageIdOf(uint16_t(RunningCharFormat()[CharAttr::Language]));
+    return model::LanguageIdOf(uint16_t(s.Par->CharAttrAt(CharAttr::Language, position)));
 }
 
 bool TryHyphenation(TFitState& s)
@@ -178,8 +178,8 @@ bool TryHyphenation(TFitState& s)
             for (int32_t p = std::max(word.Start, s.First); p < pos; ++p)
                 if (s.Text[p] == SpecialChar::OptionalHyphen)
                     return false;
-        const uint16_t language = LanguageAt(s, word.Start + 1);
-        if (model::LanguageIdOf(language) == model::NoLanguage)
+        const model::TLanguageId language = LanguageAt(s, word.Start + 1);
+        if (language == model::NoLanguage)
             return false;
 
         if (s.ManualRunHere) {
@@ -191,7 +191,7 @@ bool TryHyphenation(TFitState& s)
             run.WordLanguage = language;
         }
 
-        if (host::IsElisionLanguage(language)) {
+        if (host::IsElisionLanguage(uint16_t(model::Raw(language)))) {
             // "l'" and "dell'" stay outside the word.
             if (elided.Length > 0)
                 word = elided;
@@ -201,7 +201,7 @@ bool TryHyphenation(TFitState& s)
         static auto* buffer = new std::u16string;
         std::u16string& text = *buffer;
         WordText(s, word, text, optionalHyphens);
-        if (host::PrimaryLanguage(language) == 9)
+        if (model::PrimaryLanguage(language) == 9)
             TrimEnglishEnding(text);
         if (s.ManualRunHere)
             run.WordText = text;

@@ -27,7 +27,7 @@ namespace {
 /// Languages without patterns: no word is hyphenated.
 class TNullHyphenation final : public THyphManager {
 public:
-    const TLangHyphData& LanguageData(uint16_t) override
+    const TLangHyphData& LanguageData(model::TLanguageId) override
     {
         Missing("layout::THyphManager::LanguageData");
         return m_none;

@@ -12,6 +12,7 @@
 #include "host/base/TResult.h"
 #include "model/ColorScheme.h"
 #include "model/DocTypes.h"
+#include "model/LanguageId.h"
 #include "model/MessageResults.h"
 #include "model/TDocPosition.h"
 
@@ -86,7 +87,7 @@ public:
     /// The scheme of the current colour mode.
     virtual TColorScheme CurrentColorScheme() const = 0;
     /// The first picture of a language's list of formats: kind 1 dates, 2 times.
-    virtual std::u16string DefaultDateTimePicture(uint16_t languageId, int kind) const = 0;
+    virtual std::u16string DefaultDateTimePicture(TLanguageId language, int kind) const = 0;
     /// Justified lines that end with a line break are stretched too.
     virtual bool JustifiesLineBreakLines() const = 0;
     /// No-break spaces stretch in justified lines.
@@ -435,7 +436,7 @@ public:
     virtual ~TLanguageFacts();
     /// The word (with its final full stop) is in the autocorrection exception
     /// list of the language (default false: no such list).
-    virtual bool IsAutocorrectException(uint32_t language, std::u16string_view word) = 0;
+    virtual bool IsAutocorrectException(TLanguageId language, std::u16string_view word) = 0;
 };
 
 /// Where a load takes its bytes from.

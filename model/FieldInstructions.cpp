@@ -571,7 +571,7 @@ static bool ContinuesTime(char16_t c)
     return IsTimeLetter(c) || c == u' ' || c == u'\'' || c == u'.' || c == u'/' || c == u':';
 }
 
-u16string FormatDateByPicture(u16string_view picture, uint16_t languageId, double value)
+u16string FormatDateByPicture(u16string_view picture, TLanguageId language, double value)
 {
     u16string expanded = ExpandPicture(picture.empty() ? u16string_view(u"ddddd") : picture);
 
@@ -600,7 +600,8 @@ u16string FormatDateByPicture(u16string_view picture, uint16_t languageId, doubl
     }
 
     const uint16_t user = host::UserDefaultLanguageId();
-    const uint16_t effective = (languageId == 0 || languageId == 0x400) ? user : languageId;
+    const uint16_t number = uint16_t(Raw(language));
+    const uint16_t effective = (number == 0 || LanguageIdOf(number) == NoLanguage) ? user : number;
     const bool french = host::PrimaryLanguage(effective) == 12;
     if (french) {
         // A lone "d" becomes a marker that the day's French form replaces.

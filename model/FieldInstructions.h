@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -94,6 +96,6 @@ std::u16string NumberToTextByKind(int32_t n, uint8_t kind);
 std::u16string NumberToTextByFormat(int32_t n, int32_t format);
 /// A date-time value (days) through a picture of the system's date and time
 /// letters; French pictures write the first of the month "1er".
-std::u16string FormatDateByPicture(std::u16string_view picture, uint16_t languageId, double value);
+std::u16string FormatDateByPicture(std::u16string_view picture, TLanguageId language, double value);
 
 } // namespace model

@@ -71,7 +71,7 @@ public:
     {
         return Missing("model::TModelOptions::CurrentColorScheme"), TColorScheme();
     }
-    std::u16string DefaultDateTimePicture(uint16_t, int) const override
+    std::u16string DefaultDateTimePicture(TLanguageId, int) const override
     {
         return Missing("model::TModelOptions::DefaultDateTimePicture"), u"";
     }
@@ -392,7 +392,7 @@ public:
 
 class TNullLanguage final : public TLanguageFacts {
 public:
-    bool IsAutocorrectException(uint32_t, std::u16string_view) override
+    bool IsAutocorrectException(TLanguageId, std::u16string_view) override
     {
         return Missing("model::TLanguageFacts::IsAutocorrectException"), false;
     }

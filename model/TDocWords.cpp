@@ -312,7 +312,8 @@ bool TDoc::IsSentenceStart(const TDocPosition& position)
     if (IsDottedAbbreviation(extended))
         return false;
     if ((wordStart == 0 || SpaceOrControlChars().Contains(text[size_t(wordStart - 1)])) &&
-        Services().Language().IsAutocorrectException(LanguageAt(position.Paragraph, wordStart + 1), extended))
+        Services().Language().IsAutocorrectException(
+            LanguageIdOf(LanguageAt(position.Paragraph, wordStart + 1)), extended))
         return false;
     return true;
 }

@@ -102,14 +102,14 @@ std::u16string TField::FormatNumber(int32_t n, uint8_t defaultKind) const
     return ApplyCaseSwitch(NumberToTextByKind(n, FieldNumberingKind(Text, defaultKind)));
 }
 
-std::u16string TField::FormatDateTime(uint16_t languageId, double value) const
+std::u16string TField::FormatDateTime(TLanguageId language, double value) const
 {
     if (value == 0)
         return {};
     std::u16string picture = FieldDatePicture(Text);
     if (picture.empty())
-        picture = Services().Options().DefaultDateTimePicture(languageId, Code == FieldCode::Time ? 2 : 1);
-    return ApplyCaseSwitch(FormatDateByPicture(picture, languageId, value));
+        picture = Services().Options().DefaultDateTimePicture(language, Code == FieldCode::Time ? 2 : 1);
+    return ApplyCaseSwitch(FormatDateByPicture(picture, language, value));
 }
 
 std::u16string TField::ApplyCaseSwitch(std::u16string_view text) const

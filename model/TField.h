@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Handles.h"
+#include "model/LanguageId.h"
 #include "model/TDocPosition.h"
 
 #include <array>
@@ -131,7 +132,7 @@ public:
     std::u16string FormatNumber(int32_t n, uint8_t defaultKind) const;
     /// A date-time value (days) with the instruction's picture, or the language's
     /// first date (time for TIME fields) format; empty for 0.
-    std::u16string FormatDateTime(uint16_t languageId, double value) const;
+    std::u16string FormatDateTime(TLanguageId language, double value) const;
     /// The instruction's case switch ("Upper", "Lower", "FirstCap", "Caps") applied.
     std::u16string ApplyCaseSwitch(std::u16string_view text) const;
     /// A PAGEREF or NOTEREF that links to its bookmark.

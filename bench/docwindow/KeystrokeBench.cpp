@@ -472,7 +472,7 @@ void BM_TypeWithAutocorrectionAndCompletion(benchmark::State& state)
     static TCompletingShell shell(docwindow::Services().Shell());
     docwindow::Services().Install(&language);
     docwindow::Services().Install(&shell);
-    language::SetCompletionSourceFinder([](uint32_t) { return &LearntWords(); });
+    language::SetCompletionSourceFinder([](model::TLanguageId) { return &LearntWords(); });
     platform::EditOptions().Flags |= platform::EditFlags::WordCompletion;
     // At the end of a paragraph in the middle: what is typed ends the paragraph's text.
     CaretToMiddle(b);

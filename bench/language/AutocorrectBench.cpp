@@ -29,9 +29,9 @@ namespace {
 /// French options from empty settings, no spell checker, Caps Lock off.
 class TBenchAutocorrect final : public language::TAutocorrectEnvironment {
 public:
-    language::TAutocorrectLangOptions& LangOptions(uint32_t) override { return m_french; }
+    language::TAutocorrectLangOptions& LangOptions(model::TLanguageId) override { return m_french; }
     uint32_t Switches() override { return 0x1BFF; }
-    bool IsSpelledCorrectly(std::u16string_view, uint32_t) override { return false; }
+    bool IsSpelledCorrectly(std::u16string_view, model::TLanguageId) override { return false; }
     bool CapsLockOn() override { return false; }
     void ClearCapsLock() override {}
 
@@ -157,7 +157,8 @@ BENCHMARK(BM_FindCompletions)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 class TAutomaticAnswers final : public language::TAutocorrectQuestions {
 public:
     void Begin() override {}
-    language::TAutocorrectAnswer Ask(const std::u16string&, const std::u16string&, uint32_t) override
+    language::TAutocorrectAnswer Ask(const std::u16string&, const std::u16string&,
+                                     model::TLanguageId) override
     {
         ++Questions;
         return language::TAutocorrectAnswer::Automatic;

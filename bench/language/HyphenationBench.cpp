@@ -86,7 +86,7 @@ void BM_GetBreaks(benchmark::State& state)
         state.SkipWithError("hyphen-fr is not installed");
         return;
     }
-    const language::TLangHyphData& french = manager->GetLangData(1036);
+    const language::TLangHyphData& french = manager->GetLangData(model::LanguageIdOf(1036));
     const std::vector<std::u16string>& words = ProseWords();
     std::vector<int32_t> breaks;
     for (auto _ : state)

@@ -100,7 +100,7 @@ std::u16string DateTimeRowHint(const TDateTimeRow& row, int column)
     return {};
 }
 
-TDateTimeChoice::TDateTimeChoice(const platform::TDateTimeFormatInfo& formats, uint16_t language,
+TDateTimeChoice::TDateTimeChoice(const platform::TDateTimeFormatInfo& formats, model::TLanguageId language,
                                  const host::TLocalTime& now)
     : m_language(language), m_now(now)
 {
@@ -113,7 +113,7 @@ platform::TLangDateTimeFormatInfo& TDateTimeChoice::Info() const
     return m_formats.GetLangInfo(m_language);
 }
 
-void TDateTimeChoice::SetLanguage(uint16_t language)
+void TDateTimeChoice::SetLanguage(model::TLanguageId language)
 {
     m_language = language;
     const int last = Info().DefDateTimeFmt();
@@ -132,7 +132,8 @@ std::vector<TDateTimeRow> TDateTimeChoice::Rows() const
         TDateTimeRow row;
         row.Slot = slot;
         row.Format = format;
-        row.Text = host::Utf8ToUtf16(host::FormatDatePicture(host::Utf16ToUtf8(format), m_now, m_language));
+        row.Text = host::Utf8ToUtf16(
+            host::FormatDatePicture(host::Utf16ToUtf8(format), m_now, uint16_t(model::Raw(m_language))));
         if (Case() != 0)
             row.Text = model::ApplyCaseFormat(row.Text, Case());
         row.DefaultDate = slot == info.DefDateFmt();
@@ -210,7 +211,7 @@ void TDateTimeChoice::SetSelectedFormat(std::u16string format)
         format.resize(MaxDateFormatLength);
     // A format typed back to the built-in one is no override.
     const host::TBuiltInDateTimeFormats& builtIn =
-        host::BuiltInDateTimeFormats(host::DateTimeFormatGroupOf(m_language));
+        host::BuiltInDateTimeFormats(host::DateTimeFormatGroupOf(uint16_t(model::Raw(m_language))));
     if (slot < builtIn.SlotCount && host::Utf16ToUtf8(format) == builtIn.Formats[slot])
         format.clear();
     Info().SetOverride(slot, std::move(format));

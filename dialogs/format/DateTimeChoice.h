@@ -38,12 +38,12 @@ std::u16string DateTimeRowHint(const TDateTimeRow& row, int column);
 
 class TDateTimeChoice {
 public:
-    TDateTimeChoice(const platform::TDateTimeFormatInfo& formats, uint16_t language,
+    TDateTimeChoice(const platform::TDateTimeFormatInfo& formats, model::TLanguageId language,
                     const host::TLocalTime& now);
 
-    uint16_t Language() const { return m_language; }
+    model::TLanguageId Language() const { return m_language; }
     /// Another language: its entry (made with the defaults when missing) and its last chosen slot.
-    void SetLanguage(uint16_t language);
+    void SetLanguage(model::TLanguageId language);
     int Case() const { return m_formats.Flags[0] <= 4 ? m_formats.Flags[0] : 0; }
     void SetCase(int kind) { m_formats.Flags[0] = uint8_t(kind >= 0 && kind <= 4 ? kind : 0); }
     bool AutoUpdate() const { return m_formats.Flags[1] != 0; }
@@ -74,7 +74,7 @@ public:
 private:
     platform::TLangDateTimeFormatInfo& Info() const;
     mutable platform::TDateTimeFormatInfo m_formats;
-    uint16_t m_language;
+    model::TLanguageId m_language;
     host::TLocalTime m_now;
     int32_t m_selected = -1;
 };

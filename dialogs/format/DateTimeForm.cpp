@@ -88,7 +88,7 @@ void TDateTimeForm::UpdateControls()
     m_rows = m_choice.Rows();
     if (auto* combo = Find<TComboBox>("LangCmbBx"))
         for (size_t i = 0; i < m_languages.size(); ++i)
-            if (m_languages[i].second == model::LanguageIdOf(m_choice.Language()))
+            if (m_languages[i].second == m_choice.Language())
                 combo->SetItemIndex(int32_t(i));
     if (auto* list = Find<TListBox>("CaseLstBx"))
         list->SetItemIndex(m_choice.Case());
@@ -120,7 +120,7 @@ void TDateTimeForm::ControlChange(TComponent* sender)
     if (sender == Find<TComboBox>("LangCmbBx")) {
         const int32_t index = Find<TComboBox>("LangCmbBx")->ItemIndex();
         if (index >= 0 && index < int32_t(m_languages.size()))
-            m_choice.SetLanguage(uint16_t(model::Raw(m_languages[size_t(index)].second)));
+            m_choice.SetLanguage(m_languages[size_t(index)].second);
     } else if (sender == Find<TListBox>("CaseLstBx"))
         m_choice.SetCase(Find<TListBox>("CaseLstBx")->ItemIndex());
     else if (sender == Find<TCheckBox>("AutoUpdateChkBx"))
@@ -199,7 +199,7 @@ void TDateTimeForm::DlgButtonClick(TComponent* sender)
 }
 
 TEditDateFmtForm::TEditDateFmtForm(TComponent* owner, std::u16string format, bool timeFormat,
-                                   uint16_t language)
+                                   model::TLanguageId language)
     : TStdDlgForm(owner), m_language(language)
 {
     RegisterFormatLayouts();
@@ -243,9 +243,10 @@ void TEditDateFmtForm::FormatEdtChange(TComponent*)
 {
     const std::u16string format = Format();
     const std::u16string text =
-        format.empty() ? std::u16string()
-                       : host::Utf8ToUtf16(host::FormatDatePicture(host::Utf16ToUtf8(format),
-                                                                   host::CurrentLocalTime(), m_language));
+        format.empty()
+            ? std::u16string()
+            : host::Utf8ToUtf16(host::FormatDatePicture(host::Utf16ToUtf8(format), host::CurrentLocalTime(),
+                                                        uint16_t(model::Raw(m_language))));
     if (auto* preview = Find<TEdit>("PreviewEdt"))
         preview->SetWideCaption(text);
 }
@@ -264,7 +265,7 @@ void TEditDateFmtForm::DlgButtonClick(TComponent* sender)
     SetModalResult(ModalResult::Ok);
 }
 
-bool ShowEditDateFormatDialog(std::u16string& format, int flag, uint16_t language)
+bool ShowEditDateFormatDialog(std::u16string& format, int flag, model::TLanguageId language)
 {
     auto form = std::make_unique<TEditDateFmtForm>(nullptr, format, flag == 1, language);
     const bool accepted = platform::RunModalAccepted(*form);
@@ -274,21 +275,21 @@ bool ShowEditDateFormatDialog(std::u16string& format, int flag, uint16_t languag
     return true;
 }
 
-bool ShowDateTimeDialog(uint16_t& language, model::TDoc* doc)
+bool ShowDateTimeDialog(model::TLanguageId& language, model::TDoc* doc)
 {
-    uint16_t wanted = host::UserDefaultLanguageId();
+    model::TLanguageId wanted = model::LanguageIdOf(host::UserDefaultLanguageId());
     if (doc) {
         const model::TDocPosition at = doc->Select().SelectionStartOrCaret();
         if (const uint32_t caret = doc->LanguageAt(at.Paragraph, at.Offset); caret != 0)
-            wanted = uint16_t(caret);
+            wanted = model::LanguageIdOf(uint16_t(caret));
     }
     std::vector<std::pair<std::u16string, model::TLanguageId>> languages;
-    model::GetLangManager().FillLanguageList(languages, false, model::LanguageIdOf(wanted));
+    model::GetLangManager().FillLanguageList(languages, false, wanted);
     bool listed = false;
     for (const auto& row : languages)
-        listed = listed || row.second == model::LanguageIdOf(wanted);
+        listed = listed || row.second == wanted;
     if (!listed && !languages.empty())
-        wanted = uint16_t(model::Raw(languages.front().second));
+        wanted = languages.front().second;
     platform::TDateTimeFormatInfo& program = platform::GetOptionsHolder().DateTimeFormats;
     TDateTimeChoice choice(program, wanted, host::CurrentLocalTime());
     auto form = std::make_unique<TDateTimeForm>(nullptr, std::move(choice), std::move(languages));

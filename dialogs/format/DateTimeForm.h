@@ -48,7 +48,8 @@ private:
 /// The format editor: the picture, its preview in the language, and the legend.
 class TEditDateFmtForm : public platform::TStdDlgForm {
 public:
-    TEditDateFmtForm(platform::TComponent* owner, std::u16string format, bool timeFormat, uint16_t language);
+    TEditDateFmtForm(platform::TComponent* owner, std::u16string format, bool timeFormat,
+                     model::TLanguageId language);
     const char* ClassName() const override { return "TEditDateFmtForm"; }
 
     host::TStatus LayoutStatus = host::TStatus::Ok();
@@ -61,13 +62,13 @@ public:
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
 
 private:
-    uint16_t m_language;
+    model::TLanguageId m_language;
 };
 
 /// Runs the date and time dialog; on OK the program's date and time settings take the dialog's and
 /// `language` is the language chosen. The language at the caret of `doc` is chosen at first.
-bool ShowDateTimeDialog(uint16_t& language, model::TDoc* doc);
+bool ShowDateTimeDialog(model::TLanguageId& language, model::TDoc* doc);
 /// Edits a picture (flag 0 date, 1 time) in a language; true on OK with the new picture.
-bool ShowEditDateFormatDialog(std::u16string& format, int flag, uint16_t language);
+bool ShowEditDateFormatDialog(std::u16string& format, int flag, model::TLanguageId language);
 
 } // namespace dialogs

@@ -192,8 +192,9 @@ std::span<const char16_t* const> FieldNumberWords()
     return NumberWords;
 }
 
-std::u16string ExpandLocaleDateFormat(std::u16string_view format, uint16_t languageId)
+std::u16string ExpandLocaleDateFormat(std::u16string_view format, model::TLanguageId language)
 {
+    const uint16_t languageId = uint16_t(model::Raw(language));
     auto replacement = [languageId](std::u16string_view piece) -> std::u16string {
         std::string text;
         if (piece == u"ddddd")

@@ -55,7 +55,7 @@ constexpr int32_t DefaultNumberingItem = 5;
 /// A date picture with the locale's placeholders ("ddddd", "dddddd", "ttttt", "/", ":") outside
 /// quoted stretches replaced by the language's own short date, long date, time, date separator and
 /// time separator; "tt" inside a replacement becomes "am/pm".
-std::u16string ExpandLocaleDateFormat(std::u16string_view format, uint16_t languageId);
+std::u16string ExpandLocaleDateFormat(std::u16string_view format, model::TLanguageId language);
 
 /// A note that "Appel de note" offers: its reference mark and the row text.
 struct TFieldNoteItem {
@@ -67,7 +67,7 @@ struct TFieldNoteItem {
 
 /// What the dialog offers of the document.
 struct TFieldDialogSources {
-    uint16_t Language = 0x040C;
+    model::TLanguageId Language = model::LanguageIdOf(0x040C);
     /// (picture, slot) of the language's date and time formats, in list order.
     std::vector<std::pair<std::u16string, int>> DateFormats, TimeFormats;
     int DefaultDateSlot = 0, DefaultTimeSlot = 0;

@@ -139,7 +139,7 @@ void TFieldForm::FillLists()
     for (const auto& [picture, slot] : sources.TimeFormats)
         times.push_back(host::Utf8ToUtf16(
             host::FormatDatePicture(host::Utf16ToUtf8(ExpandLocaleDateFormat(picture, sources.Language)),
-                                    host::CurrentLocalTime(), sources.Language)));
+                                    host::CurrentLocalTime(), uint16_t(model::Raw(sources.Language)))));
     FillListBox(Find<TListBox>("TimeFmtLstBx"), times);
     // The style list sorts itself: the choice's order is the same sorted order.
     if (auto* list = Find<TListBox>("StyleLstBx"))
@@ -359,7 +359,7 @@ TFieldDialogSources FieldDialogSourcesOf(model::TDoc& doc)
 {
     TFieldDialogSources sources;
     const model::TDocPosition at = doc.Select().SelectionStartOrCaret();
-    sources.Language = uint16_t(doc.LanguageAt(at.Paragraph, at.Offset));
+    sources.Language = model::LanguageIdOf(uint16_t(doc.LanguageAt(at.Paragraph, at.Offset)));
     const platform::TLangDateTimeFormatInfo& info =
         platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(sources.Language);
     const host::TLocalTime now = host::CurrentLocalTime();

@@ -63,8 +63,9 @@ TPasteFormatChoice PasteFormatChoice(editing::TClipboardManager& clipboard, int3
 {
     if (!clipboard.Open())
         return {};
-    const TPasteFormatChoice choice =
-        PasteFormatChoice(clipboard.Formats(), editing::ClassifyClipboard(clipboard) != 0, remembered);
+    const TPasteFormatChoice choice = PasteFormatChoice(
+        clipboard.Formats(), editing::ClassifyClipboard(clipboard) != editing::TClipboardClass::Nothing,
+        remembered);
     clipboard.Close();
     return choice;
 }

@@ -504,8 +504,8 @@ bool TShiftCellsForm::Second() const
 
 bool ShowDeleteCellsDialog(model::TDoc& doc)
 {
-    const uint8_t kind = editing::TableSelectionKind(doc);
-    if (kind == 2 || kind == 3) {
+    const editing::TTableSelection kind = editing::TableSelectionKind(doc);
+    if (kind == editing::TTableSelection::WholeRows || kind == editing::TTableSelection::WholeTable) {
         editing::actions::DeleteCells(doc, editing::TCellDeletion(kind));
         return true;
     }

@@ -729,19 +729,20 @@ bool ShowTablePropertiesDialog(model::TDoc& doc)
     int32_t available = 0;
     if (const model::TSection* section = doc.SectionOfParagraph(spans.front().First))
         available = section->PageParams.TextWidth;
-    const uint8_t kind = editing::TableSelectionKind(doc);
+    const editing::TTableSelection kind = editing::TableSelectionKind(doc);
     const bool onRowEnd = std::all_of(cellStarts.begin(), cellStarts.end(), [&](int32_t p) {
         return std::any_of(spans.begin(), spans.end(),
                            [p](const editing::TRowSpan& s) { return s.Marker == p; });
     });
     TTablePropsEditor editor(std::move(copies), selectedRows, selectedCells, available);
     // Whole rows open the row page, a block of cells the column page, when one of the first three was last.
-    if (LastPage() <= 2 && (kind == 1 || kind == 2))
-        LastPage() = kind == 2 ? 1 : 2;
+    if (LastPage() <= 2 &&
+        (kind == editing::TTableSelection::CellBlock || kind == editing::TTableSelection::WholeRows))
+        LastPage() = kind == editing::TTableSelection::WholeRows ? 1 : 2;
     const std::u16string defaultFile = GetDefaultTableFileName();
-    auto form = std::make_unique<TTablePropsForm>(nullptr, editor, kind != 3 && !onRowEnd,
-                                                  doc.Select().HasSelection(),
-                                                  !doc.FileName.empty() && doc.FileName == defaultFile);
+    auto form = std::make_unique<TTablePropsForm>(
+        nullptr, editor, kind != editing::TTableSelection::WholeTable && !onRowEnd,
+        doc.Select().HasSelection(), !doc.FileName.empty() && doc.FileName == defaultFile);
     form->OnSelectionMoved = [&doc, &spans](const std::vector<TCellRef>& cells) {
         if (cells.empty())
             return;

@@ -4,6 +4,7 @@
 // rules ("Règles de gestion des espaces") and the language's own switches: the rules the forms
 // follow, kept free of controls, and the forms on their stored layouts.
 
+#include "model/LanguageId.h"
 #include "platform/dialogs/DialogForms.h"
 
 #include <cstdint>
@@ -86,7 +87,7 @@ public:
     host::TStatus LayoutStatus = host::TStatus::Ok();
 
     /// Prepares the form for a language; its options are changed in place.
-    void Setup(uint16_t language);
+    void Setup(model::TLanguageId language);
     /// Puts a text into the field to replace and focuses the replacement field.
     void Preset(std::u16string_view word);
     void UpdateControls();
@@ -123,7 +124,7 @@ private:
 
 /// Runs the options dialog for a language, with `word` put into the field to replace when not
 /// empty. Cancelling puts back the language's options, the switches and the file types.
-bool ShowAutocorrectOptions(uint16_t language, std::u16string_view word);
+bool ShowAutocorrectOptions(model::TLanguageId language, std::u16string_view word);
 
 /// The spacing rules of a language; on OK (true) the sign sets and the two switches hold the
 /// dialog's values.

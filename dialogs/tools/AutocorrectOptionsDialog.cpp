@@ -203,11 +203,10 @@ void TAutocorrectOptionsForm::ConnectControls()
         };
 }
 
-void TAutocorrectOptionsForm::Setup(uint16_t language)
+void TAutocorrectOptionsForm::Setup(model::TLanguageId language)
 {
     m_options = &language::AutocorrectEnvironment().LangOptions(language);
-    SetCaption("Options de correction automatique : " +
-               host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(language))));
+    SetCaption("Options de correction automatique : " + host::Utf16ToUtf8(model::LanguageName(language)));
     auto* from = Find<TEdit>("RplcEdt");
     auto* with = Find<TEdit>("WithEdt");
     auto* list = Find<TListBox>("RplcLstBx");
@@ -535,7 +534,7 @@ void TAutocorrectOptionsForm::EditFileTypes()
     types = std::move(items);
 }
 
-bool ShowAutocorrectOptions(uint16_t language, std::u16string_view word)
+bool ShowAutocorrectOptions(model::TLanguageId language, std::u16string_view word)
 {
     language::TAutocorrectLangOptions& options = language::AutocorrectEnvironment().LangOptions(language);
     const language::TAutocorrectLangOptions saved = options;

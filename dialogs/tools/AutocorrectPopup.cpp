@@ -144,7 +144,7 @@ void TAutocorrectForm::ShowBusy()
         Show();
 }
 
-void TAutocorrectForm::ShowSuggestion(uint32_t language, const std::u16string& question,
+void TAutocorrectForm::ShowSuggestion(model::TLanguageId language, const std::u16string& question,
                                       const std::u16string& word)
 {
     m_answer = TAutocorrectAnswer::None;
@@ -154,8 +154,7 @@ void TAutocorrectForm::ShowSuggestion(uint32_t language, const std::u16string& q
         control->SetVisible(!word.empty());
         control->SetHint("Ajouter \"" + host::Utf16ToUtf8(word) + "\" aux exceptions");
     }
-    SetCaption("Correction automatique : " +
-               host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(language))));
+    SetCaption("Correction automatique : " + host::Utf16ToUtf8(model::LanguageName(language)));
     if (auto* label = dynamic_cast<TLabel*>(FindComponent("Lbl2")))
         label->SetCaption(host::Utf16ToUtf8(question));
 }
@@ -227,7 +226,8 @@ void TAutocorrectPopupQuestions::Begin()
 }
 
 TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& question,
-                                                   const std::u16string& exceptionWord, uint32_t language)
+                                                   const std::u16string& exceptionWord,
+                                                   model::TLanguageId language)
 {
     if (!m_form)
         m_form = std::make_unique<TAutocorrectForm>(nullptr);
@@ -251,7 +251,7 @@ TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& questio
             TKeptStatus() { editing::Services().MainWindow().SaveStatusMessage(); }
             ~TKeptStatus() { editing::Services().MainWindow().RestoreStatusMessage(); }
         } kept;
-        (void)ShowAutocorrectOptions(uint16_t(language), {});
+        (void)ShowAutocorrectOptions(language, {});
         if (timed)
             m_form->StartTimer(BlinkTimer, BlinkMs);
     };

@@ -45,7 +45,8 @@ public:
     host::TStatus LayoutStatus = host::TStatus::Ok();
 
     /// Fills the form for a question; the exception button is offered for a word.
-    void ShowSuggestion(uint32_t language, const std::u16string& question, const std::u16string& word = {});
+    void ShowSuggestion(model::TLanguageId language, const std::u16string& question,
+                        const std::u16string& word = {});
     /// Between questions, while the run works on: only "Annuler" can be pressed, the picture
     /// buttons are hidden, and the form stays shown without holding the program.
     void ShowBusy();
@@ -84,7 +85,7 @@ public:
     /// between two questions would move the text under it.
     void Begin() override;
     language::TAutocorrectAnswer Ask(const std::u16string& question, const std::u16string& exceptionWord,
-                                     uint32_t language) override;
+                                     model::TLanguageId language) override;
     language::TAutocorrectAnswer Poll() override;
     void End() override;
     void Finished(const std::u16string& message) override;

@@ -54,10 +54,10 @@ THyphOptForm::THyphOptForm(TComponent* owner) : TStdDlgForm(owner)
 
 THyphOptForm::~THyphOptForm() = default;
 
-void THyphOptForm::Init(const model::THyphenationSettings& options, uint16_t language)
+void THyphOptForm::Init(const model::THyphenationSettings& options, model::TLanguageId language)
 {
     m_language = language;
-    SetCaption("Coupe de mots : " + host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(language))));
+    SetCaption("Coupe de mots : " + host::Utf16ToUtf8(model::LanguageName(language)));
     if (auto* box = Find<TCheckBox>(*this, "AutoBx"))
         box->SetChecked(options.Automatic);
     if (auto* box = Find<TCheckBox>(*this, "CapsBx"))
@@ -129,7 +129,7 @@ void THyphOptForm::CustBtnClick()
     (void)ShowHyphExceptionsDialog(language::GetHyphManager().GetLangData(m_language), u"");
 }
 
-THyphOptionsResult ShowHyphOptionsDialog(model::THyphenationSettings& options, uint16_t language)
+THyphOptionsResult ShowHyphOptionsDialog(model::THyphenationSettings& options, model::TLanguageId language)
 {
     THyphOptForm form(nullptr);
     form.Init(options, language);

@@ -2,6 +2,7 @@
 
 // The hyphenation options of a document ("Coupe de mots : %s").
 
+#include "model/LanguageId.h"
 #include "platform/dialogs/DialogForms.h"
 
 #include <cstdint>
@@ -20,14 +21,14 @@ public:
     const char* ClassName() const override { return "THyphOptForm"; }
     host::TStatus LayoutStatus = host::TStatus::Ok();
 
-    void Init(const model::THyphenationSettings& options, uint16_t language);
+    void Init(const model::THyphenationSettings& options, model::TLanguageId language);
     /// The values the controls hold.
     void Collect(model::THyphenationSettings& options) const;
     void DlgButtonClick(platform::TComponent* sender) override;
     void CustBtnClick();
 
 private:
-    uint16_t m_language = 0;
+    model::TLanguageId m_language{};
 };
 
 /// The result of the options dialog.
@@ -36,6 +37,6 @@ enum class THyphOptionsResult { Accepted = 0, Cancelled = 1, Manual = 2 };
 /// Runs the dialog for a document's options and language; on Accepted and Manual
 /// `options` holds the dialog's values. Cancelling also undoes the changes made
 /// to the language's hyphenated words from it.
-THyphOptionsResult ShowHyphOptionsDialog(model::THyphenationSettings& options, uint16_t language);
+THyphOptionsResult ShowHyphOptionsDialog(model::THyphenationSettings& options, model::TLanguageId language);
 
 } // namespace dialogs

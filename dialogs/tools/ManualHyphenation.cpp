@@ -95,16 +95,16 @@ bool THyphenationBox::IsSuggested(int32_t position) const
     return std::find(m_points.begin(), m_points.end(), position) != m_points.end();
 }
 
-TManualHyphForm::TManualHyphForm(platform::TComponent* owner, std::u16string_view word, int32_t language,
-                                 std::vector<int32_t> points, int32_t right, int32_t left)
+TManualHyphForm::TManualHyphForm(platform::TComponent* owner, std::u16string_view word,
+                                 model::TLanguageId language, std::vector<int32_t> points, int32_t right,
+                                 int32_t left)
     : TStdDlgForm(owner), m_language(language)
 {
     RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
     SetHelpContext(37520);
-    SetCaption(platform::FormatMessageText(
-        "Coupe de mots manuelle : %s",
-        host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(uint32_t(language))))));
+    SetCaption(platform::FormatMessageText("Coupe de mots manuelle : %s",
+                                           host::Utf16ToUtf8(model::LanguageName(language))));
     // The form's own buttons are the row of the layout.
     Buttons().ButtonSet = 0;
     Buttons().RebuildButtons();
@@ -186,7 +186,7 @@ void TManualHyphForm::Customize()
             hyphenated += u'-';
         hyphenated += m_box->Word()[i];
     }
-    language::TLangHyphData& data = language::GetHyphManager().GetLangData(uint16_t(m_language));
+    language::TLangHyphData& data = language::GetHyphManager().GetLangData(m_language);
     if (!ShowHyphExceptionsDialog(data, hyphenated))
         return;
     std::vector<int32_t> points;
@@ -243,8 +243,8 @@ void TManualHyphForm::Paint()
     }
 }
 
-bool AskManualHyphenation(std::u16string_view word, int32_t language, const std::vector<int32_t>& points,
-                          int32_t& position, int32_t right, int32_t left)
+bool AskManualHyphenation(std::u16string_view word, model::TLanguageId language,
+                          const std::vector<int32_t>& points, int32_t& position, int32_t right, int32_t left)
 {
     TManualHyphForm form(nullptr, word, language, points, right, left);
     switch (platform::RunModal(form)) {

@@ -3,6 +3,7 @@
 // "Coupe de mots manuelle : %s": the word in large letters, the suggested breaks in red, a click
 // where to break it.
 
+#include "model/LanguageId.h"
 #include "platform/dialogs/DialogForms.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ private:
 
 class TManualHyphForm : public platform::TStdDlgForm {
 public:
-    TManualHyphForm(platform::TComponent* owner, std::u16string_view word, int32_t language,
+    TManualHyphForm(platform::TComponent* owner, std::u16string_view word, model::TLanguageId language,
                     std::vector<int32_t> points, int32_t right, int32_t left);
     ~TManualHyphForm() override;
     const char* ClassName() const override { return "TManualHyphForm"; }
@@ -63,11 +64,11 @@ public:
 private:
     void Paint();
     std::unique_ptr<THyphenationBox> m_box;
-    int32_t m_language;
+    model::TLanguageId m_language;
 };
 
 /// The position chosen (a count of leading characters), -1 for "&Pas de coupe"; false on "Annuler".
-bool AskManualHyphenation(std::u16string_view word, int32_t language, const std::vector<int32_t>& points,
-                          int32_t& position, int32_t right, int32_t left);
+bool AskManualHyphenation(std::u16string_view word, model::TLanguageId language,
+                          const std::vector<int32_t>& points, int32_t& position, int32_t right, int32_t left);
 
 } // namespace dialogs

@@ -167,15 +167,15 @@ void TThesForm::LinkClick(int32_t number1, int32_t number2)
     ShowCurrentWord();
 }
 
-std::function<void(uint16_t language)>& ThesaurusMissingHandler()
+std::function<void(model::TLanguageId language)>& ThesaurusMissingHandler()
 {
-    static std::function<void(uint16_t)> handler = [](uint16_t language) {
+    static std::function<void(model::TLanguageId)> handler = [](model::TLanguageId language) {
         // The thesauri come from the distribution's packages (French and American English): name the
         // package when it is not installed; nothing is downloaded or run.
         const std::optional<language::TSeedFile> seed =
             language::ThesaurusSeedFile(language::GetThesaurusFileName(language));
         if (seed && !platform::FileExists(seed->Source)) {
-            const std::u16string name = model::LanguageName(model::LanguageIdOf(language));
+            const std::u16string name = model::LanguageName(language);
             ShowInformation(
                 host::Utf16ToUtf8(u"Le dictionnaire des synonymes de la langue " + name) +
                 " est fourni par le paquet \"" + seed->Package +
@@ -186,17 +186,17 @@ std::function<void(uint16_t language)>& ThesaurusMissingHandler()
         }
         ShowWarningFmtW(
             "Désolé, mais le dictionnaire des synonymes n'est pas encore disponible pour la langue %s.",
-            model::LanguageName(model::LanguageIdOf(language)));
+            model::LanguageName(language));
     };
     return handler;
 }
 
-std::optional<std::u16string> ShowThesaurusDialog(const std::u16string& word, uint16_t language)
+std::optional<std::u16string> ShowThesaurusDialog(const std::u16string& word, model::TLanguageId language)
 {
     if (!language::IsThesaurusLanguage(language)) {
         ShowWarningFmtW(
             "Désolé, mais le dictionnaire des synonymes n'est pas encore disponible pour la langue %s.",
-            model::LanguageName(model::LanguageIdOf(language)));
+            model::LanguageName(language));
         return std::nullopt;
     }
     const std::u16string file = language::GetThesaurusFileName(language);
@@ -206,7 +206,7 @@ std::optional<std::u16string> ShowThesaurusDialog(const std::u16string& word, ui
         return std::nullopt;
     }
     TThesForm form(nullptr, *data, word);
-    form.SetCaption("Synonymes - " + host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(language))));
+    form.SetCaption("Synonymes - " + host::Utf16ToUtf8(model::LanguageName(language)));
     form.ShowCurrentWord();
     if (!platform::RunModalAccepted(form))
         return std::nullopt;

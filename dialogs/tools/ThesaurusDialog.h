@@ -3,6 +3,7 @@
 // The synonyms dialog ("Synonymes - %s"): meanings and synonyms of a word from the
 // language's thesaurus, walked from word to word, the chosen one inserted.
 
+#include "model/LanguageId.h"
 #include "platform/dialogs/DialogForms.h"
 
 #include <cstdint>
@@ -76,10 +77,10 @@ private:
 
 /// The synonyms of a word of a language; the word chosen, or nothing when the
 /// dialog was closed without inserting or the language has no thesaurus.
-std::optional<std::u16string> ShowThesaurusDialog(const std::u16string& word, uint16_t language);
+std::optional<std::u16string> ShowThesaurusDialog(const std::u16string& word, model::TLanguageId language);
 /// Told when a thesaurus language has no thesaurus file; by default it names the
 /// distribution's package to install, or says the language has no thesaurus yet.
 /// Stays a global: the dialog's own message, replaced only by tests; no layer above provides it.
-std::function<void(uint16_t language)>& ThesaurusMissingHandler();
+std::function<void(model::TLanguageId language)>& ThesaurusMissingHandler();
 
 } // namespace dialogs

@@ -40,7 +40,7 @@ template <typename T> T* Find(TStrLstEditForm& form, const char* name)
 
 } // namespace
 
-TTypingAssistantSwitches ReadTypingAssistantSwitches(uint16_t language)
+TTypingAssistantSwitches ReadTypingAssistantSwitches(model::TLanguageId language)
 {
     TTypingAssistantSwitches switches;
     const uint32_t flags = EditOptions().Flags;
@@ -51,7 +51,7 @@ TTypingAssistantSwitches ReadTypingAssistantSwitches(uint16_t language)
     return switches;
 }
 
-void WriteTypingAssistantSwitches(uint16_t language, const TTypingAssistantSwitches& switches)
+void WriteTypingAssistantSwitches(model::TLanguageId language, const TTypingAssistantSwitches& switches)
 {
     SetEditFlag(EditFlags::WordCompletion, switches.On);
     SetEditFlag(EditFlags::NoCollectionInEncrypted, switches.ExcludeEncrypted);
@@ -60,7 +60,7 @@ void WriteTypingAssistantSwitches(uint16_t language, const TTypingAssistantSwitc
     EditOptions().SuggAddedLength = std::clamp(switches.AddedLength, 1, 20);
 }
 
-void AddTypingAssistantPage(TStrLstEditForm& form, uint16_t language,
+void AddTypingAssistantPage(TStrLstEditForm& form, model::TLanguageId language,
                             const TSwitchOnChecking& switchOnChecking)
 {
     const TTypingAssistantSwitches switches = ReadTypingAssistantSwitches(language);
@@ -177,7 +177,7 @@ void AddTypingAssistantPage(TStrLstEditForm& form, uint16_t language,
     };
 }
 
-bool ShowTypingAssistantList(uint16_t language, const TSwitchOnChecking& switchOnChecking)
+bool ShowTypingAssistantList(model::TLanguageId language, const TSwitchOnChecking& switchOnChecking)
 {
     language::TCompletionSource* source = language::CompletionSourceFor(language);
     if (!source)
@@ -187,7 +187,7 @@ bool ShowTypingAssistantList(uint16_t language, const TSwitchOnChecking& switchO
     std::vector<std::u16string> words = language::CompletionWordTexts(lists);
     const TTypingAssistantSwitches saved = ReadTypingAssistantSwitches(language);
     TStringListSetup setup;
-    setup.Caption = u"Assistance dactylographique - " + model::LanguageName(model::LanguageIdOf(language));
+    setup.Caption = u"Assistance dactylographique - " + model::LanguageName(language);
     setup.Label = u"&Mots et expressions dactylographiés :";
     setup.HelpTopic = 20010;
     setup.MaxLength = LongestEntry;

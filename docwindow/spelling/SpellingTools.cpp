@@ -162,7 +162,7 @@ public:
     void AddAutocorrectEntry(const TCheckedWord& word, std::u16string_view replacement) override
     {
         (void)language::AutocorrectEnvironment()
-            .LangOptions(model::Raw(word.Language))
+            .LangOptions(word.Language)
             .SetReplacement(word.Text, replacement);
     }
     /// The spelling menu's word takes the language unless text is selected.

@@ -366,8 +366,8 @@ void EvaluateField(model::TField& field, TField_UpdatedValue_Info& result, TFiel
         return field.FormatNumber(ClampedNumber(n), 0);
     };
     auto date = [&](double value) {
-        return field.FormatDateTime(uint16_t(doc.LanguageAt(range.Start.Paragraph, range.Start.Offset)),
-                                    value);
+        return field.FormatDateTime(
+            model::LanguageIdOf(uint16_t(doc.LanguageAt(range.Start.Paragraph, range.Start.Offset))), value);
     };
     // Numbers and dates come with the case switch applied already.
     bool caseSwitch = true;

@@ -994,7 +994,7 @@ static bool PastesPlainText(const TPasteSession& session, const TPasteData& data
             (HasClipFormat(clipboard, ClipFormat::UnicodeText) ||
              HasClipFormat(clipboard, ClipFormat::RichText) || HasClipFormat(clipboard, ClipFormat::Html))) ||
            session.Data.Format == ClipFormat::UnicodeText ||
-           (session.Data.Format == 0 && ClassifyClipboard(clipboard) == 1);
+           (session.Data.Format == 0 && ClassifyClipboard(clipboard) == TClipboardClass::Text);
 }
 
 /// The room at the caret that pasted pictures are fitted to, then the clip decoded; rich text or
@@ -1068,15 +1068,16 @@ bool PasteData(TDoc& doc, const TPasteData& data)
             return false;
         closer.Clipboard = &clipboard;
         clip = clipboard.PastingClip();
-        const bool asFiles =
-            data.Format == ClipFormat::Files || (data.Format == 0 && ClassifyClipboard(clipboard) == 5);
+        const bool asFiles = data.Format == ClipFormat::Files ||
+                             (data.Format == 0 && ClassifyClipboard(clipboard) == TClipboardClass::Files);
         bool result = false;
         if (asFiles && !clip && !doc.GetStateFlag(TStateFlag::BatchPaste) &&
             PasteClipboardFiles(session, clipboard, result))
             return result;
     }
     session.PlainText = PastesPlainText(session, data, clip, clipboard);
-    if (data.Kind == TPasteKind::Clipboard && !clip && ClassifyClipboard(clipboard) == 0)
+    if (data.Kind == TPasteKind::Clipboard && !clip &&
+        ClassifyClipboard(clipboard) == TClipboardClass::Nothing)
         return false;
     if (!DecodePaste(session, data))
         return false;

@@ -4,6 +4,7 @@
 
 #include "editing/tables/Tables.h"
 
+#include "editing/Actions.h"
 #include "editing/EditingServices.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
@@ -89,7 +90,7 @@ static void TableCommandsShiftCells(TTableRowRecord& record, int32_t from, int32
 
 // ---- deleting
 
-void DeleteCells(TDoc& doc, int32_t mode)
+void DeleteCells(TDoc& doc, TCellDeletion how)
 {
     std::vector<TRowSpan> rows = TableRowSpans(doc, doc.Select().SelectionStartOrCaret().Paragraph);
     if (rows.empty())
@@ -99,7 +100,7 @@ void DeleteCells(TDoc& doc, int32_t mode)
         model::TStateFlagScope repairing(doc);
         repairing.Push(model::TStateFlag::RepairingTable);
         repairing.Push(model::TStateFlag::TableRepairDeletion);
-        if (mode == 3) {
+        if (how == TCellDeletion::WholeTable) {
             DeleteParagraphs(doc, tableStart, rows.back().Marker);
             model::MakePosition(std::min(tableStart, doc.ParagraphCount() - 1), 0, doc.Select().Caret);
             doc.CurrentPostActions().Caret = doc.Select().Caret;
@@ -107,7 +108,7 @@ void DeleteCells(TDoc& doc, int32_t mode)
             return;
         }
         const std::vector<size_t> touched = TableCommandsSelectedRows(doc, rows);
-        if (mode == 2) {
+        if (how == TCellDeletion::WholeRows) {
             for (auto it = touched.rbegin(); it != touched.rend(); ++it)
                 DeleteParagraphs(doc, rows[*it].First, rows[*it].Marker);
         } else {
@@ -117,7 +118,7 @@ void DeleteCells(TDoc& doc, int32_t mode)
                 const size_t row = TableCommandsRowIndex(rows, start);
                 const int32_t index = doc.CellIndexOfParagraph(start);
                 cells.emplace_back(row, index);
-                if (mode == 1) {
+                if (how == TCellDeletion::ShiftLeft) {
                     const std::vector<int32_t> covered = doc.MergedCellsBelow(start);
                     for (size_t i = 0; i < covered.size(); ++i)
                         cells.emplace_back(row + i + 1, covered[i]);
@@ -142,7 +143,7 @@ void DeleteCells(TDoc& doc, int32_t mode)
                     continue;
                 }
                 const std::vector<TDocRange> ranges = RowCellRanges(doc, rows[row]);
-                if (mode == 1) {
+                if (how == TCellDeletion::ShiftLeft) {
                     TTableRowRecord record = rows[row].Row->Record;
                     const int32_t width = record.Cells[size_t(index)].Right - CellLeft(record, index);
                     for (int32_t c = index; c + 1 < CellCountOf(record); ++c)
@@ -578,9 +579,9 @@ static bool TableCommandsShiftCellsDown(TDoc& doc)
     return true;
 }
 
-bool InsertCells(TDoc& doc, int32_t mode)
+bool InsertCells(TDoc& doc, TCellInsertion how)
 {
-    if (mode != 0)
+    if (how == TCellInsertion::ShiftDown)
         return TableCommandsShiftCellsDown(doc);
     std::vector<int32_t> starts = SelectedCellStarts(doc);
     if (starts.empty())
@@ -704,7 +705,7 @@ void TableToText(TDoc& doc, char16_t separator)
     if (rows.empty())
         return;
     std::vector<size_t> chosen;
-    if (TableSelectionKind(doc) == 2)
+    if (TableSelectionKind(doc) == TTableSelection::WholeRows)
         chosen = TableCommandsSelectedRows(doc, rows);
     if (chosen.empty())
         for (size_t r = 0; r < rows.size(); ++r)

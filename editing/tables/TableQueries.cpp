@@ -141,23 +141,24 @@ static bool TableQueriesWidenOverHidden(TDoc& doc, TDocRange& piece)
     return grew;
 }
 
-uint8_t TableSelectionKind(TDoc& doc)
+TTableSelection TableSelectionKind(TDoc& doc)
 {
     if (!doc.Select().IsSelectionInTable())
-        return 0;
+        return TTableSelection::None;
     std::vector<TTableRow*> rows;
     TDocRange table;
     if (!doc.Select().HasSelection()) {
         const TTableRow* row = doc.TableRowOf(doc.Select().Caret.Paragraph);
         if (!row || CellCountOf(row->Record) != 1)
-            return 0;
+            return TTableSelection::None;
         doc.TableRows(doc.Select().Caret.Paragraph, rows, table);
-        return rows.size() > 1 ? 2 : 3;
+        return rows.size() > 1 ? TTableSelection::WholeRows : TTableSelection::WholeTable;
     }
     model::TFragmentPtr pieces = doc.SplitFragmentByRows(doc.Select().Ranges());
     doc.TableRows(doc.Select().Ranges().GetRange(0).Start.Paragraph, rows, table);
     if (model::IsFragmentEmpty(pieces.get()))
-        return doc.Select().Ranges().GetCount() == int32_t(rows.size()) ? 3 : 2;
+        return doc.Select().Ranges().GetCount() == int32_t(rows.size()) ? TTableSelection::WholeTable
+                                                                        : TTableSelection::WholeRows;
     bool grew = false;
     for (int32_t i = 0; i < pieces->GetCount(); ++i)
         if (doc.IsInTable(pieces->GetRange(i).Start.Paragraph))
@@ -170,7 +171,7 @@ uint8_t TableSelectionKind(TDoc& doc)
     for (int32_t i = 0; i < pieces->GetCount() && wholeRows; ++i) {
         const TDocRange& piece = pieces->GetRange(i);
         if (!doc.IsInTable(piece.Start.Paragraph))
-            return 0;
+            return TTableSelection::None;
         TDocRange row;
         doc.RowRange(piece.Start.Paragraph, row);
         const int32_t beforeMarker = row.End.Paragraph - 1;
@@ -179,7 +180,7 @@ uint8_t TableSelectionKind(TDoc& doc)
         touched.insert(row.Start.Paragraph);
     }
     if (wholeRows)
-        return touched.size() == rows.size() ? 3 : 2;
+        return touched.size() == rows.size() ? TTableSelection::WholeTable : TTableSelection::WholeRows;
 
     std::set<int32_t> selected;
     if (TableQueriesWholeParagraphs(doc, *pieces, selected)) {
@@ -211,16 +212,16 @@ uint8_t TableSelectionKind(TDoc& doc)
             cut = !TableQueriesWholeParagraphs(doc, *cells, band);
         }
         if (!cut && band == selected)
-            return 1;
+            return TTableSelection::CellBlock;
     }
     if (doc.IsCellSelection(doc.Select().Ranges()) && doc.Select().Ranges().GetCount() == 1) {
         const TDocRange& range = doc.Select().Ranges().GetRange(0);
         const TTableRow* row = doc.TableRowOf(range.Start.Paragraph);
         if (row && CellCountOf(row->Record) == 1 &&
             doc.InSameCell(range.Start.Paragraph, range.End.Paragraph))
-            return 2;
+            return TTableSelection::WholeRows;
     }
-    return 0;
+    return TTableSelection::None;
 }
 
 model::TFragmentPtr MergeableCells(TDoc& doc, const TDocRange& table)

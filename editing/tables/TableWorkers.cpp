@@ -63,7 +63,7 @@ void actions::DeleteCells(TDoc& doc, TCellDeletion how)
 {
     TEditActionScope action(doc, TEditAction::DeleteCells);
     if (uint8_t(how) <= uint8_t(TCellDeletion::WholeTable))
-        editing::DeleteCells(doc, int32_t(how));
+        editing::DeleteCells(doc, how);
 }
 
 void actions::EqualizeRowHeights(TDoc& doc)
@@ -112,7 +112,7 @@ bool actions::InsertCells(TDoc& doc, TCellInsertion how)
 {
     TEditActionScope action(doc, TEditAction::InsertCells);
     return uint8_t(how) <= uint8_t(TCellInsertion::ShiftDown) &&
-           action.Result(editing::InsertCells(doc, int32_t(how))) != 0;
+           action.Result(editing::InsertCells(doc, how)) != 0;
 }
 
 void actions::AlignWithTableAbove(TDoc& doc, int32_t paragraph)

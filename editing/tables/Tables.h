@@ -24,6 +24,9 @@ struct TParFormat;
 
 namespace editing {
 
+enum class TCellDeletion : uint8_t;
+enum class TCellInsertion : uint8_t;
+
 /// The refusal every widening of a row past 63 cells shows.
 extern const std::u16string_view ColumnLimitMessage;
 /// Tables hold no tables.
@@ -59,8 +62,10 @@ std::vector<int32_t> CollectColumnEdges(model::TDoc& doc, int32_t paragraph,
 /// edges snap, merge flags, borders and header rows are made consistent.
 /// True when rows were deleted. Does nothing while a repair is under way.
 bool NormaliseTables(model::TDoc& doc, int32_t paragraph);
-/// The selection in a table: 0 none, 1 block of cells, 2 whole rows, 3 whole table.
-uint8_t TableSelectionKind(model::TDoc& doc);
+/// What a selection in a table covers (a deletion of whole rows or of the whole table takes the
+/// same values).
+enum class TTableSelection : uint8_t { None = 0, CellBlock = 1, WholeRows = 2, WholeTable = 3 };
+TTableSelection TableSelectionKind(model::TDoc& doc);
 /// No row index limit for CellsInColumnBand.
 constexpr int32_t AnyRow = int32_t(0x80000000);
 /// The cells of the rows of `rows` (row indices firstRow..lastRow unless
@@ -155,10 +160,8 @@ void SplitTable(model::TDoc& doc);
 /// Splits the table above the paragraph's row with an empty ordinary
 /// paragraph; the range of that paragraph (empty when nothing was split).
 model::TDocRange SplitTableAt(model::TDoc& doc, int32_t paragraph);
-/// 0 shift up, 1 shift left, 2 whole rows, 3 whole table.
-void DeleteCells(model::TDoc& doc, int32_t mode);
-/// 0 shift right, 1 shift down.
-bool InsertCells(model::TDoc& doc, int32_t mode);
+void DeleteCells(model::TDoc& doc, TCellDeletion how);
+bool InsertCells(model::TDoc& doc, TCellInsertion how);
 void InsertRows(model::TDoc& doc, bool above);
 /// `cells` limits the rows to those of the given cells; with `checkOnly` only
 /// the column limit is checked. False when the limit refuses.

@@ -47,9 +47,9 @@ constexpr int32_t CapitalVirtualKey = 0x14;
 
 class TProgramEnvironment final : public TAutocorrectEnvironment {
 public:
-    TAutocorrectLangOptions& LangOptions(uint32_t language) override
+    TAutocorrectLangOptions& LangOptions(model::TLanguageId language) override
     {
-        return Manager().GetLangOptions(int32_t(language));
+        return Manager().GetLangOptions(int32_t(model::Raw(language)));
     }
     TAutocorrectManager& Manager()
     {
@@ -58,11 +58,10 @@ public:
         return *m_manager;
     }
     uint32_t Switches() override { return uint32_t(platform::GetOptionsHolder().Autocorrect.Flags); }
-    bool IsSpelledCorrectly(std::u16string_view word, uint32_t language) override
+    bool IsSpelledCorrectly(std::u16string_view word, model::TLanguageId language) override
     {
-        const model::TLanguageId id = model::LanguageIdOf(language);
-        TSpellchecker* checker = GetSpellcheckManager().GetChecker(id, true);
-        return checker && checker->CheckWord(word, true, nullptr, id) == CheckResult::Correct;
+        TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
+        return checker && checker->CheckWord(word, true, nullptr, language) == CheckResult::Correct;
     }
     bool CapsLockOn() override
     {
@@ -173,7 +172,7 @@ private:
 
 class TEngine {
 public:
-    TEngine(model::TDoc& doc, model::TDocPosition& position, uint32_t language, int32_t mode)
+    TEngine(model::TDoc& doc, model::TDocPosition& position, model::TLanguageId language, int32_t mode)
         : m_doc(doc), m_pos(position), m_language(language), m_mode(mode), m_env(AutocorrectEnvironment()),
           m_options(m_env.LangOptions(language)), m_report(AutocorrectReport())
     {
@@ -1286,7 +1285,7 @@ private:
 
     model::TDoc& m_doc;
     model::TDocPosition& m_pos;
-    uint32_t m_language;
+    model::TLanguageId m_language;
     int32_t m_mode;
     TAutocorrectEnvironment& m_env;
     TAutocorrectLangOptions& m_options;
@@ -1296,12 +1295,12 @@ private:
     mutable int32_t m_textParagraph = -1;
 };
 
-uint32_t LanguageOfTyping(model::TDoc& doc, const model::TDocPosition& position)
+model::TLanguageId LanguageOfTyping(model::TDoc& doc, const model::TDocPosition& position)
 {
     const int32_t language = doc.Select().TypingFormat[model::CharAttr::Language];
     if (language > 0 && language != model::Unset)
-        return uint32_t(language);
-    return doc.LanguageAt(position.Paragraph, std::max(0, position.Offset - 1));
+        return model::LanguageIdOf(uint32_t(language));
+    return model::LanguageIdOf(doc.LanguageAt(position.Paragraph, std::max(0, position.Offset - 1)));
 }
 
 } // namespace
@@ -1325,7 +1324,7 @@ model::TLanguageFacts& AutocorrectLanguageFacts()
 {
     class TFacts final : public model::TLanguageFacts {
     public:
-        bool IsAutocorrectException(uint32_t language, std::u16string_view word) override
+        bool IsAutocorrectException(model::TLanguageId language, std::u16string_view word) override
         {
             return AutocorrectEnvironment().LangOptions(language).CapSentEx.Find(word) >= 0;
         }
@@ -1365,8 +1364,8 @@ uint32_t TypedRuleSet(char16_t typed)
     return rules;
 }
 
-bool AutocorrectAtCaret(model::TDoc& doc, model::TDocPosition& position, uint32_t rules, uint32_t language,
-                        int32_t mode)
+bool AutocorrectAtCaret(model::TDoc& doc, model::TDocPosition& position, uint32_t rules,
+                        model::TLanguageId language, int32_t mode)
 {
     TEngine engine(doc, position, language, mode);
     return engine.Run(rules);
@@ -1386,7 +1385,7 @@ bool AutocorrectTyped(model::TDoc& doc, char16_t typed)
     const int32_t paragraphsBefore = doc.ParagraphCount();
     const uint32_t rules = TypedRuleSet(typed);
     const model::TCharFormat typingFormat = doc.Select().TypingFormat;
-    const uint32_t language = LanguageOfTyping(doc, position);
+    const model::TLanguageId language = LanguageOfTyping(doc, position);
     bool changed = false;
     {
         editing::TEditActionScope action(doc, editing::TEditAction::AutocorrectTyped);
@@ -1452,7 +1451,8 @@ bool AutocorrectAt(model::TDoc& doc, const model::TDocPosition& position, TAutoc
     bool changed = false;
     {
         editing::TEditActionScope action(doc, editing::TEditAction::AutocorrectAt);
-        changed = AutocorrectAtCaret(doc, at, RuleBit(rule), doc.LanguageAt(at.Paragraph, at.Offset),
+        changed = AutocorrectAtCaret(doc, at, RuleBit(rule),
+                                     model::LanguageIdOf(doc.LanguageAt(at.Paragraph, at.Offset)),
                                      AutocorrectMode::AtPosition);
         if (changed) {
             doc.CurrentPostActions().Caret = at;

@@ -4,6 +4,7 @@
 // character or at a position, each through the editing operations of the edit
 // action that calls it, and the typed-character worker that opens that action.
 
+#include "model/LanguageId.h"
 #include "model/TDocPosition.h"
 
 #include <array>
@@ -102,12 +103,12 @@ struct TAutocorrectReport {
 class TAutocorrectEnvironment {
 public:
     virtual ~TAutocorrectEnvironment();
-    /// The options of a language (primary id or full language id).
-    virtual TAutocorrectLangOptions& LangOptions(uint32_t language) = 0;
+    /// The options of a language (those of its primary language).
+    virtual TAutocorrectLangOptions& LangOptions(model::TLanguageId language) = 0;
     /// AutocorrectSwitch bits.
     virtual uint32_t Switches() = 0;
     /// The spell checker of the language accepts the word; false without one.
-    virtual bool IsSpelledCorrectly(std::u16string_view word, uint32_t language) = 0;
+    virtual bool IsSpelledCorrectly(std::u16string_view word, model::TLanguageId language) = 0;
     virtual bool CapsLockOn() = 0;
     virtual void ClearCapsLock() = 0;
 };
@@ -144,8 +145,8 @@ uint32_t TypedRuleSet(char16_t typed);
 /// Tries the rules of the set at a position of a paragraph, in their order,
 /// inside the edit action that is open. `position` moves with the text
 /// inserted or removed before it. True when something changed.
-bool AutocorrectAtCaret(model::TDoc& doc, model::TDocPosition& position, uint32_t rules, uint32_t language,
-                        int32_t mode);
+bool AutocorrectAtCaret(model::TDoc& doc, model::TDocPosition& position, uint32_t rules,
+                        model::TLanguageId language, int32_t mode);
 
 /// After a typed character at the caret: the corrections run in their own edit
 /// action, so that one undo takes them back and leaves the typed text. True

@@ -35,7 +35,7 @@ public:
     /// Shows the question while the change stands in the document and waits for the answer.
     /// `exceptionWord` is what the exceptions button would add (empty: no button).
     virtual TAutocorrectAnswer Ask(const std::u16string& question, const std::u16string& exceptionWord,
-                                   uint32_t language) = 0;
+                                   model::TLanguageId language) = 0;
     /// Between paragraphs once a question was asked: an answer given meanwhile (Cancel stops the
     /// run), None when there is none.
     virtual TAutocorrectAnswer Poll() = 0;

@@ -312,18 +312,18 @@ static std::u16string LowerWord(std::u16string_view word)
 /// Stems made by taking an ending off, and the forms with an ending put on a stem: what a word in no
 /// group is related to. Forms shorter than 4 characters and words of the built-in groups (which
 /// have their own forms) are left out.
-static void AddInflectedForms(const std::u16string& lower, uint32_t language, const TOverusedLangData& data,
-                              std::vector<std::u16string>& out)
+static void AddInflectedForms(const std::u16string& lower, model::TLanguageId language,
+                              const TOverusedLangData& data, std::vector<std::u16string>& out)
 {
     std::vector<std::u16string> forms;
     const auto stem = [&](std::u16string_view ending) {
         if (lower.size() > ending.size() + 2 && std::u16string_view(lower).ends_with(ending))
             forms.push_back(lower.substr(0, lower.size() - ending.size()));
     };
-    if ((language & 0x3FF) == 12) {
+    if (model::PrimaryLanguage(language) == 12) {
         stem(u"s");
         forms.push_back(lower + u"s");
-    } else if ((language & 0x3FF) == 9) {
+    } else if (model::PrimaryLanguage(language) == 9) {
         for (std::u16string_view ending : {u"s", u"es", u"ed", u"ing", u"'s", u"ly", u"er", u"ers"})
             stem(ending);
         for (std::u16string_view ending : {u"s", u"es", u"ed", u"ing"})
@@ -337,11 +337,11 @@ static void AddInflectedForms(const std::u16string& lower, uint32_t language, co
     }
 }
 
-std::vector<std::u16string> RelatedWordForms(std::u16string_view word, uint32_t language)
+std::vector<std::u16string> RelatedWordForms(std::u16string_view word, model::TLanguageId language)
 {
     const std::u16string lower = LowerWord(word);
     std::vector<std::u16string> out{lower};
-    TOverusedLangData& data = GetOverusedWords().GetLangData(int32_t(language & 0x3FF));
+    TOverusedLangData& data = GetOverusedWords().GetLangData(int32_t(model::PrimaryLanguage(language)));
     const std::string utf8 = host::Utf16ToUtf8(lower);
     std::vector<std::pair<std::string, int32_t>> related;
     TOverusedLangData::AddRelatedWords(utf8, 0, related, data.CustomInflectedIndex, data.CustomInflected);

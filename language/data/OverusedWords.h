@@ -5,6 +5,7 @@
 // settings as one compressed blob.
 
 #include "host/base/TResult.h"
+#include "model/LanguageId.h"
 
 #include <cstdint>
 #include <functional>
@@ -99,6 +100,6 @@ bool OverusedWordsInUse();
 /// The forms of a word (in lower case, itself among them) that completion takes for one word: its
 /// group in the user's inflected forms, then in the built-in ones; a word in neither gets the forms
 /// its endings give (a plural "s" in French; the usual English endings).
-std::vector<std::u16string> RelatedWordForms(std::u16string_view word, uint32_t language);
+std::vector<std::u16string> RelatedWordForms(std::u16string_view word, model::TLanguageId language);
 
 } // namespace language

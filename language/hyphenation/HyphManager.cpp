@@ -233,23 +233,22 @@ TLangHyphData& THyphManager::Make(uint16_t key, bool withPatterns)
     return *m_languages.back();
 }
 
-TLangHyphData& THyphManager::GetLangData(uint16_t languageId)
+TLangHyphData& THyphManager::GetLangData(model::TLanguageId language)
 {
     // Line fitting asks once a line, nearly always for the language it asked for last.
-    if (m_last && languageId == m_lastId)
+    if (m_last && language == m_lastId)
         return *m_last;
-    const uint16_t key = uint16_t(model::Raw(CheckerLanguageKey(model::LanguageIdOf(languageId))));
+    const uint16_t key = uint16_t(model::Raw(CheckerLanguageKey(language)));
     for (size_t i = m_languages.size(); i-- > 0;)
         if (m_languages[i]->Lang() == key) {
-            m_lastId = languageId;
+            m_lastId = language;
             m_last = m_languages[i].get();
             return *m_last;
         }
-    if (SupportedLanguageIndex(model::LanguageIdOf(languageId)) < 0) {
+    if (SupportedLanguageIndex(language) < 0) {
         platform::QueueMessageBox(host::Utf16ToUtf8(u"Désolé, mais le module de Corvalen pour la coupe de "
                                                     u"mots ne prend pas encore en charge le \"" +
-                                                    model::LanguageName(model::LanguageIdOf(languageId)) +
-                                                    u"\"."),
+                                                    model::LanguageName(language) + u"\"."),
                                   platform::TMessageKind::Information, platform::MessageButtons::Ok, 21);
         return Make(key, false);
     }

@@ -96,10 +96,10 @@ public:
 
     /// The data of a language, made on first request; never null. Languages share
     /// the data of their checker's key (French of Canada that of 1036).
-    TLangHyphData& GetLangData(uint16_t languageId);
-    const layout::TLangHyphData& LanguageData(uint16_t languageId) override
+    TLangHyphData& GetLangData(model::TLanguageId language);
+    const layout::TLangHyphData& LanguageData(model::TLanguageId language) override
     {
-        return GetLangData(languageId);
+        return GetLangData(language);
     }
 
     /// The languages made so far.
@@ -115,7 +115,7 @@ private:
     THyphFiles& m_files;
     std::vector<std::unique_ptr<TLangHyphData>> m_languages;
     /// The language last asked for and its data (the data never move or go).
-    uint16_t m_lastId = 0;
+    model::TLanguageId m_lastId{};
     TLangHyphData* m_last = nullptr;
 };
 

@@ -36,9 +36,9 @@ std::map<std::string, std::unique_ptr<TCompletionSource>>& Sources()
     return sources;
 }
 
-std::function<TCompletionSource*(uint32_t)>& Finder()
+std::function<TCompletionSource*(model::TLanguageId)>& Finder()
 {
-    static std::function<TCompletionSource*(uint32_t)> finder;
+    static std::function<TCompletionSource*(model::TLanguageId)> finder;
     return finder;
 }
 
@@ -136,13 +136,13 @@ std::string CompletionCachePath(std::u16string_view descriptionPath)
     return path + ".cache";
 }
 
-TCompletionSource* CompletionSourceFor(uint32_t language)
+TCompletionSource* CompletionSourceFor(model::TLanguageId language)
 {
     if (Finder())
         return Finder()(language);
     if (!HasSpellcheckManager())
         return nullptr;
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
     return checker ? CompletionSourceOf(checker->DescriptionPath()) : nullptr;
 }
 
@@ -162,31 +162,31 @@ void ForgetCompletionSource(std::u16string_view descriptionPath)
     Sources().erase(CompletionCachePath(descriptionPath));
 }
 
-void SetCompletionSourceFinder(std::function<TCompletionSource*(uint32_t)> finder)
+void SetCompletionSourceFinder(std::function<TCompletionSource*(model::TLanguageId)> finder)
 {
     Finder() = std::move(finder);
 }
 
-bool CollectsTypedWords(uint32_t language)
+bool CollectsTypedWords(model::TLanguageId language)
 {
     if (!HasSpellcheckManager())
         return true;
-    const TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), false);
+    const TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, false);
     return !checker || checker->CollectsWords();
 }
 
-bool SetCollectsTypedWords(uint32_t language, bool collects)
+bool SetCollectsTypedWords(model::TLanguageId language, bool collects)
 {
     if (!HasSpellcheckManager())
         return false;
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
     if (!checker)
         return false;
     checker->SetCollectsWords(collects);
     return true;
 }
 
-bool AddCompletionWords(uint32_t language, const std::vector<std::u16string>& texts)
+bool AddCompletionWords(model::TLanguageId language, const std::vector<std::u16string>& texts)
 {
     TCompletionSource* source = CompletionSourceFor(language);
     if (!source)
@@ -228,7 +228,8 @@ TDocCompletion FindDocCompletions(model::TDoc& doc, bool overtype)
     // Inside a word nothing is offered: the caret must end the word.
     if (size_t(caret.Offset) < text.size() && IsCompletionWordChar(text[size_t(caret.Offset)]))
         return found;
-    const uint32_t language = doc.LanguageAt(caret.Paragraph, caret.Offset - 1);
+    const model::TLanguageId language =
+        model::LanguageIdOf(doc.LanguageAt(caret.Paragraph, caret.Offset - 1));
     TCompletionSource* source = CompletionSourceFor(language);
     if (!source || source->IsLoading())
         return found;
@@ -250,7 +251,7 @@ TDocCompletion FindDocCompletions(model::TDoc& doc, bool overtype)
         completion.RelatedForms = [language](std::u16string_view word) {
             return RelatedWordForms(word, language);
         };
-        if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::LanguageIdOf(language), true))
+        if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true))
             completion.CaseForm = [checker](std::u16string_view word) {
                 return checker->GetCaseForm(word);
             };
@@ -304,7 +305,7 @@ void CollectTypedWord(model::TDoc& doc)
     const std::u16string_view word = std::u16string_view(text).substr(start, end - start);
     if (word.size() < 3)
         return;
-    const uint32_t language = doc.LanguageAt(caret.Paragraph, int32_t(start));
+    const model::TLanguageId language = model::LanguageIdOf(doc.LanguageAt(caret.Paragraph, int32_t(start)));
     // A word typed while the cache is still read is not worth holding the typing for.
     TCompletionSource* source = CompletionSourceFor(language);
     if (!source || source->IsLoading() || !CollectsTypedWords(language))

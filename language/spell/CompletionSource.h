@@ -6,6 +6,7 @@
 // and their insertion.
 
 #include "language/spell/WordCompletion.h"
+#include "model/LanguageId.h"
 
 #include <atomic>
 #include <cstdint>
@@ -61,22 +62,22 @@ std::string CompletionCachePath(std::u16string_view descriptionPath);
 
 /// The source of a language's checker, made (and its cache read) on first use; nullptr when
 /// the language has no checker.
-TCompletionSource* CompletionSourceFor(uint32_t language);
+TCompletionSource* CompletionSourceFor(model::TLanguageId language);
 /// The source of the checker of a description, made (and its cache read) on first use.
 TCompletionSource* CompletionSourceOf(std::u16string_view descriptionPath);
 /// Drops the lists of the checker of a description without writing them (its checker is
 /// uninstalled: its cache file is gone and must stay so).
 void ForgetCompletionSource(std::u16string_view descriptionPath);
 /// Tests give their own sources by language; an empty function restores the checkers'.
-void SetCompletionSourceFinder(std::function<TCompletionSource*(uint32_t language)> finder);
+void SetCompletionSourceFinder(std::function<TCompletionSource*(model::TLanguageId language)> finder);
 /// Words and expressions the user gives for completion in a language ("Ajouter à l'assistance
 /// dactylographique"): each counts once more; false when the language has no checker.
-bool AddCompletionWords(uint32_t language, const std::vector<std::u16string>& texts);
+bool AddCompletionWords(model::TLanguageId language, const std::vector<std::u16string>& texts);
 
 /// Whether words typed in a language are collected (its checker's switch); true without a checker.
-bool CollectsTypedWords(uint32_t language);
+bool CollectsTypedWords(model::TLanguageId language);
 /// Sets that switch; false when the language has no checker.
-bool SetCollectsTypedWords(uint32_t language, bool collects);
+bool SetCollectsTypedWords(model::TLanguageId language, bool collects);
 
 /// Writes every source's cache (the program's end).
 void SaveCompletionSources();
@@ -90,7 +91,7 @@ struct TDocCompletion {
     /// The typed text the candidates complete: from here to the caret.
     int32_t PrefixStart = 0;
     int32_t PrefixEnd = 0;
-    uint32_t Language = 0;
+    model::TLanguageId Language{};
 };
 
 /// The candidates at the caret: none with a selection, in overwrite mode, when completion is

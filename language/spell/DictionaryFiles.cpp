@@ -175,10 +175,10 @@ TSpellBackup& SpellBackup()
     return backup;
 }
 
-std::function<std::u16string(uint32_t language)>& ThesaurusFileOf()
+std::function<std::u16string(model::TLanguageId language)>& ThesaurusFileOf()
 {
-    static std::function<std::u16string(uint32_t)> namer = [](uint32_t language) {
-        return GetThesaurusFileName(uint16_t(language));
+    static std::function<std::u16string(model::TLanguageId)> namer = [](model::TLanguageId language) {
+        return GetThesaurusFileName(language);
     };
     return namer;
 }
@@ -202,7 +202,7 @@ std::vector<std::u16string> CheckerFiles(TSpellcheckManager& manager, size_t ind
         AddOnce(files, checker.EditableLexicons()[i].Path);
     AddOnce(files, checker.CachePath());
     AddOnce(files, WithExtension(checker.DescriptionPath(), u".hyph"));
-    AddOnce(files, ThesaurusFileOf()(model::Raw(checker.Language())));
+    AddOnce(files, ThesaurusFileOf()(checker.Language()));
     return files;
 }
 
@@ -231,12 +231,12 @@ std::vector<std::u16string> UninstallFiles(TSpellcheckManager& manager, size_t i
     AddOnce(files, checker.CachePath());
     AddOnce(files, WithExtension(checker.DescriptionPath(), u".hyph"));
     if (checker.DescriptionLoaded()) {
-        const std::u16string thesaurus = ThesaurusFileOf()(model::Raw(checker.Language()));
+        const std::u16string thesaurus = ThesaurusFileOf()(checker.Language());
         bool shared = false;
         const auto& checkers = manager.Checkers();
         for (size_t i = 0; i < checkers.size() && !thesaurus.empty() && !shared; ++i)
             if (i != index && checkers[i]->DescriptionLoaded())
-                shared = SameFileName(ThesaurusFileOf()(model::Raw(checkers[i]->Language())), thesaurus);
+                shared = SameFileName(ThesaurusFileOf()(checkers[i]->Language()), thesaurus);
         if (!shared)
             AddOnce(files, thesaurus);
     }

@@ -5,6 +5,7 @@
 // given.
 
 #include "host/base/TResult.h"
+#include "model/LanguageId.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +64,7 @@ TSpellBackup& SpellBackup();
 
 /// The thesaurus file of a language (the thesaurus module's by default; tests give their own).
 /// Stays a global: this library's own file naming, replaced only by tests; no layer above provides it.
-std::function<std::u16string(uint32_t language)>& ThesaurusFileOf();
+std::function<std::u16string(model::TLanguageId language)>& ThesaurusFileOf();
 
 /// The files of the checker at an index, each once, in the order the backup takes them: the
 /// description, the main dictionaries (an engine's with its affix file), the personal ones, the

@@ -42,9 +42,9 @@ const std::vector<std::u16string>& EnglishWords()
 
 } // namespace
 
-bool IsPriorityWord(uint32_t checkerLanguage, std::u16string_view word)
+bool IsPriorityWord(model::TLanguageId checkerLanguage, std::u16string_view word)
 {
-    if ((checkerLanguage & 0x3FF) != 9 || word.empty())
+    if (model::PrimaryLanguage(checkerLanguage) != 9 || word.empty())
         return false;
     const std::vector<std::u16string>& words = EnglishWords();
     return std::binary_search(words.begin(), words.end(), Lower(word));

@@ -65,15 +65,15 @@ void AppendLe32(std::string& out, uint32_t v)
         out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
-uint16_t CodePageOf(uint32_t language)
+uint16_t CodePageOf(model::TLanguageId language)
 {
-    const uint16_t codePage = host::AnsiCodePageOf(uint16_t(language));
+    const uint16_t codePage = host::AnsiCodePageOf(uint16_t(model::Raw(language)));
     return codePage ? codePage : 1252;
 }
 
-int CompareIgnoringCase(std::u16string_view a, std::u16string_view b, uint32_t language)
+int CompareIgnoringCase(std::u16string_view a, std::u16string_view b, model::TLanguageId language)
 {
-    return host::CompareLanguageText(a, b, uint16_t(language), host::TCaseRule::Ignore);
+    return host::CompareLanguageText(a, b, uint16_t(model::Raw(language)), host::TCaseRule::Ignore);
 }
 
 } // namespace
@@ -103,8 +103,8 @@ host::TResult<std::unique_ptr<TSpellcheckLexicon>> TSpellcheckLexicon::ReadCompr
         auto lexicon = std::unique_ptr<TSpellcheckLexicon>(new TSpellcheckLexicon());
         lexicon->m_kind = TLexiconKind::Compressed;
         lexicon->m_collation = collation;
-        lexicon->m_language = uint16_t(collation);
-        lexicon->m_codePage = CodePageOf(collation);
+        lexicon->m_language = model::LanguageIdOf(uint16_t(collation));
+        lexicon->m_codePage = CodePageOf(model::LanguageIdOf(collation));
         lexicon->m_hasReplacements = replacements;
         lexicon->m_firstIndex.fill(-1);
         lexicon->m_lastIndex.fill(-1);
@@ -185,8 +185,8 @@ host::TResult<std::unique_ptr<TSpellcheckLexicon>> TSpellcheckLexicon::ReadCompr
     }
 }
 
-std::unique_ptr<TSpellcheckLexicon> TSpellcheckLexicon::ReadWordList(std::string_view bytes,
-                                                                     uint16_t codePage, uint16_t language)
+std::unique_ptr<TSpellcheckLexicon>
+TSpellcheckLexicon::ReadWordList(std::string_view bytes, uint16_t codePage, model::TLanguageId language)
 {
     auto lexicon = MakeWordList(language);
     std::u16string text;
@@ -214,7 +214,7 @@ std::unique_ptr<TSpellcheckLexicon> TSpellcheckLexicon::ReadWordList(std::string
     return lexicon;
 }
 
-std::unique_ptr<TSpellcheckLexicon> TSpellcheckLexicon::MakeWordList(uint16_t language)
+std::unique_ptr<TSpellcheckLexicon> TSpellcheckLexicon::MakeWordList(model::TLanguageId language)
 {
     auto lexicon = std::unique_ptr<TSpellcheckLexicon>(new TSpellcheckLexicon());
     lexicon->m_kind = TLexiconKind::WordList;
@@ -232,7 +232,7 @@ std::unique_ptr<TSpellcheckLexicon> TSpellcheckLexicon::MakeEnginePlaceholder()
 
 void TSpellcheckLexicon::SortWords()
 {
-    const uint32_t language = m_language;
+    const model::TLanguageId language = m_language;
     std::stable_sort(m_words.begin(), m_words.end(),
                      [language](const std::u16string& a, const std::u16string& b) {
                          return CompareIgnoringCase(a, b, language) < 0;
@@ -241,7 +241,7 @@ void TSpellcheckLexicon::SortWords()
 
 void TSpellcheckLexicon::AddWord(std::u16string_view word)
 {
-    const uint32_t language = m_language;
+    const model::TLanguageId language = m_language;
     auto at = std::upper_bound(m_words.begin(), m_words.end(), word,
                                [language](std::u16string_view w, const std::u16string& entry) {
                                    return CompareIgnoringCase(w, entry, language) < 0;
@@ -290,7 +290,7 @@ std::vector<TLexiconMatch> TSpellcheckLexicon::FindAll(std::u16string_view word)
         return FindCompressed(word);
     if (m_kind != TLexiconKind::WordList)
         return out;
-    const uint32_t language = m_language;
+    const model::TLanguageId language = m_language;
     auto first = std::lower_bound(m_words.begin(), m_words.end(), word,
                                   [language](const std::u16string& entry, std::u16string_view w) {
                                       return CompareIgnoringCase(entry, w, language) < 0;
@@ -346,7 +346,8 @@ std::vector<TLexiconMatch> TSpellcheckLexicon::FindCompressed(std::u16string_vie
     int32_t hit = -1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        const int c = CompareIgnoringCase(CompressedWord(uint32_t(mid)), word, m_collation);
+        const int c =
+            CompareIgnoringCase(CompressedWord(uint32_t(mid)), word, model::LanguageIdOf(m_collation));
         if (c == 0) {
             hit = mid;
             break;
@@ -359,15 +360,18 @@ std::vector<TLexiconMatch> TSpellcheckLexicon::FindCompressed(std::u16string_vie
     if (hit < 0)
         return out;
     int32_t from = hit;
-    while (from > lo0 && CompareIgnoringCase(CompressedWord(uint32_t(from - 1)), word, m_collation) == 0)
+    while (from > lo0 && CompareIgnoringCase(CompressedWord(uint32_t(from - 1)), word,
+                                             model::LanguageIdOf(m_collation)) == 0)
         --from;
-    for (int32_t i = from;
-         i <= hi0 && CompareIgnoringCase(CompressedWord(uint32_t(i)), word, m_collation) == 0; ++i)
+    for (int32_t i = from; i <= hi0 && CompareIgnoringCase(CompressedWord(uint32_t(i)), word,
+                                                           model::LanguageIdOf(m_collation)) == 0;
+         ++i)
         out.push_back(MatchAt(uint32_t(i)));
     return out;
 }
 
-std::string MakeLexiconFromLists(const std::vector<std::string>& lists, uint32_t language, size_t* dropped)
+std::string MakeLexiconFromLists(const std::vector<std::string>& lists, model::TLanguageId language,
+                                 size_t* dropped)
 {
     const uint16_t codePage = CodePageOf(language);
     std::vector<std::u16string> words;
@@ -396,7 +400,7 @@ std::string MakeLexiconFromLists(const std::vector<std::string>& lists, uint32_t
     }
     if (dropped)
         *dropped = lost;
-    return WriteCompressedLexicon(std::move(words), language, false);
+    return WriteCompressedLexicon(std::move(words), model::Raw(language), false);
 }
 
 std::string WriteCompressedLexicon(std::vector<std::u16string> words, uint32_t collation, bool replacements)
@@ -405,9 +409,9 @@ std::string WriteCompressedLexicon(std::vector<std::u16string> words, uint32_t c
                      [collation](const std::u16string& a, const std::u16string& b) {
                          const std::u16string_view wa = std::u16string_view(a).substr(0, a.find(u'\t'));
                          const std::u16string_view wb = std::u16string_view(b).substr(0, b.find(u'\t'));
-                         return CompareIgnoringCase(wa, wb, collation) < 0;
+                         return CompareIgnoringCase(wa, wb, model::LanguageIdOf(collation)) < 0;
                      });
-    const uint16_t codePage = CodePageOf(collation);
+    const uint16_t codePage = CodePageOf(model::LanguageIdOf(collation));
     const TCaseTable cases(codePage);
     std::string body;
     std::string previous;

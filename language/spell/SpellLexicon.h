@@ -4,6 +4,7 @@
 // stand-in for the system engine's dictionary.
 
 #include "host/base/TResult.h"
+#include "model/LanguageId.h"
 
 #include <array>
 #include <cstdint>
@@ -35,8 +36,8 @@ public:
     /// A word list from a file's bytes: UTF-8 after a byte-order mark, else the code page.
     /// Empty lines and comments ("#", ";") are dropped, which marks the list modified.
     static std::unique_ptr<TSpellcheckLexicon> ReadWordList(std::string_view bytes, uint16_t codePage,
-                                                            uint16_t language);
-    static std::unique_ptr<TSpellcheckLexicon> MakeWordList(uint16_t language);
+                                                            model::TLanguageId language);
+    static std::unique_ptr<TSpellcheckLexicon> MakeWordList(model::TLanguageId language);
     static std::unique_ptr<TSpellcheckLexicon> MakeEnginePlaceholder();
 
     TLexiconKind Kind() const { return m_kind; }
@@ -84,7 +85,7 @@ private:
     TLexiconKind m_kind = TLexiconKind::WordList;
     std::u16string m_path;
     bool m_modified = false;
-    uint16_t m_language = 0;
+    model::TLanguageId m_language{};
     std::vector<std::u16string> m_words;
 
     uint32_t m_collation = 0;
@@ -99,7 +100,7 @@ private:
 /// A ".zlx" lexicon of the words of plain lists (UTF-8, one word a line; empty lines and lines
 /// starting with '#' left out) for a language: words its code page cannot hold are left out and
 /// counted in `dropped`.
-std::string MakeLexiconFromLists(const std::vector<std::string>& lists, uint32_t language,
+std::string MakeLexiconFromLists(const std::vector<std::string>& lists, model::TLanguageId language,
                                  size_t* dropped = nullptr);
 
 /// Compresses a word list into the ".zlx" form (words sorted here); for the lexicon tools and tests.

@@ -480,9 +480,7 @@ bool IsOrdinal(std::u16string_view word, model::TLanguageId language)
                           std::u16string_view(u"IVXLCDM").find(word[0]) != std::u16string_view::npos))
         return false;
     int32_t suffixStart = 0, suffixLength = 0;
-    return AutocorrectEnvironment()
-               .LangOptions(model::Raw(language))
-               .MatchOrdinal(word, suffixStart, suffixLength) &&
+    return AutocorrectEnvironment().LangOptions(language).MatchOrdinal(word, suffixStart, suffixLength) &&
            suffixLength > 0;
 }
 

@@ -423,7 +423,7 @@ private:
                 // misspelling is corrected at once.
                 if (AutocorrectEnvironment().Switches() & AutocorrectSwitch::Splchk)
                     (void)AutocorrectEnvironment()
-                        .LangOptions(model::Raw(word.Language))
+                        .LangOptions(word.Language)
                         .SetReplacement(NormalizeWordW(word.Word), answer.Replacement);
                 return Replace(paragraph, found, answer.Replacement, beforeCaret);
             case TSpellRunChoice::Replace:

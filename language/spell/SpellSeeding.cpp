@@ -62,9 +62,11 @@ constexpr std::string_view SeededWithEngine = "1";
 constexpr std::string_view SeededWithLexicons = "2";
 
 /// The lexicon file of an English variant besides the common "english.zlx" ("" for another language).
-std::u16string_view VariantLexicon(uint32_t language)
+std::u16string_view VariantLexicon(model::TLanguageId language)
 {
-    return language == 1033 ? u"us.zlx" : language == 2057 ? u"uk.zlx" : u"";
+    return language == model::LanguageIdOf(1033)   ? u"us.zlx"
+           : language == model::LanguageIdOf(2057) ? u"uk.zlx"
+                                                   : u"";
 }
 
 /// Copies the common and the variant's lexicons made with the program into the spell-check folder
@@ -73,7 +75,7 @@ std::u16string_view VariantLexicon(uint32_t language)
 bool SeedOwnLexicons(const std::u16string& base, std::u16string_view lexiconFolder,
                      const TSystemDictionary& entry, const std::vector<std::string>& editable)
 {
-    const std::u16string variant(VariantLexicon(entry.Language));
+    const std::u16string variant(VariantLexicon(model::LanguageIdOf(entry.Language)));
     for (const std::u16string& name : {std::u16string(u"english.zlx"), variant}) {
         if (platform::FileExists(base + name))
             continue;
@@ -111,7 +113,7 @@ std::vector<std::string> EditableLexicons(const std::u16string& descriptionPath)
     return out;
 }
 
-bool HasOwnLexicons(std::u16string_view lexiconFolder, uint32_t language)
+bool HasOwnLexicons(std::u16string_view lexiconFolder, model::TLanguageId language)
 {
     const std::u16string_view variant = VariantLexicon(language);
     return !lexiconFolder.empty() && !variant.empty() &&
@@ -190,7 +192,7 @@ std::vector<uint32_t> SeedSpellcheckers(std::u16string_view folder, std::u16stri
         const std::string key = std::to_string(entry.Language);
         auto done =
             std::find_if(record.begin(), record.end(), [&](const auto& item) { return item.first == key; });
-        const bool ownLexicons = HasOwnLexicons(lexiconFolder, entry.Language);
+        const bool ownLexicons = HasOwnLexicons(lexiconFolder, model::LanguageIdOf(entry.Language));
         if (done != record.end()) {
             // A language seeded for the system's engine moves to our own lexicons once they come,
             // unless the user removed its checker.

@@ -373,7 +373,7 @@ bool TSpellchecker::Initialize()
     for (size_t i = m_editable.size(); i-- > 0;)
         LoadLexicon(m_editable, i, true);
     if (!m_ignoreAll)
-        m_ignoreAll = TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
+        m_ignoreAll = TSpellcheckLexicon::MakeWordList(m_language);
     m_lexicons.push_back(m_ignoreAll.get());
     LoadExceptionWords();
     return true;
@@ -381,13 +381,13 @@ bool TSpellchecker::Initialize()
 
 void TSpellchecker::LoadExceptionWords()
 {
-    const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(model::Raw(m_language));
+    const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(m_language);
     std::vector<std::u16string> words;
     for (const TSortedWords* list : {&options.CapSentEx, &options.OtherEx})
         for (const std::u16string& entry : list->Items())
             if (!entry.empty() && entry.find(u' ') == std::u16string::npos)
                 words.push_back(NormalizeWordW(entry));
-    m_exceptions = TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
+    m_exceptions = TSpellcheckLexicon::MakeWordList(m_language);
     m_exceptions->ReplaceWords(std::move(words));
     m_exceptions->SetModified(false);
 }
@@ -404,7 +404,7 @@ bool TSpellchecker::IsExceptionWord(std::u16string_view word, bool matchCase) co
 
 bool TSpellchecker::KnownTypo(std::u16string_view word, std::u16string& correction)
 {
-    const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(model::Raw(m_language));
+    const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(m_language);
     if (m_knownTyposFrom != &options || m_knownTyposRevision != options.ReplacementsRevision) {
         m_knownTyposFrom = &options;
         m_knownTyposRevision = options.ReplacementsRevision;
@@ -525,11 +525,11 @@ void TSpellchecker::LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, 
                 if (read)
                     made = read.TakeValue();
             } else {
-                made = TSpellcheckLexicon::ReadWordList(*bytes, m_codePage, uint16_t(model::Raw(m_language)));
+                made = TSpellcheckLexicon::ReadWordList(*bytes, m_codePage, m_language);
             }
         } else if (editable && !platform::PathExists(path)) {
             if (platform::SaveStringToFile(path, ""))
-                made = TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
+                made = TSpellcheckLexicon::MakeWordList(m_language);
         }
         if (made) {
             made->SaveTo = path;
@@ -537,7 +537,7 @@ void TSpellchecker::LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, 
             // Kept in the description and tried again at the next start. A personal dictionary goes
             // on collecting words, written beside it so that its unread file is never replaced.
             if (editable) {
-                made = TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
+                made = TSpellcheckLexicon::MakeWordList(m_language);
                 made->SaveTo = WithExtension(path, u"") + u" (ajouts).tlx";
                 QueueError(
                     "Impossible de charger le dictionnaire \"%s\". Les mots ajoutés seront enregistrés dans "
@@ -724,7 +724,7 @@ bool TSpellchecker::AddToLexicon(std::u16string_view word, int32_t dictionary)
 void TSpellchecker::IgnoreAll(std::u16string_view word)
 {
     if (!m_ignoreAll)
-        m_ignoreAll = TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
+        m_ignoreAll = TSpellcheckLexicon::MakeWordList(m_language);
     m_ignoreAll->AddWord(NormalizeWordW(word));
     m_ignoreAll->SetModified(false);
     m_manager.Invalidate();
@@ -739,8 +739,7 @@ void TSpellchecker::ClearIgnored()
 {
     if (!m_ignoreAll)
         return;
-    std::unique_ptr<TSpellcheckLexicon> fresh =
-        TSpellcheckLexicon::MakeWordList(uint16_t(model::Raw(m_language)));
+    std::unique_ptr<TSpellcheckLexicon> fresh = TSpellcheckLexicon::MakeWordList(m_language);
     std::replace(m_lexicons.begin(), m_lexicons.end(), m_ignoreAll.get(), fresh.get());
     m_ignoreAll = std::move(fresh);
     ClearCaches();
@@ -839,8 +838,7 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
         return c == u'œ' || c == u'Œ' || c == u'æ' || c == u'Æ';
     });
     if (result != CheckResult::Correct && suggestions && (Primary(textLanguage) == 12 || typedLigature)) {
-        const TAutocorrectLangOptions& options =
-            AutocorrectEnvironment().LangOptions(model::Raw(textLanguage));
+        const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(textLanguage);
         for (std::u16string& s : *suggestions)
             s = ApplyLigatures(options, s);
         std::vector<std::u16string> unique;

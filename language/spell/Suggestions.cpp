@@ -601,7 +601,7 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
         std::vector<int32_t> weights(out.size(), 0);
         for (size_t i = d; i < out.size(); ++i) {
             weights[i] += TypingHistoryCount(out[i]);
-            if (IsPriorityWord(model::Raw(m_language), out[i]))
+            if (IsPriorityWord(m_language, out[i]))
                 weights[i] += 5;
         }
         SortByWeight(out, weights, p, out.size(), w);

@@ -284,10 +284,10 @@ private:
 /// The longest typed phrase with candidates; in French and Italian, when none has any, the search
 /// is made again with the apostrophes ending words ("l'ordi": "ordi").
 size_t SearchPrefix(const TCompletionLists& lists, std::u16string_view before,
-                    std::vector<TCompletionCandidate>& found, uint32_t language)
+                    std::vector<TCompletionCandidate>& found, model::TLanguageId language)
 {
     const size_t start = SearchPrefixOnce(lists, before, found);
-    const uint32_t primary = language & 0x3FF;
+    const uint32_t primary = model::PrimaryLanguage(language);
     if (!found.empty() || (primary != 12 && primary != 16))
         return start;
     TApostrophesEndWords apostrophes;
@@ -474,7 +474,7 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
     // The noun takes the number its determiner asks for, when that form is a word.
     if (options.IsCorrect) {
         const int32_t number = DeterminerNumber(options.Language, before.substr(0, start));
-        const bool english = (options.Language & 0x3FF) == 9;
+        const bool english = model::PrimaryLanguage(options.Language) == 9;
         const auto present = [&](const std::u16string& text) {
             return std::any_of(candidates.begin(), candidates.end(),
                                [&](const TCompletionCandidate& c) { return c.Text == text; });
@@ -599,7 +599,7 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
             }
         }
     }
-    const size_t most = (options.Language & 0x3FF) == 12 ? 10 : 6;
+    const size_t most = model::PrimaryLanguage(options.Language) == 12 ? 10 : 6;
     if (candidates.size() > most)
         candidates.resize(most);
     return candidates;
@@ -624,9 +624,9 @@ int32_t CapitalizationKind(std::u16string_view text)
     return 2;
 }
 
-int32_t DeterminerNumber(uint32_t language, std::u16string_view wordsBefore)
+int32_t DeterminerNumber(model::TLanguageId language, std::u16string_view wordsBefore)
 {
-    const uint32_t primary = language & 0x3FF;
+    const uint32_t primary = model::PrimaryLanguage(language);
     if (primary != 12 && primary != 9)
         return 0;
     // The word before the noun, and the two and three words before it ("milliers de", "one of
@@ -661,7 +661,8 @@ int32_t DeterminerNumber(uint32_t language, std::u16string_view wordsBefore)
     return singular ? 1 : plural ? 2 : 0;
 }
 
-size_t CompletionPrefixStart(const TCompletionLists& lists, std::u16string_view before, uint32_t language)
+size_t CompletionPrefixStart(const TCompletionLists& lists, std::u16string_view before,
+                             model::TLanguageId language)
 {
     std::vector<TCompletionCandidate> found;
     return SearchPrefix(lists, before, found, language);

@@ -5,6 +5,7 @@
 // the cache file that keeps the lists from one run to the next.
 
 #include "host/base/TResult.h"
+#include "model/LanguageId.h"
 
 #include <cstdint>
 #include <functional>
@@ -56,7 +57,7 @@ struct TCompletionOptions {
     /// A candidate must add at least this many characters to the typed text (1 to 20).
     int32_t AddedLength = 2;
     /// The language (primary id 12 French lists 10 candidates, others 6).
-    uint32_t Language = 1036;
+    model::TLanguageId Language = model::LanguageIdOf(1036);
     /// Whether a word is spelled right in the language; unset, candidates keep their number.
     std::function<bool(std::u16string_view word)> IsCorrect;
     /// The forms related to a word (its inflected forms, itself among them), which bring the
@@ -72,7 +73,7 @@ int32_t CapitalizationKind(std::u16string_view text);
 
 /// Whether the words before a noun ask for it in the singular (1), the plural (2), or neither (0):
 /// French and English determiners ("les", "plusieurs", "milliers de"; "the two", "these").
-int32_t DeterminerNumber(uint32_t language, std::u16string_view wordsBefore);
+int32_t DeterminerNumber(model::TLanguageId language, std::u16string_view wordsBefore);
 
 struct TCompletionCandidate {
     std::u16string Text;
@@ -91,7 +92,7 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
 /// Where the prefix the candidates complete starts in `before`, after FindCompletions found
 /// some; its length is the rest of `before`.
 size_t CompletionPrefixStart(const TCompletionLists& lists, std::u16string_view before,
-                             uint32_t language = 0);
+                             model::TLanguageId language = {});
 
 /// The cache file's bytes for the lists.
 std::string WriteCompletionCache(const TCompletionLists& lists);

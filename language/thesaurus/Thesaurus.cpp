@@ -223,18 +223,19 @@ std::u16string ThesaurusDefinitions(const TThesData& data, std::u16string_view w
     return text;
 }
 
-bool IsThesaurusLanguage(uint16_t languageId)
+bool IsThesaurusLanguage(model::TLanguageId language)
 {
     static constexpr uint16_t Languages[] = {2,  5,  6,  19, 9,  12, 7,  8,  14, 60,
                                              16, 20, 21, 22, 25, 27, 36, 10, 29, 34};
-    return std::find(std::begin(Languages), std::end(Languages), languageId & 0x3FF) != std::end(Languages);
+    return std::find(std::begin(Languages), std::end(Languages), model::PrimaryLanguage(language)) !=
+           std::end(Languages);
 }
 
-std::u16string GetThesaurusFileName(uint16_t languageId)
+std::u16string GetThesaurusFileName(model::TLanguageId language)
 {
-    if (!IsThesaurusLanguage(languageId))
+    if (!IsThesaurusLanguage(language))
         return {};
-    const uint16_t primary = languageId & 0x3FF;
+    const uint32_t primary = model::PrimaryLanguage(language);
     std::u16string stem;
     if (primary == 9)
         stem = u"Anglais (États-Unis)";

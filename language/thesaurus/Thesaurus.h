@@ -3,6 +3,8 @@
 // The thesaurus of a language: the ".thes" file of the spelling folder read into
 // head words and their meaning lines, and what the synonyms dialog shows of it.
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,10 +48,10 @@ private:
 std::u16string ThesaurusDefinitions(const TThesData& data, std::u16string_view word, bool withBackLink);
 
 /// The languages with a thesaurus (by primary language).
-bool IsThesaurusLanguage(uint16_t languageId);
+bool IsThesaurusLanguage(model::TLanguageId language);
 /// The full name of a language's ".thes" file in the spelling folder ("English
 /// (American).thes" for every English), empty when the language has none.
-std::u16string GetThesaurusFileName(uint16_t languageId);
+std::u16string GetThesaurusFileName(model::TLanguageId language);
 
 /// The thesaurus of a file, read on first use and kept for the run; null when
 /// the file cannot be read. A damaged file is reported once with its name.

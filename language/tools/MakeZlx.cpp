@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <language id> <output.zlx> <list>...\n", argv[0]);
         return 2;
     }
-    const uint32_t language = uint32_t(std::strtoul(argv[1], nullptr, 10));
+    const model::TLanguageId language = model::LanguageIdOf(uint32_t(std::strtoul(argv[1], nullptr, 10)));
     std::vector<std::string> lists;
     for (int i = 3; i < argc; ++i) {
         std::optional<std::string> text = platform::ReadWholeFile(host::Utf8ToUtf16(argv[i]));

@@ -110,8 +110,9 @@ bool TLangDateTimeFormatInfo::IsCustomized() const
     return m_timeSlot != formats.DefaultTimeSlot;
 }
 
-TLangDateTimeFormatInfo& TDateTimeFormatInfo::GetLangInfo(uint16_t lang)
+TLangDateTimeFormatInfo& TDateTimeFormatInfo::GetLangInfo(model::TLanguageId language)
 {
+    const uint16_t lang = uint16_t(model::Raw(language));
     for (const auto& entry : m_entries)
         if (entry->Lang() == lang)
             return *entry;
@@ -120,8 +121,9 @@ TLangDateTimeFormatInfo& TDateTimeFormatInfo::GetLangInfo(uint16_t lang)
     return *m_entries.back();
 }
 
-void TDateTimeFormatInfo::Remove(uint16_t lang)
+void TDateTimeFormatInfo::Remove(model::TLanguageId language)
 {
+    const uint16_t lang = uint16_t(model::Raw(language));
     std::erase_if(m_entries, [lang](const auto& entry) { return entry->Lang() == lang; });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/LanguageId.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -63,13 +65,13 @@ public:
     std::array<uint8_t, 4> Flags{};
 
     /// The entry of a language; a missing one is made with the defaults.
-    TLangDateTimeFormatInfo& GetLangInfo(uint16_t lang);
+    TLangDateTimeFormatInfo& GetLangInfo(model::TLanguageId language);
     const std::vector<std::unique_ptr<TLangDateTimeFormatInfo>>& Entries() const { return m_entries; }
     void Add(std::unique_ptr<TLangDateTimeFormatInfo> entry);
     void Assign(const TDateTimeFormatInfo& other);
     void Clear() { m_entries.clear(); }
     /// Drops a language's entry: its built-in formats and defaults come back.
-    void Remove(uint16_t lang);
+    void Remove(model::TLanguageId language);
 
 private:
     std::vector<std::unique_ptr<TLangDateTimeFormatInfo>> m_entries;

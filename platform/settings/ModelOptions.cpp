@@ -80,9 +80,9 @@ public:
     uint8_t PlainTextOption() const override { return LoadSaveOptions().TxtLineEnd; }
     int32_t MeasurementUnit() const override { return GeneralOptions().Measurements; }
     model::TColorScheme CurrentColorScheme() const override { return CurrentColorMode().Scheme; }
-    std::u16string DefaultDateTimePicture(uint16_t languageId, int kind) const override
+    std::u16string DefaultDateTimePicture(model::TLanguageId language, int kind) const override
     {
-        const TLangDateTimeFormatInfo& info = GetOptionsHolder().DateTimeFormats.GetLangInfo(languageId);
+        const TLangDateTimeFormatInfo& info = GetOptionsHolder().DateTimeFormats.GetLangInfo(language);
         const auto formats = info.BuildFormatList(kind, false, host::CurrentLocalTime());
         return formats.empty() ? u"" : formats.front().first;
     }

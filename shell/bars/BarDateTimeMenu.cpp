@@ -35,13 +35,15 @@ void AddDateTimeFormats(platform::TMenuItem& root, int32_t command, model::TDoc*
     if (!doc || !IsDateTimeButton(command))
         return;
     const model::TDocPosition at = doc->Select().SelectionStartOrCaret();
-    const uint16_t language = uint16_t(doc->LanguageAt(at.Paragraph, at.Offset));
+    const model::TLanguageId language =
+        model::LanguageIdOf(uint16_t(doc->LanguageAt(at.Paragraph, at.Offset)));
     const platform::TLangDateTimeFormatInfo& info =
         platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language);
     const bool date = command == DateButton;
     const int defaultSlot = date ? info.DefDateFmt() : info.DefTimeFmt();
     for (const auto& [format, slot] : info.BuildFormatList(date ? 1 : 2, false, now)) {
-        const std::string shown = host::FormatDatePicture(host::Utf16ToUtf8(format), now, language);
+        const std::string shown =
+            host::FormatDatePicture(host::Utf16ToUtf8(format), now, uint16_t(model::Raw(language)));
         auto* item = new platform::TMenuItem(&root);
         item->SetCaptionW(host::Utf8ToUtf16(platform::EscapeMenuCaption(shown)));
         SetMenuItemCommand(*item, FirstFormatCommand + slot);

@@ -4,16 +4,17 @@
 
 namespace shell {
 
-int32_t RichHintDelayMs(uint8_t hintStyle)
+int32_t RichHintDelayMs(THintStyle hintStyle)
 {
     switch (hintStyle) {
-    case 0:
+    case THintStyle::Concise:
         return -1;
-    case 2:
+    case THintStyle::ConciseThenDetailed:
         return 3000;
-    default:
-        return 500;
+    case THintStyle::Detailed:
+        break;
     }
+    return 500;
 }
 
 bool TBarHover::Enter(const TEnter& enter, int64_t nowMs)

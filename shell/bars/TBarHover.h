@@ -8,16 +8,18 @@
 
 namespace shell {
 
-/// The rich-hint delay of a hint style (0 concise, 1 detailed, 2 concise then detailed); -1 for
-/// concise hints, which never show a rich hint.
-int32_t RichHintDelayMs(uint8_t hintStyle);
+/// How the bars' hints show (the value the toolbar settings store).
+enum class THintStyle : uint8_t { Concise = 0, Detailed = 1, ConciseThenDetailed = 2 };
+
+/// The rich-hint delay of a hint style; -1 for concise hints, which never show a rich hint.
+int32_t RichHintDelayMs(THintStyle hintStyle);
 
 /// The hover of one bar: from mouse enter on an item to mouse leave.
 class TBarHover {
 public:
     struct TEnter {
         int32_t Command = 0;
-        uint8_t HintStyle = 1;
+        THintStyle HintStyle = THintStyle::Detailed;
         bool Customising = false;
         bool MouseCaptured = false;
         /// A popup menu, the colour drop-down or a bar's combo box is active.
@@ -39,7 +41,10 @@ public:
 
     bool IsRichHintShown() const { return m_shown; }
     /// The ordinary short hint is suppressed while the rich one shows, and always in style 1.
-    bool SuppressesShortHint(uint8_t hintStyle) const { return m_shown || hintStyle == 1; }
+    bool SuppressesShortHint(THintStyle hintStyle) const
+    {
+        return m_shown || hintStyle == THintStyle::Detailed;
+    }
     int32_t Command() const { return m_command; }
 
 private:

@@ -76,7 +76,7 @@ public:
     bool OnResizableEdge(host::TPoint point) const { return EdgeAt(point) != TEdge::None; }
 
     uint8_t Brightness = 1;
-    uint8_t HintStyle = 1;
+    THintStyle HintStyle = THintStyle::Detailed;
     /// Customisation: every item looks enabled and unchecked; the selected bar gets coloured edges
     /// and a drop shows its insertion mark at `DropMarkX` (-1: none).
     bool Customising = false;

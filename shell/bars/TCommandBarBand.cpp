@@ -88,7 +88,7 @@ void TCommandBarBand::FillBars(const TToolbarSettings& settings, uint32_t visibl
         bar.Brightness = settings.Brightness;
         bar.Name = settings.ShowBarNames && i != HelpBarIndex ? std::u16string(BarName(i, settings.Style))
                                                               : std::u16string();
-        bar.HintStyle = i == HelpBarIndex ? 0 : settings.HintStyle;
+        bar.HintStyle = i == HelpBarIndex ? THintStyle::Concise : settings.HintStyle;
         bar.Placement = !side                          ? TBarPlacement::Top
                         : Align() == platform::alRight ? TBarPlacement::Right
                                                        : TBarPlacement::Left;

@@ -102,7 +102,7 @@ void TToolbarSettings::SetDefaults()
     if (!classic)
         HiddenBars[7] = HiddenBars[8] = HiddenBars[9] = true;
     ShowBarNames = true;
-    HintStyle = 1;
+    HintStyle = THintStyle::Detailed;
     Previews = true;
     BarWidths = {};
     SideRows = {};
@@ -184,7 +184,7 @@ void TToolbarSettings::ApplyStoredForm(std::span<const uint8_t> bytes)
             // The hint delay and kind are looked up by the style in three-entry tables: an
             // unknown style reads as the default.
             if (scalar)
-                HintStyle = lowByte > 2 ? 1 : lowByte;
+                HintStyle = lowByte > 2 ? THintStyle::Detailed : THintStyle(lowByte);
             break;
         case TagPreviews:
             if (scalar)
@@ -260,7 +260,7 @@ std::vector<uint8_t> TToolbarSettings::StoredForm() const
         if (HiddenBars[size_t(index)])
             out.I32(StoredBarId(index));
     out.Scalar(TagShowBarNames, ShowBarNames);
-    out.Scalar(TagHintStyle, HintStyle);
+    out.Scalar(TagHintStyle, int32_t(HintStyle));
     out.Scalar(TagPreviews, Previews);
     for (const auto& [tag, values] :
          {std::pair{TagBarWidths, &BarWidths}, std::pair{TagSideRows, &SideRows}}) {

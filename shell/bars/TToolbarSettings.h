@@ -5,6 +5,7 @@
 // and spacing.
 
 #include "platform/CommandIds.h"
+#include "shell/bars/TBarHover.h"
 
 #include <array>
 #include <cstdint>
@@ -86,7 +87,7 @@ public:
     uint8_t ButtonSize = 1; ///< 0 small, 1 normal, 2 large
     std::array<bool, BarCount> HiddenBars{};
     bool ShowBarNames = true;
-    uint8_t HintStyle = 1; ///< 0 concise, 1 detailed, 2 concise then detailed
+    THintStyle HintStyle = THintStyle::Detailed;
     bool Previews = true;
     std::array<int32_t, BarCount> BarWidths{}; ///< 0 = default
     std::array<int32_t, BarCount> SideRows{};  ///< 0 = default

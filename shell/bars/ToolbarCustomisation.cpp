@@ -223,8 +223,12 @@ TToolbarCustomisationState TToolbarCustomisation::State() const
     state.RowsShown = top;
     state.Brightness = settings.Brightness;
     state.InitialEnabled = settings.Modified;
-    state.MenuChecks = {settings.ReducedSpacing, settings.ShowBarNames,   settings.HintStyle == 0,
-                        settings.HintStyle == 1, settings.HintStyle == 2, settings.Previews,
+    state.MenuChecks = {settings.ReducedSpacing,
+                        settings.ShowBarNames,
+                        settings.HintStyle == THintStyle::Concise,
+                        settings.HintStyle == THintStyle::Detailed,
+                        settings.HintStyle == THintStyle::ConciseThenDetailed,
+                        settings.Previews,
                         settings.Previews};
     return state;
 }
@@ -345,7 +349,7 @@ void TToolbarCustomisation::MenuCommand(int32_t command)
     case TCommandId::HintsConcise:
     case TCommandId::HintsDetailed:
     case TCommandId::HintsDelayedDetail:
-        settings.HintStyle = uint8_t(command - platform::Id(TCommandId::HintsConcise));
+        settings.HintStyle = THintStyle(command - platform::Id(TCommandId::HintsConcise));
         break;
     case TCommandId::BarPreviews:
     case TCommandId::BarPreviewsLast:

@@ -220,7 +220,7 @@ bool TClipboardManager::CheckContent(const std::vector<host::TClipboardItem>& it
         return false;
     }
     editing::TClipboardSnapshot snapshot(items);
-    if (editing::ClassifyClipboard(snapshot) == 0)
+    if (editing::ClassifyClipboard(snapshot) == editing::TClipboardClass::Nothing)
         return false;
     const int32_t format = editing::BestClipboardFormat(snapshot);
     std::string bytes;

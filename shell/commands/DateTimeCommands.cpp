@@ -38,7 +38,7 @@ std::u16string DateTimeFieldInstruction(std::u16string_view format, int caseKind
 namespace {
 
 /// Inserts the moment in a slot's format of a language, as a field or as text.
-void InsertDateTimeSlot(model::TDoc& doc, uint16_t language, int slot)
+void InsertDateTimeSlot(model::TDoc& doc, model::TLanguageId language, int slot)
 {
     platform::TDateTimeFormatInfo& formats = platform::GetOptionsHolder().DateTimeFormats;
     const platform::TLangDateTimeFormatInfo& info = formats.GetLangInfo(language);
@@ -61,8 +61,8 @@ void InsertDateTimeSlot(model::TDoc& doc, uint16_t language, int slot)
         editing::actions::InsertFieldOfCode(
             doc, slot < info.DateSlots() ? model::FieldCode::Date : model::FieldCode::Time, &instruction);
     } else {
-        std::u16string text =
-            host::Utf8ToUtf16(host::FormatDatePicture(host::Utf16ToUtf8(format), now, language));
+        std::u16string text = host::Utf8ToUtf16(
+            host::FormatDatePicture(host::Utf16ToUtf8(format), now, uint16_t(model::Raw(language))));
         if (caseKind != 0)
             text = model::ApplyCaseFormat(text, caseKind);
         editing::actions::TypeText(
@@ -77,7 +77,8 @@ void InsertDateTimeSlot(model::TDoc& doc, uint16_t language, int slot)
 void InsertDateTime(model::TDoc& doc, int32_t slot)
 {
     const model::TDocPosition at = doc.Select().SelectionStartOrCaret();
-    const uint16_t language = uint16_t(doc.LanguageAt(at.Paragraph, at.Offset));
+    const model::TLanguageId language =
+        model::LanguageIdOf(uint16_t(doc.LanguageAt(at.Paragraph, at.Offset)));
     const platform::TLangDateTimeFormatInfo& info =
         platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language);
     if (slot == DefaultDateSlot)
@@ -89,7 +90,7 @@ void InsertDateTime(model::TDoc& doc, int32_t slot)
 
 bool InsertDateTimeFromDialog(model::TDoc& doc)
 {
-    uint16_t language = 0;
+    model::TLanguageId language{};
     if (!dialogs::ShowDateTimeDialog(language, &doc))
         return false;
     const int slot = platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language).DefDateTimeFmt();

@@ -225,8 +225,7 @@ static void OpenThesaurus(model::TDoc& doc)
     // The word's own language, whatever the caret's typing format says.
     model::TCharFormat format;
     doc.Paragraph(range.Start.Paragraph)->CharFormatAt(range.Start.Offset, format);
-    const uint16_t language =
-        uint16_t(model::Raw(model::LanguageOfAttribute(format[model::CharAttr::Language])));
+    const model::TLanguageId language = model::LanguageOfAttribute(format[model::CharAttr::Language]);
     const std::optional<std::u16string> chosen = dialogs::ShowThesaurusDialog(word, language);
     if (!chosen || chosen->empty())
         return;

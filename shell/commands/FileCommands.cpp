@@ -59,25 +59,23 @@
 namespace shell {
 
 /// The language of the selection's character format (the caret's when nothing is selected).
-static uint16_t SelectionLanguage(const model::TDoc& doc)
+static model::TLanguageId SelectionLanguage(const model::TDoc& doc)
 {
-    return uint16_t(
-        model::Raw(model::LanguageOfAttribute(doc.Select().CurrentCharFormat[model::CharAttr::Language])));
+    return model::LanguageOfAttribute(doc.Select().CurrentCharFormat[model::CharAttr::Language]);
 }
 
 /// The typing assistant works for a language with a spell checker; else the user is told why not.
-static bool TypingAssistantAvailable(uint16_t code, bool saysNoLanguage)
+static bool TypingAssistantAvailable(model::TLanguageId code, bool saysNoLanguage)
 {
-    if (saysNoLanguage && model::LanguageIdOf(code) == model::NoLanguage) {
+    if (saysNoLanguage && code == model::NoLanguage) {
         platform::ShowInformation("L'assistance dactylographique n'est pas disponible pour les fragments de "
                                   "texte marqués du code de langue \"<aucune>\".");
         return false;
     }
     // Text of no language has no checker.
-    if (model::LanguageIdOf(code) != model::NoLanguage &&
-        language::GetSpellcheckManager().GetChecker(model::LanguageIdOf(code), true))
+    if (code != model::NoLanguage && language::GetSpellcheckManager().GetChecker(code, true))
         return true;
-    const std::string name = host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(code)));
+    const std::string name = host::Utf16ToUtf8(model::LanguageName(code));
     platform::ShowInformation(
         "L'assistance dactylographique n'est pas disponible pour la langue \"" + name +
         "\" parce qu'aucun vérificateur orthographique n'est installé pour cette langue. "
@@ -90,7 +88,7 @@ static bool TypingAssistantAvailable(uint16_t code, bool saysNoLanguage)
 /// TypingAssistance: the words and expressions of the selection's language, with the switches.
 static void ShowTypingAssistantList(model::TDoc& doc)
 {
-    const uint16_t code = SelectionLanguage(doc);
+    const model::TLanguageId code = SelectionLanguage(doc);
     if (TypingAssistantAvailable(code, true))
         (void)dialogs::ShowTypingAssistantList(code, [&doc] { return SwitchOnCheckingAsYouType(doc); });
 }
@@ -98,7 +96,7 @@ static void ShowTypingAssistantList(model::TDoc& doc)
 /// AddToTypingAssistance: the selected texts go into the typing assistant's words of the language.
 static void AddSelectionToTypingAssistant(model::TDoc& doc)
 {
-    const uint16_t code = SelectionLanguage(doc);
+    const model::TLanguageId code = SelectionLanguage(doc);
     if (!TypingAssistantAvailable(code, false))
         return;
     constexpr size_t Longest = 63;

@@ -143,10 +143,10 @@ std::u16string SpacingCaption(TCommandManager& manager, int32_t id, bool& visibl
 std::u16string TableDeletionCaption()
 {
     model::TDoc* doc = GetTargetDoc();
-    switch (doc ? editing::TableSelectionKind(*doc) : 0) {
-    case 2:
+    switch (doc ? editing::TableSelectionKind(*doc) : editing::TTableSelection::None) {
+    case editing::TTableSelection::WholeRows:
         return u"Supprimer les lignes";
-    case 3:
+    case editing::TTableSelection::WholeTable:
         return u"Supprimer le tableau";
     default:
         return u"Supprimer les cellules...";

@@ -498,8 +498,8 @@ void RunSplitTable(TCommandManager&)
 void RunDeleteCells(TCommandManager&)
 {
     OnTargetDoc([](model::TDoc& doc) {
-        const uint8_t kind = editing::TableSelectionKind(doc);
-        if (kind == 2 || kind == 3)
+        const editing::TTableSelection kind = editing::TableSelectionKind(doc);
+        if (kind == editing::TTableSelection::WholeRows || kind == editing::TTableSelection::WholeTable)
             editing::actions::DeleteCells(doc, editing::TCellDeletion(kind));
         else
             dialogs::ShowDeleteCellsDialog(doc);

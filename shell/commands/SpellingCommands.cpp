@@ -177,9 +177,8 @@ void RunAutoReplaceOptions(TCommandManager& manager)
             word.Misspelt
                 ? word.Language
                 : model::LanguageOfAttribute(doc.Select().CurrentCharFormat[model::CharAttr::Language]);
-        const uint16_t languageId = uint16_t(model::Raw(language));
-        (void)dialogs::ShowAutocorrectOptions(languageId, word.Misspelt ? std::u16string_view(word.Text)
-                                                                        : std::u16string_view());
+        (void)dialogs::ShowAutocorrectOptions(language, word.Misspelt ? std::u16string_view(word.Text)
+                                                                      : std::u16string_view());
     });
 }
 

@@ -120,7 +120,8 @@ void TCommandManager::RefreshClipboardBytes()
     SetStateBits(ShellState::ClipboardChanged, false);
     editing::TClipboardManager& clipboard = editing::Services().ClipboardManager();
     m_tableKind = 255;
-    m_canPaste = clipboard.Open() && editing::ClassifyClipboard(clipboard) != 0;
+    m_canPaste =
+        clipboard.Open() && editing::ClassifyClipboard(clipboard) != editing::TClipboardClass::Nothing;
     // A clip copied from a table says which cells it holds.
     if (std::string kind;
         m_canPaste && clipboard.GetData(editing::ClipFormat::TableSelectionType, kind) && !kind.empty())

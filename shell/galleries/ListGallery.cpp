@@ -27,7 +27,7 @@ class TShellStructureTools final : public editing::TStructureTools {
 public:
     editing::TEnvelopeSettings EnvelopeSettings() override { return dialogs::EnvelopeSettingsFromOptions(); }
     model::TDoc* LoadEnvelopeStyleDocument() override { return dialogs::LoadEnvelopeStyleDocument(); }
-    int32_t ShowManualHyphenation(std::u16string_view word, int32_t language,
+    int32_t ShowManualHyphenation(std::u16string_view word, model::TLanguageId language,
                                   const std::vector<int32_t>& points, int32_t proposed,
                                   int32_t charsBeforeLine) override
     {

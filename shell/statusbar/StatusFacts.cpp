@@ -160,7 +160,7 @@ TStatusMenu StatusMenuOfField(uint8_t field, const TStatusHintFacts& facts, bool
         return TStatusMenu::Bookmarks;
     if (field == 5 && languagesKnown)
         return TStatusMenu::Languages;
-    if (field == 6 && facts.SpellState >= 0)
+    if (field == 6 && facts.SpellState != TStatusSpell::Hidden)
         return TStatusMenu::SpellCheck;
     if (field == 11 || field == 12)
         return TStatusMenu::WritingData;

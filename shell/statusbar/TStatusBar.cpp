@@ -221,9 +221,9 @@ std::string StatusFieldHint(int field, const TStatusHintFacts& facts)
     case 5:
         return "Langue actuelle.\r\rCliquez pour la changer..\r\rClic droit pour voir les options.";
     case 6:
-        if (facts.SpellState < 0 || facts.SpellState > 5)
+        if (facts.SpellState < TStatusSpell::Off || facts.SpellState > TStatusSpell::Running)
             return {};
-        return std::string(SpellHints[facts.SpellState]) + RightClickOptions;
+        return std::string(SpellHints[int32_t(facts.SpellState)]) + RightClickOptions;
     case 7:
     case 8:
     case 9:
@@ -496,13 +496,13 @@ void TStatusBar::RepeatZoomStep()
     m_lastStepTime = now;
 }
 
-/// The spell-check indicator's state: 0 checking as you type is off, 1 not started, 2 clean, 3 text
-/// no checker serves, 4 misspelt words, 5 running.
-static int32_t StatusSpellState(const model::TDoc& doc)
+/// The spell-check indicator's state (the background check's, a check never started shown as not
+/// started).
+static TStatusSpell StatusSpellState(const model::TDoc& doc)
 {
     if (!language::CheckingAsYouType())
-        return 0;
-    return std::max(1, int32_t(language::SpellStateForStatus(doc)));
+        return TStatusSpell::Off;
+    return TStatusSpell(std::max(1, int32_t(language::SpellStateForStatus(doc))));
 }
 
 /// The click on the spelling field: the word being typed is checked first; then, by the document's
@@ -514,16 +514,16 @@ static bool CheckWordAtCaretByMode(model::TDoc& doc)
     (void)language::CheckPendingWord(doc);
     bool found = false;
     switch (StatusSpellState(doc)) {
-    case 1:
+    case TStatusSpell::NotStarted:
         language::RestartSpellcheck(doc);
         return false;
-    case 3:
+    case TStatusSpell::NoChecker:
         found = language::GoToNextWordWithoutChecker(doc);
         break;
-    case 4:
+    case TStatusSpell::Misspelt:
         found = language::GoToNextMisspelling(doc);
         break;
-    case 5:
+    case TStatusSpell::Running:
         found = language::SpellStateOf(doc).MisspeltFound && language::GoToNextMisspelling(doc);
         break;
     default:
@@ -543,10 +543,10 @@ static bool CheckWordAtCaretByMode(model::TDoc& doc)
 void TStatusBar::AdvanceSpellAnimation()
 {
     model::TDoc* doc = GetActiveDoc();
-    if (!doc || StatusSpellState(*doc) == 0)
+    if (!doc || StatusSpellState(*doc) == TStatusSpell::Off)
         return;
     m_spellStep = (m_spellStep + 1) % 6;
-    if (StatusSpellState(*doc) == 5 && Visible())
+    if (StatusSpellState(*doc) == TStatusSpell::Running && Visible())
         Invalidate();
 }
 
@@ -1034,8 +1034,9 @@ void TStatusBar::Paint()
         }
         if (field == 6) {
             // The states' glyphs, the running one turning through six steps.
-            const int32_t state = StatusSpellState(*doc);
-            DrawGlyph(canvas, state == 5 ? 28 + m_spellStep : 23 + state, rect.Left + m_margin, rect);
+            const TStatusSpell state = StatusSpellState(*doc);
+            DrawGlyph(canvas, state == TStatusSpell::Running ? 28 + m_spellStep : 23 + int32_t(state),
+                      rect.Left + m_margin, rect);
             continue;
         }
         if (field == SliderField) {

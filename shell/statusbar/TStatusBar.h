@@ -67,6 +67,20 @@ std::string StatusIconHint(int32_t offset, int32_t slotWidth, uint8_t icons);
 /// tag of its own, nothing when the selection mixes languages.
 std::string LanguageFieldText(uint32_t language);
 
+/// The state the spelling field shows, in the order of its glyphs and hints.
+enum class TStatusSpell : int8_t {
+    /// The view hides the field.
+    Hidden = -1,
+    /// Checking as you type is off.
+    Off = 0,
+    NotStarted = 1,
+    Clean = 2,
+    /// Text no checker serves.
+    NoChecker = 3,
+    Misspelt = 4,
+    Running = 5,
+};
+
 /// What a field's hint tells of the active document.
 struct TStatusHintFacts {
     /// The document has bookmarks and its headers and footers are not being edited.
@@ -75,8 +89,8 @@ struct TStatusHintFacts {
     bool Selection = false;
     /// Documents selected in the document bar.
     int32_t SelectedDocuments = 0;
-    /// Background spell checking: 0 off, 1 to 5 its state; -1 the view hides the field.
-    int32_t SpellState = 0;
+    /// Background spell checking.
+    TStatusSpell SpellState = TStatusSpell::Off;
     /// Enough typing was measured for the writing speed.
     bool SpeedReady = false;
     /// A writing goal is set and more text was removed than added since.

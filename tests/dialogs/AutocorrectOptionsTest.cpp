@@ -325,7 +325,7 @@ TEST_F(AutocorrectOptionsFormTest, TypedPairsAreAddedAndReplaced)
 {
     TAutocorrectOptionsForm form(nullptr);
     ASSERT_TRUE(form.LayoutStatus.IsOk());
-    form.Setup(1036);
+    form.Setup(model::LanguageIdOf(1036));
     EXPECT_EQ(form.Caption(), "Options de correction automatique : Français (France)");
     language::TAutocorrectLangOptions& options = Env.Options();
     auto* list = Find<platform::TListBox>(form, "RplcLstBx");
@@ -366,7 +366,7 @@ TEST_F(AutocorrectOptionsFormTest, TypedPairsAreAddedAndReplaced)
 TEST_F(AutocorrectOptionsFormTest, BoxesShowAndSetTheSwitches)
 {
     TAutocorrectOptionsForm form(nullptr);
-    form.Setup(1036);
+    form.Setup(model::LanguageIdOf(1036));
     int32_t& flags = platform::GetOptionsHolder().Autocorrect.Flags;
     EXPECT_TRUE(Find<platform::TCheckBox>(form, "AsYouTypeChkBx")->Checked());
     EXPECT_FALSE(Find<platform::TCheckBox>(form, "SplchkChkBx")->Checked());
@@ -387,7 +387,7 @@ TEST_F(AutocorrectOptionsFormTest, BoxesShowAndSetTheSwitches)
 
     Env.Language = 7;
     TAutocorrectOptionsForm german(nullptr);
-    german.Setup(1031);
+    german.Setup(model::LanguageIdOf(1031));
     EXPECT_FALSE(Find<platform::TButton>(german, "MoreOptBtn")->Visible());
     EXPECT_FALSE(Find<platform::TButton>(german, "OrdinalBtn")->Visible());
 }
@@ -396,7 +396,7 @@ TEST_F(AutocorrectOptionsFormTest, DefaultsComeBackAfterTheQuestion)
 {
     Env.Language = 16; // no list of its own: the general one
     TAutocorrectOptionsForm form(nullptr);
-    form.Setup(1040);
+    form.Setup(model::LanguageIdOf(1040));
     Env.Options().RplcTxt.Assign({u"zz\tyy"});
     {
         TAutocorrectAnsweringBoxes boxes(platform::ModalResult::No);
@@ -416,7 +416,7 @@ TEST_F(AutocorrectOptionsFormTest, ImportDropsLinesWithoutTabAndSaysHowMany)
         std::filesystem::temp_directory_path() / ("corvalen-rplc-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(file, std::ios::binary) << "teh\tthe\nexigeance\nadn\tand\n";
     TAutocorrectOptionsForm form(nullptr);
-    form.Setup(1036);
+    form.Setup(model::LanguageIdOf(1036));
     TAutocorrectAnsweringBoxes boxes(platform::ModalResult::Ok);
     form.ImportFile(host::Utf8ToUtf16(file.string()));
     std::filesystem::remove(file);
@@ -430,7 +430,7 @@ TEST_F(AutocorrectOptionsFormTest, ImportDropsLinesWithoutTabAndSaysHowMany)
 TEST_F(AutocorrectOptionsFormTest, ClosingWithAPairNotAddedAsks)
 {
     TAutocorrectOptionsForm form(nullptr);
-    form.Setup(1036);
+    form.Setup(model::LanguageIdOf(1036));
     Type(form, "RplcEdt", u"qwzx");
     Type(form, "WithEdt", u"quoi");
     platform::TButton* ok = form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok);
@@ -453,7 +453,7 @@ TEST_F(AutocorrectOptionsFormTest, ExceptionsAndOrdinalsAreEditedInTheListEditor
 {
     TAutocorrectOptionsForm form(nullptr);
     ASSERT_TRUE(form.LayoutStatus.IsOk());
-    form.Setup(1036);
+    form.Setup(model::LanguageIdOf(1036));
     language::TAutocorrectLangOptions& options = Env.Options();
     const auto saved = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
     struct TCase {
@@ -515,7 +515,7 @@ TEST_F(AutocorrectOptionsFormTest, CancelPutsEverythingBack)
             self->ControlChange(box);
             return result;
         };
-        const bool accepted = ShowAutocorrectOptions(1036, u"qwzx");
+        const bool accepted = ShowAutocorrectOptions(model::LanguageIdOf(1036), u"qwzx");
         EXPECT_EQ(accepted, result == platform::ModalResult::Ok);
         EXPECT_EQ(options.FindReplacement(u"qwzx") >= 0, accepted);
         EXPECT_EQ(options.RplcTxt.Size(), accepted ? count + 1 : count);
@@ -581,7 +581,8 @@ TEST_F(AutocorrectOptionsFormTest, FileTypesAreEditedInTheListEditorAndPutBackOn
             EXPECT_EQ(types, (TLines{u"abw", u"doc", u"txt"}));
             return result;
         };
-        EXPECT_EQ(ShowAutocorrectOptions(1036, u""), result == platform::ModalResult::Ok);
+        EXPECT_EQ(ShowAutocorrectOptions(model::LanguageIdOf(1036), u""),
+                  result == platform::ModalResult::Ok);
         EXPECT_EQ(types.size(), result == platform::ModalResult::Ok ? 3u : 2u);
     }
     dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = saved;
@@ -604,7 +605,7 @@ TEST_F(AutocorrectOptionsFormTest, TheCharacterTableFillsTheFieldsBesideItsButto
 
     TAutocorrectOptionsForm form(nullptr);
     ASSERT_TRUE(form.LayoutStatus.IsOk());
-    form.Setup(1036);
+    form.Setup(model::LanguageIdOf(1036));
     Type(form, "RplcEdt", u"abc");
     auto* from = Find<platform::TEdit>(form, "RplcEdt");
     from->SetSelStart(1);

@@ -56,7 +56,7 @@ TEST_F(AutocorrectPopupTest, EachButtonAnswersItsNumber)
 {
     TAutocorrectForm form(nullptr);
     ASSERT_TRUE(form.LayoutStatus.IsOk());
-    form.ShowSuggestion(1036, u"Remplacer\r\"teh\" par\r\"the\"");
+    form.ShowSuggestion(model::LanguageIdOf(1036), u"Remplacer\r\"teh\" par\r\"the\"");
     EXPECT_EQ(form.Caption(), "Correction automatique : Français (France)");
     auto* label = dynamic_cast<platform::TLabel*>(form.FindComponent("Lbl2"));
     ASSERT_NE(label, nullptr);

@@ -67,7 +67,7 @@ protected:
         platform::EditOptions().Flags |= platform::EditFlags::WordCompletion;
         platform::EditOptions().SuggAddedLength = 1;
         m_source.Lists().Assign({{u"chapeau", 5}, {u"chaton", 3}, {u"chameau", 1}}, {{u"x y", 1}});
-        language::SetCompletionSourceFinder([this](uint32_t) { return &m_source; });
+        language::SetCompletionSourceFinder([this](model::TLanguageId) { return &m_source; });
         m_list.WorkArea = [this] {
             return m_work;
         };

@@ -22,8 +22,8 @@
 namespace dialogs {
 namespace {
 
-constexpr uint16_t French = 0x040C;
-constexpr uint16_t English = 0x0409;
+constexpr model::TLanguageId French = model::LanguageIdOf(0x040C);
+constexpr model::TLanguageId English = model::LanguageIdOf(0x0409);
 
 const host::TLocalTime Moment{2024, 3, 5, 14, 7, 9, 0, 2};
 
@@ -148,7 +148,7 @@ TEST_F(DateTimeDialogTest, TheFormButtonsFollowTheSelectedRowAndOkHandsTheChoice
         form.ControlChange(autoUpdate);
         return true;
     };
-    uint16_t language = 0;
+    model::TLanguageId language{};
     ASSERT_TRUE(ShowDateTimeDialog(language, nullptr));
     EXPECT_EQ(language, French) << "the user's language without a document";
     EXPECT_EQ(program.GetLangInfo(French).DefDateFmt(), 5);

@@ -75,8 +75,8 @@ protected:
         fs::create_directories(m_folder);
         m_savedThesaurus = language::ThesaurusFileOf();
         // The French of every country shares one thesaurus; German has its own.
-        language::ThesaurusFileOf() = [this](uint32_t language) {
-            return Path16("thes_" + std::to_string(language & 0x3FF) + ".thes");
+        language::ThesaurusFileOf() = [this](model::TLanguageId language) {
+            return Path16("thes_" + std::to_string(model::PrimaryLanguage(language)) + ".thes");
         };
     }
     void TearDown() override
@@ -164,7 +164,7 @@ protected:
 
     static inline int s_count = 0;
     fs::path m_folder;
-    std::function<std::u16string(uint32_t)> m_savedThesaurus;
+    std::function<std::u16string(model::TLanguageId)> m_savedThesaurus;
     std::unique_ptr<language::TSpellcheckManager> m_manager;
     TScriptedQuestions m_questions;
 };

@@ -175,8 +175,8 @@ public:
     }
     editing::TEnvelopeSettings EnvelopeSettings() override { return EnvelopeSettingsFromOptions(); }
     model::TDoc* LoadEnvelopeStyleDocument() override { return dialogs::LoadEnvelopeStyleDocument(); }
-    int32_t ShowManualHyphenation(std::u16string_view, int32_t, const std::vector<int32_t>&, int32_t,
-                                  int32_t) override
+    int32_t ShowManualHyphenation(std::u16string_view, model::TLanguageId, const std::vector<int32_t>&,
+                                  int32_t, int32_t) override
     {
         return editing::ManualHyphenation::Cancel;
     }

@@ -42,7 +42,7 @@ int32_t RowOf(std::u16string_view label)
 TFieldDialogSources Sources()
 {
     TFieldDialogSources sources;
-    sources.Language = 0x040C;
+    sources.Language = model::LanguageIdOf(0x040C);
     sources.DateFormats = {{u"ddddd", 0}, {u"dd/MM/yyyy", 4}, {u"'le' d MMMM yyyy", 10}};
     sources.TimeFormats = {{u"HH:mm", 28}, {u"HH:mm:ss", 29}};
     sources.DefaultDateSlot = 4;
@@ -208,10 +208,10 @@ TEST(FieldChoice, OkNeedsABookmarkOrANote)
 TEST(FieldChoice, LocalePlaceholdersAreExpandedOutsideQuotesOnly)
 {
     const std::u16string shortDate = host::Utf8ToUtf16(host::ShortDatePicture(0x040C));
-    EXPECT_EQ(ExpandLocaleDateFormat(u"ddddd", 0x040C), shortDate);
-    EXPECT_EQ(ExpandLocaleDateFormat(u"'ddddd' dd", 0x040C), u"'ddddd' dd");
-    EXPECT_EQ(ExpandLocaleDateFormat(u"dddd d MMMM", 0x040C), u"dddd d MMMM");
-    EXPECT_EQ(ExpandLocaleDateFormat(u"HH:mm", 0x040C),
+    EXPECT_EQ(ExpandLocaleDateFormat(u"ddddd", model::LanguageIdOf(0x040C)), shortDate);
+    EXPECT_EQ(ExpandLocaleDateFormat(u"'ddddd' dd", model::LanguageIdOf(0x040C)), u"'ddddd' dd");
+    EXPECT_EQ(ExpandLocaleDateFormat(u"dddd d MMMM", model::LanguageIdOf(0x040C)), u"dddd d MMMM");
+    EXPECT_EQ(ExpandLocaleDateFormat(u"HH:mm", model::LanguageIdOf(0x040C)),
               u"HH" + host::Utf8ToUtf16(host::TimeSeparator(0x040C)) + u"mm");
     EXPECT_EQ(FieldNoteItemText(u"  Une note bien plus longue que prévu ", u"", 3),
               u"Une note bien plus longu... (page 3)");

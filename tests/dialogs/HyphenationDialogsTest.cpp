@@ -298,7 +298,7 @@ TEST_F(HyphenationDialogsTest, TheOptionsDialogStartsManualHyphenationOrGivesUp)
             return form.ModalResult() == platform::ModalResult::None ? platform::ModalResult::Cancel
                                                                      : form.ModalResult();
         };
-        EXPECT_EQ(ShowHyphOptionsDialog(options, 1036), c.Result);
+        EXPECT_EQ(ShowHyphOptionsDialog(options, model::LanguageIdOf(1036)), c.Result);
         EXPECT_EQ(options.Automatic, c.AutomaticAfter);
         EXPECT_EQ(options.ConsecutiveLimit, 0);
         EXPECT_EQ(questions, c.Questions);
@@ -307,7 +307,7 @@ TEST_F(HyphenationDialogsTest, TheOptionsDialogStartsManualHyphenationOrGivesUp)
 
 TEST_F(HyphenationDialogsTest, CancellingTheOptionsPutsTheHyphenatedWordsBack)
 {
-    language::TLangHyphData& french = language::GetHyphManager().GetLangData(1036);
+    language::TLangHyphData& french = language::GetHyphManager().GetLangData(model::LanguageIdOf(1036));
     french.SetExceptionForms({u"a-b"});
     model::THyphenationSettings options;
     options.ConsecutiveLimit = 3;
@@ -316,7 +316,7 @@ TEST_F(HyphenationDialogsTest, CancellingTheOptionsPutsTheHyphenatedWordsBack)
         french.SetExceptionForms({u"x-y", u"z-t"}); // as "&Personnaliser..." would
         return platform::ModalResult::Cancel;
     };
-    EXPECT_EQ(ShowHyphOptionsDialog(options, 1036), THyphOptionsResult::Cancelled);
+    EXPECT_EQ(ShowHyphOptionsDialog(options, model::LanguageIdOf(1036)), THyphOptionsResult::Cancelled);
     EXPECT_EQ(french.ExceptionForms(), (TLines{u"a-b"}));
     french.SetExceptionForms({});
 }
@@ -391,8 +391,8 @@ TEST_F(HyphenationDialogsTest, TheThesaurusFormShowsWhatTheWordHas)
 // either is said, never nothing.
 TEST_F(HyphenationDialogsTest, ALanguageWithoutThesaurusIsSaid)
 {
-    for (const uint16_t language : {uint16_t(1041), uint16_t(1031)}) {
-        SCOPED_TRACE(language);
+    for (const model::TLanguageId language : {model::LanguageIdOf(1041), model::LanguageIdOf(1031)}) {
+        SCOPED_TRACE(model::Raw(language));
         THyphenationAnsweringBoxes boxes(platform::ModalResult::Ok);
         EXPECT_FALSE(ShowThesaurusDialog(u"mot", language).has_value());
         ASSERT_EQ(boxes.Texts.size(), 1u);

@@ -68,7 +68,9 @@ TEST(ManualHyphFormTest, TheAnswerFollowsTheButtonAndNoSuggestionMeansNoCut)
             return c.answer;
         };
         int32_t position = 99;
-        EXPECT_EQ(AskManualHyphenation(u"anticonstitutionnel", 1036, c.points, position, 3, 1), c.result);
+        EXPECT_EQ(
+            AskManualHyphenation(u"anticonstitutionnel", model::LanguageIdOf(1036), c.points, position, 3, 1),
+            c.result);
         EXPECT_EQ(position, c.position);
     }
     dialogruns::ModalRun<dialogs::TManualHyphForm>() = nullptr;
@@ -86,13 +88,13 @@ TEST(ManualHyphFormTest, TheNextDialogOpensWhereTheLastWasClosed)
         return platform::ModalResult::No;
     };
     int32_t position = 0;
-    AskManualHyphenation(u"maison", 1036, {3}, position, 2, 1);
+    AskManualHyphenation(u"maison", model::LanguageIdOf(1036), {3}, position, 2, 1);
     dialogruns::ModalRun<dialogs::TManualHyphForm>() = [&](TManualHyphForm& form) {
         EXPECT_EQ(form.Left(), left);
         EXPECT_EQ(form.Top() + form.Height(), bottom);
         return platform::ModalResult::Cancel;
     };
-    AskManualHyphenation(u"anticonstitutionnellement", 1036, {3}, position, 2, 1);
+    AskManualHyphenation(u"anticonstitutionnellement", model::LanguageIdOf(1036), {3}, position, 2, 1);
     dialogruns::ModalRun<dialogs::TManualHyphForm>() = nullptr;
 }
 

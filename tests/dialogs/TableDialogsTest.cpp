@@ -328,7 +328,7 @@ TEST_F(TableDialogsTest, CellShiftsFollowAndSetTheirFlags)
     const std::vector<editing::TRowSpan> rows = editing::TableRowSpans(*Doc, 1);
     SelectSpans({{rows[0].First, rows[0].Marker - 1}});
     Runs = 0;
-    ASSERT_EQ(editing::TableSelectionKind(*Doc), 2);
+    ASSERT_EQ(editing::TableSelectionKind(*Doc), editing::TTableSelection::WholeRows);
     EXPECT_TRUE(ShowDeleteCellsDialog(*Doc));
     EXPECT_EQ(Runs, 0);
     EXPECT_EQ(TableRows(), 2);

@@ -42,8 +42,9 @@ protected:
         m_checking = platform::GeneralOptions().SCFlags;
         m_runner = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
         m_source.Lists().Assign({{u"chaton", 3}, {u"maison", 7}}, {{u"la maison", 2}});
-        language::SetCompletionSourceFinder(
-            [this](uint32_t language) { return language == 1036 ? &m_source : nullptr; });
+        language::SetCompletionSourceFinder([this](model::TLanguageId language) {
+            return language == model::LanguageIdOf(1036) ? &m_source : nullptr;
+        });
         platform::EditOptions().Flags =
             (m_edit.Flags | flags::WordCompletion | flags::NoCollectionInEncrypted |
              flags::TypingAssistantOffWithSpelling);
@@ -110,7 +111,7 @@ TEST_F(TypingAssistantListTest, OkKeepsTheCountsOfTheWordsLeftAndCancelPutsTheSw
             EXPECT_FALSE(Find<platform::TControl>(form, "ExcludeChkBx")->Enabled());
             return accept;
         };
-        EXPECT_EQ(ShowTypingAssistantList(1036, {}), accept);
+        EXPECT_EQ(ShowTypingAssistantList(model::LanguageIdOf(1036), {}), accept);
         const language::TCompletionLists& lists = m_source.Lists();
         const uint32_t edit = platform::EditOptions().Flags;
         if (!accept) {
@@ -130,7 +131,7 @@ TEST_F(TypingAssistantListTest, OkKeepsTheCountsOfTheWordsLeftAndCancelPutsTheSw
         EXPECT_FALSE(edit & flags::TypingAssistantOffWithSpelling);
         EXPECT_EQ(platform::EditOptions().SuggAddedLength, 5);
     }
-    EXPECT_FALSE(ShowTypingAssistantList(1031, {})) << "no checker";
+    EXPECT_FALSE(ShowTypingAssistantList(model::LanguageIdOf(1031), {})) << "no checker";
 }
 
 TEST_F(TypingAssistantListTest, SwitchingOnWithoutCheckingAsYouTypeAsksForIt)
@@ -163,7 +164,7 @@ TEST_F(TypingAssistantListTest, SwitchingOnWithoutCheckingAsYouTypeAsksForIt)
         EXPECT_EQ(Boxes.Texts.size(), 2u) << "checking is on now: no more question";
         return true;
     };
-    EXPECT_TRUE(ShowTypingAssistantList(1036, switchOn));
+    EXPECT_TRUE(ShowTypingAssistantList(model::LanguageIdOf(1036), switchOn));
     ASSERT_FALSE(Boxes.Texts.empty());
     EXPECT_EQ(Boxes.Texts[0].rfind("La fonction d'assistance dactylographique nécessite", 0), 0u);
 }

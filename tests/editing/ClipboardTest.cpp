@@ -69,20 +69,23 @@ TEST(TClipboardClassifyTest, ClassifiesAndPicksTheBestFormat)
     struct TCase {
         const char* Name;
         std::vector<int32_t> Formats;
-        int Class;
+        TClipboardClass Class;
         int32_t Best;
     };
     const TCase cases[] = {
-        {"nothing", {}, 0, ClipFormat::MetafilePict},
-        {"text", {ClipFormat::UnicodeText}, 1, ClipFormat::UnicodeText},
+        {"nothing", {}, TClipboardClass::Nothing, ClipFormat::MetafilePict},
+        {"text", {ClipFormat::UnicodeText}, TClipboardClass::Text, ClipFormat::UnicodeText},
         {"rich text wins over text",
          {ClipFormat::UnicodeText, ClipFormat::RichText},
-         2,
+         TClipboardClass::RichText,
          ClipFormat::RichText},
-        {"HTML", {ClipFormat::Html, ClipFormat::UnicodeText}, 3, ClipFormat::Html},
-        {"a picture first", {ClipFormat::Dib, ClipFormat::Files}, 4, ClipFormat::Dib},
-        {"a bitmap is preferred", {ClipFormat::Dib, ClipFormat::Bitmap}, 4, ClipFormat::Bitmap},
-        {"files first", {ClipFormat::Files, ClipFormat::Bitmap}, 5, ClipFormat::Files},
+        {"HTML", {ClipFormat::Html, ClipFormat::UnicodeText}, TClipboardClass::Html, ClipFormat::Html},
+        {"a picture first", {ClipFormat::Dib, ClipFormat::Files}, TClipboardClass::Picture, ClipFormat::Dib},
+        {"a bitmap is preferred",
+         {ClipFormat::Dib, ClipFormat::Bitmap},
+         TClipboardClass::Picture,
+         ClipFormat::Bitmap},
+        {"files first", {ClipFormat::Files, ClipFormat::Bitmap}, TClipboardClass::Files, ClipFormat::Files},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -22,9 +22,9 @@ void TTestHyphenationData::HyphenatePoints(std::u16string_view word, std::vector
         points = {2, 4};
 }
 
-const layout::TLangHyphData& TTestHyphenation::LanguageData(uint16_t languageId)
+const layout::TLangHyphData& TTestHyphenation::LanguageData(model::TLanguageId language)
 {
-    return (languageId & 0x3FF) == 12 ? French : None;
+    return model::PrimaryLanguage(language) == 12 ? French : None;
 }
 
 TRealLinesFixture::TRealLinesFixture()

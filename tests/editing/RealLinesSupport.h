@@ -33,7 +33,7 @@ class TTestHyphenation : public layout::THyphManager {
 public:
     TTestHyphenationData French{true};
     TTestHyphenationData None{false};
-    const layout::TLangHyphData& LanguageData(uint16_t languageId) override;
+    const layout::TLangHyphData& LanguageData(model::TLanguageId language) override;
 };
 
 /// The structure fixture whose paragraphs are laid out by layout with the real

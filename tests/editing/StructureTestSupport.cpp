@@ -268,8 +268,8 @@ bool TFakeTools::InsertDroppedFiles(TDoc& doc, const std::vector<std::u16string>
     return true;
 }
 
-int32_t TFakeTools::ShowManualHyphenation(std::u16string_view word, int32_t, const std::vector<int32_t>&,
-                                          int32_t, int32_t)
+int32_t TFakeTools::ShowManualHyphenation(std::u16string_view word, model::TLanguageId,
+                                          const std::vector<int32_t>&, int32_t, int32_t)
 {
     AskedWords.emplace_back(word);
     if (Answers.empty())

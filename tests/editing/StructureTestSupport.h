@@ -72,8 +72,8 @@ public:
     std::vector<std::u16string> DroppedFiles;
     TEnvelopeSettings EnvelopeSettings() override { return Envelope; }
     model::TDoc* LoadEnvelopeStyleDocument() override;
-    int32_t ShowManualHyphenation(std::u16string_view word, int32_t, const std::vector<int32_t>&, int32_t,
-                                  int32_t) override;
+    int32_t ShowManualHyphenation(std::u16string_view word, model::TLanguageId, const std::vector<int32_t>&,
+                                  int32_t, int32_t) override;
     bool ChecksSpellingWhileTyping() override { return Spelling; }
     void SetChecksSpellingWhileTyping(bool on) override { Spelling = on; }
     /// Handled files insert their names, one chained operation.

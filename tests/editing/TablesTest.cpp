@@ -605,13 +605,13 @@ TEST_F(TTablesTest, SelectionKindsOfRowsTablesAndBlocks)
         return std::make_pair(rows[row].First, rows[row].Marker - 1);
     };
     SelectSpans({rowSpan(0), rowSpan(1), rowSpan(2)});
-    EXPECT_EQ(TableSelectionKind(*Doc), 3);
+    EXPECT_EQ(TableSelectionKind(*Doc), TTableSelection::WholeTable);
     SelectSpans({rowSpan(0), rowSpan(1)});
-    EXPECT_EQ(TableSelectionKind(*Doc), 2);
+    EXPECT_EQ(TableSelectionKind(*Doc), TTableSelection::WholeRows);
     SelectSpans({{2, 3}, {6, 7}});
-    EXPECT_EQ(TableSelectionKind(*Doc), 1) << "a rectangular block of four cells";
+    EXPECT_EQ(TableSelectionKind(*Doc), TTableSelection::CellBlock) << "a rectangular block of four cells";
     SelectSpans({{2, 3}, {5, 6}});
-    EXPECT_EQ(TableSelectionKind(*Doc), 0) << "a staggered block";
+    EXPECT_EQ(TableSelectionKind(*Doc), TTableSelection::None) << "a staggered block";
 }
 
 TEST_F(TTablesTest, ATypedTableTakesTheEdgesOfTheTableAboveWithinTenPercent)

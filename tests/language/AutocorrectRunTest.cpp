@@ -36,7 +36,7 @@ public:
     bool LongOperationAsked = false;
 
     void Begin() override { ++Begun; }
-    TAutocorrectAnswer Ask(const std::u16string& question, const std::u16string&, uint32_t) override
+    TAutocorrectAnswer Ask(const std::u16string& question, const std::u16string&, model::TLanguageId) override
     {
         LongOperationAsked = platform::HasProgramState(platform::ProgramState::LongOperation);
         if (Throw)

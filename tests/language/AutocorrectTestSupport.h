@@ -38,9 +38,9 @@ public:
             options = std::make_unique<TAutocorrectLangOptions>(Language, *m_store);
         return *options;
     }
-    TAutocorrectLangOptions& LangOptions(uint32_t) override { return Options(); }
+    TAutocorrectLangOptions& LangOptions(model::TLanguageId) override { return Options(); }
     uint32_t Switches() override { return Flags; }
-    bool IsSpelledCorrectly(std::u16string_view word, uint32_t) override
+    bool IsSpelledCorrectly(std::u16string_view word, model::TLanguageId) override
     {
         return Dictionary.count(std::u16string(word)) > 0;
     }

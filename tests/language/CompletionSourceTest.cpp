@@ -110,7 +110,7 @@ protected:
         platform::EditOptions().SuggAddedLength = 1;
         m_source.Lists().Assign({{u"chat", 1}, {u"chaton", 3}, {u"chapeau", 5}, {u"maison", 2}},
                                 {{u"Le chat", 4}});
-        SetCompletionSourceFinder([this](uint32_t) { return &m_source; });
+        SetCompletionSourceFinder([this](model::TLanguageId) { return &m_source; });
         Env.Dictionary = {u"maison", u"jardin", u"chapeau"};
     }
     ~TDocCompletionTest() override
@@ -180,7 +180,7 @@ TEST_F(TDocCompletionTest, NothingIsOfferedWhereCompletionDoesNotApply)
     Select(0, 3, 0, 6);
     EXPECT_TRUE(FindDocCompletions(*Doc, false).Candidates.empty()) << "a selection";
 
-    SetCompletionSourceFinder([](uint32_t) { return static_cast<TCompletionSource*>(nullptr); });
+    SetCompletionSourceFinder([](model::TLanguageId) { return static_cast<TCompletionSource*>(nullptr); });
     TypedLine(u"Un cha");
     EXPECT_TRUE(FindDocCompletions(*Doc, false).Candidates.empty()) << "no checker";
 }
@@ -255,12 +255,13 @@ TEST(CompletionDefaults, EncryptedDocumentsKeepTheirWordsOutByDefault)
 
 TEST_F(TDocCompletionTest, WordsTheUserAddsAreOffered)
 {
-    EXPECT_TRUE(AddCompletionWords(1036, {u"anticonstitutionnellement", u"à bientôt", u""}));
+    EXPECT_TRUE(
+        AddCompletionWords(model::LanguageIdOf(1036), {u"anticonstitutionnellement", u"à bientôt", u""}));
     EXPECT_EQ(m_source.Lists().WordCount(u"anticonstitutionnellement"), 1);
     EXPECT_EQ(m_source.Lists().WordCount(u"à bientôt"), 1);
     TypedLine(u"Un anti");
     EXPECT_EQ(CandidateTexts(FindDocCompletions(*Doc, false).Candidates),
               std::vector<std::string>{"anticonstitutionnellement"});
-    SetCompletionSourceFinder([](uint32_t) { return static_cast<TCompletionSource*>(nullptr); });
-    EXPECT_FALSE(AddCompletionWords(1036, {u"mot"})) << "no checker for the language";
+    SetCompletionSourceFinder([](model::TLanguageId) { return static_cast<TCompletionSource*>(nullptr); });
+    EXPECT_FALSE(AddCompletionWords(model::LanguageIdOf(1036), {u"mot"})) << "no checker for the language";
 }

@@ -72,7 +72,7 @@ TEST(HyphLayoutTest, ANarrowParagraphBreaksAtTheFrenchPatternsOnly)
         .End();
 
     // Where the patterns allow a break in each word (offsets inside the word).
-    const language::TLangHyphData& french = manager.GetLangData(1036);
+    const language::TLangHyphData& french = manager.GetLangData(model::LanguageIdOf(1036));
     std::set<int32_t> allowed; // offsets in the paragraph text
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find(u' ', start);

@@ -79,7 +79,7 @@ TEST_F(THyphManagerFixture, ExceptionsWinOverThePatterns)
     Files.Files[1036] = WritePatterns(u"fr.hyph", "\xEF\xBB\xBF"
                                                   "1c\np1\n");
     THyphManager manager(Files);
-    const TLangHyphData& french = manager.GetLangData(1036);
+    const TLangHyphData& french = manager.GetLangData(model::LanguageIdOf(1036));
     EXPECT_EQ(french.ExceptionCount(), 4u);
     EXPECT_GT(french.PatternCount(), 0u);
     struct TCase {
@@ -111,7 +111,7 @@ TEST_F(THyphManagerFixture, LineFittingGetsThePatternsBreaksOfWordsAskedAgainUnt
     Files.Files[1036] = WritePatterns(u"fr.hyph", "\xEF\xBB\xBF"
                                                   "1c\np1\n");
     THyphManager manager(Files);
-    TLangHyphData& french = manager.GetLangData(1036);
+    TLangHyphData& french = manager.GetLangData(model::LanguageIdOf(1036));
     const layout::TLangHyphData& forLayout = french;
     auto points = [&](std::u16string_view word) {
         TBreaks out{99}; // whatever the vector held before goes
@@ -146,7 +146,7 @@ TEST_F(THyphManagerFixture, LanguagesShareTheDataOfTheirCheckerKey)
                            {13321, 1033}, {2064, 1040}, {1044, 1044}, {2068, 2068}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Language);
-        EXPECT_EQ(manager.GetLangData(c.Language).Lang(), c.Key);
+        EXPECT_EQ(manager.GetLangData(model::LanguageIdOf(c.Language)).Lang(), c.Key);
     }
     // One data per key, each made once: the missing pattern files are reported once.
     EXPECT_EQ(manager.Count(), 6u);
@@ -158,8 +158,8 @@ TEST_F(THyphManagerFixture, AnUnsupportedLanguageIsSaidOnceAndUsesItsExceptions)
 {
     UseSettings("[Hyphenation]\n1041=ka-na\n");
     THyphManager manager(Files);
-    EXPECT_EQ(Breaks(manager.GetLangData(1041), u"kana"), TBreaks{2});
-    manager.GetLangData(1041);
+    EXPECT_EQ(Breaks(manager.GetLangData(model::LanguageIdOf(1041)), u"kana"), TBreaks{2});
+    manager.GetLangData(model::LanguageIdOf(1041));
     EXPECT_EQ(platform::QueuedMessageBoxCount(), 1u);
     EXPECT_TRUE(Files.Missing.empty());
 }
@@ -182,7 +182,7 @@ TEST_F(THyphManagerFixture, OlderSettingsAreReadInTheirOwnForm)
         platform::SetSettingsVersions(c.Version);
         UseSettings(c.Settings);
         THyphManager manager(Files);
-        const TLangHyphData& french = manager.GetLangData(1036);
+        const TLangHyphData& french = manager.GetLangData(model::LanguageIdOf(1036));
         EXPECT_EQ(Breaks(french, u"coupe"), TBreaks{3});
         EXPECT_EQ(Breaks(french, u"xy"), TBreaks{});
     }
@@ -194,8 +194,8 @@ TEST_F(THyphManagerFixture, SavingKeepsTheWordsOfLanguagesNotUsedInTheRun)
 {
     UseSettings("[Hyphenation]\n1031=Stra-sse\n1036=a-b\n1040=\n");
     THyphManager manager(Files);
-    manager.GetLangData(1036).SetExceptionForms({u"com-bi-nai-son", u"crème"});
-    manager.GetLangData(1033); // no words: nothing written for it
+    manager.GetLangData(model::LanguageIdOf(1036)).SetExceptionForms({u"com-bi-nai-son", u"crème"});
+    manager.GetLangData(model::LanguageIdOf(1033)); // no words: nothing written for it
     platform::TIniFile target(Folder + u"saved.ini", true, platform::TIniFile::TMode::Write);
     manager.SaveExceptions(platform::GetOptionsHolder().GetStorage(), target);
     const std::string text = target.WrittenText();

@@ -40,7 +40,7 @@ protected:
         std::string words;
         for (const std::u16string& word : EnglishWords)
             words += std::string(word.begin(), word.end()) + "\n";
-        Folder.Write("mots.zlx", MakeLexiconFromLists({words}, 1033));
+        Folder.Write("mots.zlx", MakeLexiconFromLists({words}, model::LanguageIdOf(1033)));
         Folder.Write("Anglais.cvk",
                      "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=mots.zlx\r\n");
         Manager.PinOptions(0x1F0 | 0x20);

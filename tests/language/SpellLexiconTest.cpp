@@ -146,13 +146,13 @@ TEST(SpellLexiconTest, DamagedFilesAreRefused)
 
 TEST(SpellLexiconTest, WordListsDropCommentsAndWriteBackWithout)
 {
-    auto list =
-        TSpellcheckLexicon::ReadWordList("# mes mots\r\n\r\nchien\r\n;note\r\nChat\r\nabricot", 1252, 1036);
+    auto list = TSpellcheckLexicon::ReadWordList("# mes mots\r\n\r\nchien\r\n;note\r\nChat\r\nabricot", 1252,
+                                                 model::LanguageIdOf(1036));
     EXPECT_EQ(list->Words(), (std::vector<std::u16string>{u"abricot", u"Chat", u"chien"}));
     EXPECT_TRUE(list->Modified());
     EXPECT_EQ(list->WordListFileText(), "abricot\r\nChat\r\nchien");
 
-    auto clean = TSpellcheckLexicon::ReadWordList("chat\r\nchien\r\n", 1252, 1036);
+    auto clean = TSpellcheckLexicon::ReadWordList("chat\r\nchien\r\n", 1252, model::LanguageIdOf(1036));
     EXPECT_FALSE(clean->Modified());
 }
 
@@ -179,7 +179,7 @@ TEST(SpellLexiconTest, WordListEncodings)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto list = TSpellcheckLexicon::ReadWordList(c.Bytes, 1252, 1036);
+        auto list = TSpellcheckLexicon::ReadWordList(c.Bytes, 1252, model::LanguageIdOf(1036));
         ASSERT_EQ(list->Words().size(), 1u);
         EXPECT_EQ(list->Words()[0], c.Word);
         EXPECT_EQ(list->WordListFileText(), c.Written);
@@ -195,7 +195,7 @@ TEST(SpellLexiconTest, LexiconMadeFromWordLists)
         {"\xEF\xBB\xBF"
          "chat\r\nchats\r\n# a comment\r\n\r\n\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n\xC3\xA9\x63ole \r\n",
          "chat\nParis\nparis\n"},
-        1036, &dropped);
+        model::LanguageIdOf(1036), &dropped);
     EXPECT_EQ(dropped, 1u);
     host::TResult<std::unique_ptr<TSpellcheckLexicon>> read = TSpellcheckLexicon::ReadCompressed(bytes);
     ASSERT_TRUE(read);

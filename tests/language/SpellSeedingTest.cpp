@@ -125,9 +125,10 @@ TEST(SpellSeedingTest, EnglishMovesToTheProgramsLexicons)
                "[Editable Lexicons]\r\nCount=1\r\nLexicon1=Mots.tlx\r\n");
     std::filesystem::remove(user.Path() + "Orthographe/Anglais (Royaume-Uni).cvk");
 
-    lexicons.Write("english.zlx", language::MakeLexiconFromLists({"house\ncat\n"}, 1033));
-    lexicons.Write("us.zlx", language::MakeLexiconFromLists({"color\n"}, 1033));
-    lexicons.Write("uk.zlx", language::MakeLexiconFromLists({"colour\n"}, 2057));
+    lexicons.Write("english.zlx",
+                   language::MakeLexiconFromLists({"house\ncat\n"}, model::LanguageIdOf(1033)));
+    lexicons.Write("us.zlx", language::MakeLexiconFromLists({"color\n"}, model::LanguageIdOf(1033)));
+    lexicons.Write("uk.zlx", language::MakeLexiconFromLists({"colour\n"}, model::LanguageIdOf(2057)));
     EXPECT_EQ(SeedSpellcheckers(folder, system.Path16(), lexicons.Path16()), std::vector<uint32_t>{1033});
     EXPECT_EQ(user.Read("Orthographe/english.zlx"), lexicons.Read("english.zlx"));
     EXPECT_FALSE(user.Exists("Orthographe/Anglais (Royaume-Uni).cvk"));

@@ -138,7 +138,7 @@ TEST(WordCompletionTest, TheNounTakesTheNumberItsDeterminerAsks)
         SCOPED_TRACE(c.Name);
         TCompletionOptions options;
         options.AddedLength = 1;
-        options.Language = c.Language;
+        options.Language = model::LanguageIdOf(c.Language);
         options.IsCorrect = [&](std::u16string_view word) {
             return std::find(known.begin(), known.end(), word) != known.end();
         };
@@ -157,7 +157,7 @@ TEST(WordCompletionTest, FrenchOffersTenCandidatesOtherLanguagesSix)
          {std::pair{1036u, 10u}, std::pair{1033u, 6u}, std::pair{3084u, 10u}}) {
         SCOPED_TRACE(language);
         TCompletionOptions options;
-        options.Language = language;
+        options.Language = model::LanguageIdOf(language);
         EXPECT_EQ(FindCompletions(lists, u"mai", u"", options).size(), count);
     }
 }
@@ -302,7 +302,7 @@ TEST(WordCompletionTest, RankingGroupsFormsAndWeighsPhrases)
         SCOPED_TRACE(c.Name);
         TCompletionOptions options;
         options.AddedLength = 1;
-        options.Language = 1036;
+        options.Language = model::LanguageIdOf(1036);
         if (c.Grouped)
             options.RelatedForms = related;
         EXPECT_EQ(Texts(FindCompletions(lists, c.Before, u"", options)), c.Expected);

@@ -51,9 +51,9 @@ public:
 class TTestHyphManager : public THyphManager {
 public:
     TTestHyphData French, English, None;
-    const TLangHyphData& LanguageData(uint16_t languageId) override
+    const TLangHyphData& LanguageData(model::TLanguageId language) override
     {
-        switch (languageId & 0x3FF) {
+        switch (model::PrimaryLanguage(language)) {
         case 12:
             return French;
         case 9:
@@ -276,7 +276,7 @@ TEST_F(THyphenationFixture, AManualRunProposesABreakOnItsLine)
     EXPECT_EQ(run.WordStart, 7);
     EXPECT_EQ(run.WordLength, 7);
     EXPECT_EQ(run.WordText, u"exemple");
-    EXPECT_EQ(run.WordLanguage, 1036);
+    EXPECT_EQ(run.WordLanguage, model::LanguageIdOf(1036));
     // In a manual run every position of the word needs room for a hyphen; "exem"
     // and its hyphen fill the line.
     EXPECT_EQ(run.ProposedBreak, 4);

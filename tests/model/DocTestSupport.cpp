@@ -27,9 +27,9 @@ TFakeOptions::~TFakeOptions()
     model::Services().Uninstall(this);
 }
 
-std::u16string TFakeOptions::DefaultDateTimePicture(uint16_t languageId, int kind) const
+std::u16string TFakeOptions::DefaultDateTimePicture(model::TLanguageId language, int kind) const
 {
-    auto it = Pictures.find({languageId, kind});
+    auto it = Pictures.find({language, kind});
     if (it != Pictures.end())
         return it->second;
     return kind == 2 ? u"HH:mm" : u"dd/MM/yyyy";

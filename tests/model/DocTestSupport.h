@@ -44,7 +44,7 @@ public:
     uint8_t TextOption = 3;
     int32_t Unit = 0;
     TColorScheme Scheme;
-    std::map<std::pair<uint16_t, int>, std::u16string> Pictures;
+    std::map<std::pair<model::TLanguageId, int>, std::u16string> Pictures;
     bool JustifyLineBreakLines = false;
     bool JustifyNoBreakSpaces = false;
     bool AddressesAsWords = false;
@@ -76,7 +76,7 @@ public:
     uint8_t PlainTextOption() const override { return TextOption; }
     int32_t MeasurementUnit() const override { return Unit; }
     TColorScheme CurrentColorScheme() const override { return Scheme; }
-    std::u16string DefaultDateTimePicture(uint16_t languageId, int kind) const override;
+    std::u16string DefaultDateTimePicture(model::TLanguageId language, int kind) const override;
     bool JustifiesLineBreakLines() const override { return JustifyLineBreakLines; }
     bool JustifiesNoBreakSpaces() const override { return JustifyNoBreakSpaces; }
     bool WebAddressesAsWords() const override { return AddressesAsWords; }

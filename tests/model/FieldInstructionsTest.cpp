@@ -209,16 +209,16 @@ TEST(FieldInstructionsTest, DatePictures)
 {
     const double first = EncodeDateDays(2024, 3, 1) + EncodeTimeDays(14, 7, 9, 0);
     const double second = EncodeDateDays(2024, 3, 2);
-    EXPECT_EQ(FormatDateByPicture(u"d MMMM yyyy", 0x040C, first), u"1er mars 2024");
-    EXPECT_EQ(FormatDateByPicture(u"d MMMM yyyy", 0x040C, second), u"2 mars 2024");
-    EXPECT_EQ(FormatDateByPicture(u"dd/MM/yy", 0x040C, first), u"01/03/24");
-    EXPECT_EQ(FormatDateByPicture(u"d MMMM", 0x0409, first), u"1 March");
-    EXPECT_EQ(FormatDateByPicture(u"HH:mm", 0x040C, first), u"14:07");
-    EXPECT_EQ(FormatDateByPicture(u"hh 'h' mm", 0x040C, first), u"02 h 07");
-    EXPECT_EQ(FormatDateByPicture(u"dddd d MMMM yyyy, HH:mm:ss", 0x040C, first),
+    EXPECT_EQ(FormatDateByPicture(u"d MMMM yyyy", LanguageIdOf(0x040C), first), u"1er mars 2024");
+    EXPECT_EQ(FormatDateByPicture(u"d MMMM yyyy", LanguageIdOf(0x040C), second), u"2 mars 2024");
+    EXPECT_EQ(FormatDateByPicture(u"dd/MM/yy", LanguageIdOf(0x040C), first), u"01/03/24");
+    EXPECT_EQ(FormatDateByPicture(u"d MMMM", LanguageIdOf(0x0409), first), u"1 March");
+    EXPECT_EQ(FormatDateByPicture(u"HH:mm", LanguageIdOf(0x040C), first), u"14:07");
+    EXPECT_EQ(FormatDateByPicture(u"hh 'h' mm", LanguageIdOf(0x040C), first), u"02 h 07");
+    EXPECT_EQ(FormatDateByPicture(u"dddd d MMMM yyyy, HH:mm:ss", LanguageIdOf(0x040C), first),
               u"vendredi 1er mars 2024, 14:07:09");
-    EXPECT_EQ(FormatDateByPicture(u"", 0x040C, first), u"01/03/2024");
-    EXPECT_EQ(FormatDateByPicture(u"dddddd", 0x040C, second), u"samedi 2 mars 2024");
+    EXPECT_EQ(FormatDateByPicture(u"", LanguageIdOf(0x040C), first), u"01/03/2024");
+    EXPECT_EQ(FormatDateByPicture(u"dddddd", LanguageIdOf(0x040C), second), u"samedi 2 mars 2024");
 }
 
 TEST(FieldInstructionsTest, FieldResults)
@@ -228,13 +228,13 @@ TEST(FieldInstructionsTest, FieldResults)
     const double value = EncodeDateDays(2024, 3, 1) + EncodeTimeDays(9, 5, 0, 0);
     TField& date = *NewFieldOfCode(doc, FieldCode::Date);
     date.Text = u"DATE";
-    EXPECT_EQ(date.FormatDateTime(0x040C, value), u"01/03/2024");
-    EXPECT_EQ(date.FormatDateTime(0x040C, 0), u"");
+    EXPECT_EQ(date.FormatDateTime(LanguageIdOf(0x040C), value), u"01/03/2024");
+    EXPECT_EQ(date.FormatDateTime(LanguageIdOf(0x040C), 0), u"");
     date.Text = u"DATE \\@ \"d MMMM\" \\* Upper";
-    EXPECT_EQ(date.FormatDateTime(0x040C, value), u"1ER MARS");
+    EXPECT_EQ(date.FormatDateTime(LanguageIdOf(0x040C), value), u"1ER MARS");
     TField& time = *NewFieldOfCode(doc, FieldCode::Time);
     time.Text = u"TIME";
-    EXPECT_EQ(time.FormatDateTime(0x040C, value), u"09:05");
+    EXPECT_EQ(time.FormatDateTime(LanguageIdOf(0x040C), value), u"09:05");
 }
 
 TEST(FieldInstructionsTest, NoteNumbersAndReferences)

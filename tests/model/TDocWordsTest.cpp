@@ -20,7 +20,7 @@ public:
     TFakeLanguageFacts() { model::Services().Install(this); }
     ~TFakeLanguageFacts() override { model::Services().Uninstall(this); }
     std::set<std::u16string> Exceptions{u"M."};
-    bool IsAutocorrectException(uint32_t, std::u16string_view word) override
+    bool IsAutocorrectException(model::TLanguageId, std::u16string_view word) override
     {
         return Exceptions.count(std::u16string(word)) != 0;
     }

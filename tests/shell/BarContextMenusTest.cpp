@@ -211,7 +211,7 @@ TEST_F(BarContextMenusTest, EachStatusFieldOpensItsOwnMenu)
 {
     shell::TStatusHintFacts plain, bookmarks, noSpelling;
     bookmarks.Bookmarks = true;
-    noSpelling.SpellState = -1;
+    noSpelling.SpellState = shell::TStatusSpell::Hidden;
     using shell::TStatusMenu;
     const struct {
         uint8_t Field;

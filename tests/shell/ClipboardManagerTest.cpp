@@ -56,22 +56,31 @@ TEST(ClipboardManagerTest, WhatAPasteTakesFromTheOfferedTypes)
     struct TCase {
         const char* Name;
         Items Offered;
-        int Kind;
+        editing::TClipboardClass Kind;
         int32_t Format;
     };
     const TCase cases[] = {
-        {"RTF and HTML: RTF", {{"text/html", "<p>a</p>"}, {"text/rtf", "{\\rtf1 a}"}}, 2, RichText},
-        {"HTML and PNG: HTML", {{"image/png", "PNG"}, {"text/html", "<p>a</p>"}}, 3, Html},
+        {"RTF and HTML: RTF",
+         {{"text/html", "<p>a</p>"}, {"text/rtf", "{\\rtf1 a}"}},
+         editing::TClipboardClass::RichText,
+         RichText},
+        {"HTML and PNG: HTML",
+         {{"image/png", "PNG"}, {"text/html", "<p>a</p>"}},
+         editing::TClipboardClass::Html,
+         Html},
         {"text before a picture: the picture",
          {{"text/plain;charset=utf-8", "a"}, {"image/png", "PNG"}},
-         4,
+         editing::TClipboardClass::Picture,
          Bitmap},
         {"files before text: the files",
          {{"text/uri-list", "file:///tmp/a.rtf\r\n"}, {"text/plain;charset=utf-8", "/tmp/a.rtf"}},
-         5,
+         editing::TClipboardClass::Files,
          Files},
-        {"text alone", {{"text/plain;charset=utf-8", "a"}}, 1, UnicodeText},
-        {"nothing usable", {{"application/x-other", "a"}}, 0, editing::ClipFormat::MetafilePict},
+        {"text alone", {{"text/plain;charset=utf-8", "a"}}, editing::TClipboardClass::Text, UnicodeText},
+        {"nothing usable",
+         {{"application/x-other", "a"}},
+         editing::TClipboardClass::Nothing,
+         editing::ClipFormat::MetafilePict},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

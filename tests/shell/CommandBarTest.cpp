@@ -220,7 +220,7 @@ TEST_F(CommandBarTest, HoveringShowsTheRichHintAfterTheDelayOfTheHintStyle)
 {
     const int32_t commands[] = {Id(TCommandId::Bold), Id(TCommandId::Italic)};
     TCommandBar* bar = NewBar(commands);
-    bar->HintStyle = 1;
+    bar->HintStyle = THintStyle::Detailed;
     // The hover starts between these two readings of the clock, however slow the machine.
     const int64_t beforeMove = int64_t(host::TickCount64());
     host::SendMouseInput(host::TPointerAction::Move, host::TPointerButton::None,

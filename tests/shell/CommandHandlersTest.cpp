@@ -1060,7 +1060,7 @@ public:
             std::make_unique<language::TSpellcheckManager>(host::Utf8ToUtf16(checkers.string()) + u"/");
         manager->EnumerateCheckers();
         language::SetSpellcheckManager(std::move(manager));
-        language::SetCompletionSourceFinder([this](uint32_t) { return &m_words; });
+        language::SetCompletionSourceFinder([this](model::TLanguageId) { return &m_words; });
         dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [this](dialogs::TStrLstEditForm& form) {
             ListsShown.push_back(form.Caption());
             return false;
@@ -2256,7 +2256,8 @@ TEST_F(EditingCommandsTest, DateAndTimeGoInAsTextOrAsAFieldInTheChosenFormat)
 
     // As a field: a slot at or above the language's date slots is a TIME field.
     formats.Flags = {0, 1, 0, 0};
-    const platform::TLangDateTimeFormatInfo& info = formats.GetLangInfo(uint16_t(doc.LanguageAt(0, 0)));
+    const platform::TLangDateTimeFormatInfo& info =
+        formats.GetLangInfo(model::LanguageIdOf(uint16_t(doc.LanguageAt(0, 0))));
     const auto fieldCodes = [&doc] {
         std::vector<int> codes;
         for (const auto& field : doc.Fields())
@@ -2873,7 +2874,7 @@ class TThesaurus {
 public:
     TThesaurus() : m_saved(dialogruns::AcceptRun<dialogs::TThesForm>())
     {
-        const std::u16string file = language::GetThesaurusFileName(0x040C);
+        const std::u16string file = language::GetThesaurusFileName(model::LanguageIdOf(0x040C));
         EXPECT_FALSE(file.empty());
         const fs::path path = host::Utf16ToUtf8(file);
         fs::create_directories(path.parent_path());

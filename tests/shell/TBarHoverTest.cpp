@@ -27,14 +27,14 @@ TEST(TBarHoverTest, TheRichHintWaitsForTheDelayOfTheHintStyle)
 {
     struct TCase {
         const char* Name;
-        uint8_t Style;
+        THintStyle Style;
         int64_t ShownAt;
         bool ShortHintSuppressed;
     };
     const TCase cases[] = {
-        {"concise: never", 0, -1, false},
-        {"detailed: after 500 ms, no short hint", 1, 500, true},
-        {"concise then detailed: after 3000 ms", 2, 3000, false},
+        {"concise: never", THintStyle::Concise, -1, false},
+        {"detailed: after 500 ms, no short hint", THintStyle::Detailed, 500, true},
+        {"concise then detailed: after 3000 ms", THintStyle::ConciseThenDetailed, 3000, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -50,30 +50,31 @@ TEST(TBarHoverTest, TheRichHintWaitsForTheDelayOfTheHintStyle)
 TEST(TBarHoverTest, NoHoverOnSeparatorsUnderCaptureOrWhileAMenuIsOpen)
 {
     TBarHover separator;
-    EXPECT_TRUE(separator.Enter({SeparatorCommand, 1}, 0));
+    EXPECT_TRUE(separator.Enter({SeparatorCommand, THintStyle::Detailed}, 0));
     EXPECT_EQ(FirstShown(separator, 0, 2000), -1);
 
     TBarHover customising;
-    customising.Enter({SeparatorCommand, 1, true}, 0);
+    customising.Enter({SeparatorCommand, THintStyle::Detailed, true}, 0);
     EXPECT_EQ(FirstShown(customising, 0, 2000), 500) << "separators are items while customising";
 
     TBarHover captured;
-    captured.Enter({BoldButton, 1, false, true}, 0);
+    captured.Enter({BoldButton, THintStyle::Detailed, false, true}, 0);
     EXPECT_EQ(FirstShown(captured, 0, 2000), -1);
 
     TBarHover menu;
-    EXPECT_FALSE(menu.Enter({BoldButton, 1, false, false, true}, 0)) << "the button does not become hot";
+    EXPECT_FALSE(menu.Enter({BoldButton, THintStyle::Detailed, false, false, true}, 0))
+        << "the button does not become hot";
     EXPECT_EQ(FirstShown(menu, 0, 2000), -1);
 
     // A menu that opens during the delay drops the hover.
     TBarHover opened;
-    opened.Enter({BoldButton, 1}, 0);
+    opened.Enter({BoldButton, THintStyle::Detailed}, 0);
     EXPECT_FALSE(opened.Tick({true, false, true}, 600));
     EXPECT_EQ(FirstShown(opened, 650, 2000), -1);
 
     // An inactive program waits; the hint shows once it is active again.
     TBarHover inactive;
-    inactive.Enter({BoldButton, 1}, 0);
+    inactive.Enter({BoldButton, THintStyle::Detailed}, 0);
     EXPECT_FALSE(inactive.Tick({false}, 600));
     EXPECT_TRUE(inactive.Tick({}, 650));
 }

@@ -158,7 +158,7 @@ TEST(TToolbarSettingsTest, RecordsAreReadAsStoredWithOutOfRangeValuesRepaired)
          }},
         {"hint style above 2 reads as detailed", Record(60, {7}),
          [](const auto& s) {
-             return s.HintStyle == 1;
+             return s.HintStyle == THintStyle::Detailed;
          }},
         {"a later scalar wins", Join({Record(10, {0}), Record(10, {2})}),
          [](const auto& s) {
@@ -228,7 +228,7 @@ TEST(TToolbarSettingsTest, SaveThenLoadGivesEqualSettings)
         settings.HiddenBars = {};
         settings.HiddenBars[20] = settings.HiddenBars[3] = true;
         settings.ShowBarNames = false;
-        settings.HintStyle = 2;
+        settings.HintStyle = THintStyle::ConciseThenDetailed;
         settings.Previews = false;
         settings.BarWidths[13] = 120;
         settings.BarWidths[0] = 400;

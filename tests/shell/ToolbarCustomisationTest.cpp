@@ -146,7 +146,7 @@ TEST_F(ToolbarCustomisationTest, AnnulerPutsBackTheOpeningsSettingsAfterTheIniti
     EXPECT_FALSE(dialog->SetRows(6));
     EXPECT_FALSE(dialog->SetRows(0));
     dialog->MenuCommand(platform::Id(TCommandId::HintsDelayedDetail));
-    EXPECT_EQ(Manager.Settings(TToolbarStyle::Classic).HintStyle, 2);
+    EXPECT_EQ(Manager.Settings(TToolbarStyle::Classic).HintStyle, THintStyle::ConciseThenDetailed);
     dialog->Close(false);
     EXPECT_FALSE(GetCommandManager().IsCustomizing());
     EXPECT_EQ(banded.StoredForm(), stored);

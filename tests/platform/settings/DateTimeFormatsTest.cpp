@@ -71,8 +71,8 @@ TEST(DateTimeFormatsTest, FormatsThatShowTheSameTextAreDroppedOnRequest)
 TEST(DateTimeFormatsTest, EntriesAreMadeOnDemandAndCopied)
 {
     TDateTimeFormatInfo info;
-    TLangDateTimeFormatInfo& german = info.GetLangInfo(0x0407);
-    EXPECT_EQ(&german, &info.GetLangInfo(0x0407));
+    TLangDateTimeFormatInfo& german = info.GetLangInfo(model::LanguageIdOf(0x0407));
+    EXPECT_EQ(&german, &info.GetLangInfo(model::LanguageIdOf(0x0407)));
     EXPECT_EQ(info.Entries().size(), 1u);
     info.Flags[0] = 3;
     TDateTimeFormatInfo copy;
