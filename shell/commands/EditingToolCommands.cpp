@@ -271,7 +271,7 @@ void SetGeneralBit(uint32_t bit, bool on)
 std::vector<model::TField*> FieldsOfCode(model::TDoc& doc, uint8_t code)
 {
     std::vector<model::TField*> fields;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field && field->Kind == model::ObjectKind::Field && field->Code == code)
             fields.push_back(field.get());
     return fields;
@@ -457,17 +457,17 @@ static void BrowseObject(TCommandManager& manager, model::TDoc& doc, bool forwar
         });
         break;
     case 3: {
-        const model::TSection* section = doc.SectionOfParagraph(at);
+        const model::TSection* section = doc.Sections().SectionOfParagraph(at);
         if (!section)
             return;
         target = NearestParagraph(doc, at, forward, [&doc, section](int32_t p) {
-            const model::TSection* other = doc.SectionOfParagraph(p);
+            const model::TSection* other = doc.Sections().SectionOfParagraph(p);
             return other && other != section && other->FirstParagraph == p;
         });
         if (target < 0)
             target = at; // the first or last section: the start of the caret's own paragraph
         else if (!forward)
-            target = doc.SectionOfParagraph(target)->FirstParagraph;
+            target = doc.Sections().SectionOfParagraph(target)->FirstParagraph;
         break;
     }
     case 4:

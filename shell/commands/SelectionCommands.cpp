@@ -110,7 +110,7 @@ static bool SelectionRangeFor(TDoc& doc, int32_t id, TDocPosition at, TDocRange&
         return found;
     }
     case TCommandId::SelectSection: {
-        const model::TSection* section = doc.SectionOfParagraph(at.Paragraph);
+        const model::TSection* section = doc.Sections().SectionOfParagraph(at.Paragraph);
         if (!section)
             return false;
         model::MakeRange(section->FirstParagraph, 0, section->LastParagraph,
