@@ -18,6 +18,7 @@
 #include "platform/ui/TForm.h"
 #include "panels/lists/DocMapItems.h"
 #include "panels/palette/PaletteTemplates.h"
+#include "tests/support/RecordingBoardHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,26 +34,13 @@ model::TDoc& Document()
     return *files::LoadGeneratedFrenchDocument();
 }
 
-/// A host that runs nothing: the pages only read the document.
-class TIdleHost final : public panels::board::TBoardHost {
-public:
-    explicit TIdleHost(model::TDoc& doc) : m_doc(doc) {}
-    bool RunCommand(platform::TCommandId) override { return false; }
-    model::TDoc* ActiveDocument() override { return &m_doc; }
-    void ShowContextMenu(std::string_view, host::TPoint) override {}
-    void Dock(panels::TDockPlace) override {}
-    std::u16string CommandHint(platform::TCommandId) override { return {}; }
-    bool CommandEnabled(platform::TCommandId) override { return true; }
-    bool PaintCommand(graphics::TCanvas&, const host::TRect&, platform::TCommandId, bool) override
+/// A host whose pages only read the document: the commands they ask for do not run.
+struct TIdleHost : testsupport::TRecordingBoardHost {
+    explicit TIdleHost(model::TDoc& doc)
     {
-        return false;
+        Doc = &doc;
+        Runs = false;
     }
-    int32_t ButtonSize() override { return 24; }
-    void FocusDocument() override {}
-    void RequestInterfaceUpdate() override {}
-
-private:
-    model::TDoc& m_doc;
 };
 
 /// A board-sized window holding one page, shown.

@@ -17,6 +17,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
+#include "tests/support/RecordingBoardHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,23 +49,7 @@ void BM_GalleryPreview(benchmark::State& state)
 }
 BENCHMARK(BM_GalleryPreview)->Unit(benchmark::kMicrosecond);
 
-class TBenchBoardHost final : public panels::board::TBoardHost {
-public:
-    model::TDoc* Doc = nullptr;
-    bool RunCommand(platform::TCommandId) override { return true; }
-    model::TDoc* ActiveDocument() override { return Doc; }
-    void ShowContextMenu(std::string_view, host::TPoint) override {}
-    void Dock(panels::TDockPlace) override {}
-    std::u16string CommandHint(platform::TCommandId) override { return {}; }
-    bool CommandEnabled(platform::TCommandId) override { return true; }
-    bool PaintCommand(graphics::TCanvas&, const host::TRect&, platform::TCommandId, bool) override
-    {
-        return false;
-    }
-    int32_t ButtonSize() override { return 24; }
-    void FocusDocument() override {}
-    void RequestInterfaceUpdate() override {}
-};
+using TBenchBoardHost = testsupport::TRecordingBoardHost;
 
 /// The generated document, every tenth paragraph of its main text in a list of its own (the
 /// gallery's first bullet, numbered and multilevel formats in turn), and the page on a form.

@@ -154,34 +154,6 @@ uint8_t TCommandManager::GetChecked(TCommandId command)
     return TestChecked(*this, Context(), id);
 }
 
-namespace {
-/// The running command for the time of one Execute, the outer one back on every path; the first of
-/// a nesting is the user's command.
-class TRunningCommand {
-public:
-    TRunningCommand(int32_t& slot, int32_t& user, int32_t id)
-        : m_slot(slot), m_user(user), m_previous(slot), m_previousUser(user)
-    {
-        m_slot = id;
-        if (m_user == 0)
-            m_user = id;
-    }
-    ~TRunningCommand()
-    {
-        m_slot = m_previous;
-        m_user = m_previousUser;
-    }
-    TRunningCommand(const TRunningCommand&) = delete;
-    TRunningCommand& operator=(const TRunningCommand&) = delete;
-
-private:
-    int32_t& m_slot;
-    int32_t& m_user;
-    int32_t m_previous;
-    int32_t m_previousUser;
-};
-} // namespace
-
 void HideTypingPopups()
 {
     panels::cliplib::ClipPopup().Hide();
@@ -192,7 +164,6 @@ bool TCommandManager::Execute(TCommandId command)
 {
     const int32_t id = Id(command);
     HideTypingPopups();
-    const TRunningCommand running(m_runningCommand, m_userCommand, id);
     const bool ran = IsEnabled(command) && RouteCommand(id);
     StampCommandTime();
     return ran;
@@ -202,7 +173,6 @@ bool TCommandManager::ExecuteParam(TCommandId command, const TCommandArg& argume
 {
     const int32_t id = Id(command);
     HideTypingPopups();
-    const TRunningCommand running(m_runningCommand, m_userCommand, id);
     const bool ran = IsEnabled(command) && RouteParam(id, argument);
     StampCommandTime();
     return ran;

@@ -138,11 +138,6 @@ public:
     /// one built for this question.
     const TCommandContext& Context();
 
-    /// The id of the command running now (the innermost one); 0 outside a command.
-    int32_t RunningCommand() const { return m_runningCommand; }
-    /// The command the user asked for: the outermost of the commands running; 0 when none runs.
-    int32_t UserCommand() const { return m_userCommand; }
-
     // Used by the handler groups and the refresh.
     void SetFollowUp(bool on) { m_followUp = on; }
     bool FollowUp() const { return m_followUp; }
@@ -171,8 +166,6 @@ private:
     std::unique_ptr<TCommandContext> m_context;
     std::unique_ptr<TCommandContext> m_scratchContext;
     int32_t m_refreshDepth = 0;
-    int32_t m_runningCommand = 0;
-    int32_t m_userCommand = 0;
 };
 
 /// Hides the typing pop-ups (the clip-name pop-up and the completion list), as every command does first.

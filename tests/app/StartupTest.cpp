@@ -64,7 +64,7 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
 namespace {
 
 /// Every slot of every registry, and for the ones the running program leaves to their null objects,
-/// why: what would fill it is not built yet, or the slot's default is what the program does. A slot
+/// why (the slot's default is what the program does). Today the program fills every slot. A slot
 /// added to a registry must be added here.
 struct TSlotEntry {
     const char* Slot;

@@ -9,6 +9,7 @@
 #include "dialogs/format/TablePropsForm.h"
 #include "editing/Undo.h"
 #include "editing/tables/Tables.h"
+#include "host/base/Utf.h"
 #include "model/TCompoundFragment.h"
 #include "platform/Services.h"
 #include "platform/controls/ControlClasses.h"

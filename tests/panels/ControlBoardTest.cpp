@@ -23,6 +23,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
+#include "tests/support/RecordingBoardHost.h"
 
 #include <memory>
 #include <string>
@@ -33,28 +34,7 @@ namespace {
 
 using platform::TCommandId;
 
-class TFakeBoardHost final : public board::TBoardHost {
-public:
-    model::TDoc* Doc = nullptr;
-    std::vector<TCommandId> Ran;
-    std::vector<std::string> Menus;
-    int Focused = 0;
-    int Updates = 0;
-    bool RunCommand(TCommandId id) override
-    {
-        Ran.push_back(id);
-        return true;
-    }
-    model::TDoc* ActiveDocument() override { return Doc; }
-    void ShowContextMenu(std::string_view name, host::TPoint) override { Menus.emplace_back(name); }
-    void Dock(TDockPlace) override {}
-    std::u16string CommandHint(TCommandId) override { return u"indice"; }
-    bool CommandEnabled(TCommandId) override { return true; }
-    bool PaintCommand(graphics::TCanvas&, const host::TRect&, TCommandId, bool) override { return false; }
-    int32_t ButtonSize() override { return 24; }
-    void FocusDocument() override { ++Focused; }
-    void RequestInterfaceUpdate() override { ++Updates; }
-};
+using TFakeBoardHost = testsupport::TRecordingBoardHost;
 
 class TControlBoardTest : public editing::TEditingFixture {
 protected:

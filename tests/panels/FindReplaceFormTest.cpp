@@ -28,6 +28,7 @@
 #include "editing/search/SearchPattern.h"
 #include "dialogs/format/StringEdit.h"
 #include "platform/settings/OptionRecords.h"
+#include "tests/support/RecordingBoardHost.h"
 
 #include <algorithm>
 
@@ -607,28 +608,7 @@ TEST_F(TFindReplaceFormTest, TheFormatBoxesFollowTheFormatsAndUntickingOneEmptie
 
 namespace {
 
-/// Records the commands the format bars run.
-class TRecordingCommandHost final : public panels::board::TBoardHost {
-public:
-    std::vector<platform::TCommandId> Ran;
-    bool RunCommand(platform::TCommandId id) override
-    {
-        Ran.push_back(id);
-        return true;
-    }
-    model::TDoc* ActiveDocument() override { return nullptr; }
-    void ShowContextMenu(std::string_view, host::TPoint) override {}
-    void Dock(panels::TDockPlace) override {}
-    std::u16string CommandHint(platform::TCommandId) override { return u"indice"; }
-    bool CommandEnabled(platform::TCommandId) override { return true; }
-    bool PaintCommand(graphics::TCanvas&, const host::TRect&, platform::TCommandId, bool) override
-    {
-        return false;
-    }
-    int32_t ButtonSize() override { return 24; }
-    void FocusDocument() override {}
-    void RequestInterfaceUpdate() override {}
-};
+using TRecordingCommandHost = testsupport::TRecordingBoardHost;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "panels/board/TBoardPage.h"
+#include "tests/support/RecordingBoardHost.h"
 
 #include <functional>
 #include <string>
@@ -15,35 +16,7 @@
 
 namespace panels::board {
 
-class TRecordingBoardHost final : public TBoardHost {
-public:
-    model::TDoc* Doc = nullptr;
-    std::vector<platform::TCommandId> Ran;
-    std::vector<std::string> Menus;
-    int Focused = 0;
-    int Updates = 0;
-    /// Runs inside every command, as a dialog would.
-    std::function<void()> OnRun;
-    bool RunCommand(platform::TCommandId id) override
-    {
-        if (OnRun)
-            OnRun();
-        Ran.push_back(id);
-        return true;
-    }
-    model::TDoc* ActiveDocument() override { return Doc; }
-    void ShowContextMenu(std::string_view name, host::TPoint) override { Menus.emplace_back(name); }
-    void Dock(TDockPlace) override {}
-    std::u16string CommandHint(platform::TCommandId) override { return u"indice"; }
-    bool CommandEnabled(platform::TCommandId) override { return true; }
-    bool PaintCommand(graphics::TCanvas&, const host::TRect&, platform::TCommandId, bool) override
-    {
-        return false;
-    }
-    int32_t ButtonSize() override { return 24; }
-    void FocusDocument() override { ++Focused; }
-    void RequestInterfaceUpdate() override { ++Updates; }
-};
+using TRecordingBoardHost = testsupport::TRecordingBoardHost;
 
 /// Makes paragraph `paragraph` hold `text` and end with a section break of `kind`; sections are
 /// ended in their paragraphs' order.

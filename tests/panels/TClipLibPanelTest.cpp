@@ -9,6 +9,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
+#include "tests/support/RecordingBoardHost.h"
 
 #include <gtest/gtest.h>
 
@@ -25,24 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::TCommandId;
 
-class TFakeBoardHost final : public board::TBoardHost {
-public:
-    std::vector<TCommandId> Ran;
-    bool RunCommand(TCommandId id) override
-    {
-        Ran.push_back(id);
-        return true;
-    }
-    model::TDoc* ActiveDocument() override { return nullptr; }
-    void ShowContextMenu(std::string_view, host::TPoint) override {}
-    void Dock(TDockPlace) override {}
-    std::u16string CommandHint(TCommandId) override { return {}; }
-    bool CommandEnabled(TCommandId) override { return true; }
-    bool PaintCommand(graphics::TCanvas&, const host::TRect&, TCommandId, bool) override { return false; }
-    int32_t ButtonSize() override { return 24; }
-    void FocusDocument() override {}
-    void RequestInterfaceUpdate() override {}
-};
+using TFakeBoardHost = testsupport::TRecordingBoardHost;
 
 /// The page on a form over a library with two pictures, two symbols, a text and an empty folder.
 class TClipLibPanelTest : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 #include "tests/platform/ui/CaptionCheck.h"
+#include "tests/support/RecordingBoardHost.h"
 
 #include <functional>
 #include <memory>
@@ -31,30 +32,7 @@ using namespace editing::search;
 
 namespace {
 
-class TPanelBoardHost final : public board::TBoardHost {
-public:
-    model::TDoc* Doc = nullptr;
-    int Focused = 0;
-    int Updates = 0;
-    std::vector<platform::TCommandId> Ran;
-    bool RunCommand(platform::TCommandId id) override
-    {
-        Ran.push_back(id);
-        return true;
-    }
-    model::TDoc* ActiveDocument() override { return Doc; }
-    void ShowContextMenu(std::string_view, host::TPoint) override {}
-    void Dock(TDockPlace) override {}
-    std::u16string CommandHint(platform::TCommandId) override { return {}; }
-    bool CommandEnabled(platform::TCommandId) override { return true; }
-    bool PaintCommand(graphics::TCanvas&, const host::TRect&, platform::TCommandId, bool) override
-    {
-        return false;
-    }
-    int32_t ButtonSize() override { return 24; }
-    void FocusDocument() override { ++Focused; }
-    void RequestInterfaceUpdate() override { ++Updates; }
-};
+using TPanelBoardHost = testsupport::TRecordingBoardHost;
 
 class TQuietPrompts : public TSearchPrompts {
 public:

@@ -11,6 +11,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TForm.h"
+#include "tests/support/RecordingBoardHost.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,7 @@ namespace {
 
 using platform::TCommandId;
 
-class TFakeBoardHost final : public board::TBoardHost {
-public:
-    model::TDoc* Doc = nullptr;
-    int Focused = 0;
-    bool RunCommand(TCommandId) override { return true; }
-    model::TDoc* ActiveDocument() override { return Doc; }
-    void ShowContextMenu(std::string_view, host::TPoint) override {}
-    void Dock(TDockPlace) override {}
-    std::u16string CommandHint(TCommandId) override { return {}; }
-    bool CommandEnabled(TCommandId) override { return true; }
-    bool PaintCommand(graphics::TCanvas&, const host::TRect&, TCommandId, bool) override { return false; }
-    int32_t ButtonSize() override { return 24; }
-    void FocusDocument() override { ++Focused; }
-    void RequestInterfaceUpdate() override {}
-};
+using TFakeBoardHost = testsupport::TRecordingBoardHost;
 
 class TBoxes final : public platform::TMessageBoxPresenter {
 public:

@@ -13,6 +13,7 @@
 #include "host/gdi/GdiTypes.h"
 #include "host/gdi/TDibSection.h"
 #include "host/window/Paint.h"
+#include "tests/support/RecordingBoardHost.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +26,7 @@ namespace {
 
 using platform::TCommandId;
 
-class TFakeBoardHost final : public board::TBoardHost {
-public:
-    model::TDoc* Doc = nullptr;
-    std::vector<TCommandId> Ran;
-    int Focused = 0;
-    bool RunCommand(TCommandId id) override
-    {
-        Ran.push_back(id);
-        return true;
-    }
-    model::TDoc* ActiveDocument() override { return Doc; }
-    void ShowContextMenu(std::string_view, host::TPoint) override {}
-    void Dock(TDockPlace) override {}
-    std::u16string CommandHint(TCommandId) override { return {}; }
-    bool CommandEnabled(TCommandId) override { return true; }
-    bool PaintCommand(graphics::TCanvas&, const host::TRect&, TCommandId, bool) override { return false; }
-    int32_t ButtonSize() override { return 24; }
-    void FocusDocument() override { ++Focused; }
-    void RequestInterfaceUpdate() override {}
-};
+using TFakeBoardHost = testsupport::TRecordingBoardHost;
 
 /// "Normal", "Titre" and "Citation" based on it, "Sous-titre" based on "Titre"; a panel on a form.
 class TStylePanelPageTest : public editing::TEditingFixture {

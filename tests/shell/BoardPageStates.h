@@ -12,6 +12,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
+#include "tests/support/RecordingBoardHost.h"
 
 #include <memory>
 #include <string>
@@ -48,10 +49,11 @@ private:
 /// The boards of a test, in a window of their own, whose pages show `Doc` (nullptr: no document, so no
 /// section is highlighted and no heading can move). Until ShowMap no board is on the screen; the view
 /// options are put back and the boards freed when it goes.
-class TBoardOfDocument final : public panels::board::TBoardHost {
+class TBoardOfDocument final : public testsupport::TRecordingBoardHost {
 public:
     TBoardOfDocument() : m_view(platform::ViewOptions())
     {
+        Runs = false;
         platform::InitControlFramework();
         m_owner = std::make_unique<platform::TComponent>(nullptr);
         m_window = new platform::TForm(m_owner.get());
@@ -75,22 +77,6 @@ public:
         panels::ShowBoardPage(platform::TBoardPageId::DocumentMap);
         panels::UpdateControlBoards(*this, *m_window, true);
     }
-
-    bool RunCommand(platform::TCommandId) override { return false; }
-    model::TDoc* ActiveDocument() override { return Doc; }
-    void ShowContextMenu(std::string_view, host::TPoint) override {}
-    void Dock(panels::TDockPlace) override {}
-    std::u16string CommandHint(platform::TCommandId) override { return {}; }
-    bool CommandEnabled(platform::TCommandId) override { return true; }
-    bool PaintCommand(graphics::TCanvas&, const host::TRect&, platform::TCommandId, bool) override
-    {
-        return false;
-    }
-    int32_t ButtonSize() override { return 24; }
-    void FocusDocument() override {}
-    void RequestInterfaceUpdate() override {}
-
-    model::TDoc* Doc = nullptr;
 
 private:
     platform::TViewOptions m_view;

@@ -274,25 +274,6 @@ const TNeedRow Needs[] = {
     {C::Exit, TNeed::EndsProgram},
 };
 
-/// Commands whose first step is a dialog of another name: they say that dialog's name.
-struct TOtherName {
-    TCommandId Id;
-    const char* Name;
-};
-constexpr TOtherName OtherNames[] = {
-    {C::Spot, "Options du spot"},
-    {C::InsertPageNumbers, "Numérotation des pages"},
-};
-
-/// The name a command's "not available yet" message gives: its own, or its first dialog's.
-std::string NameSaidBy(int32_t id, const std::string& ownName)
-{
-    for (const TOtherName& other : OtherNames)
-        if (other.Id == id)
-            return other.Name;
-    return ownName;
-}
-
 const TNeedRow& NeedOf(int32_t id)
 {
     static const TNeedRow nothing{TCommandId{}, TNeed::Nothing};
@@ -459,7 +440,7 @@ protected:
     std::vector<std::string> Forms;
 };
 
-TEST_F(EveryCommandTest, EachCommandActsOrSaysByItsNameThatItIsNotAvailableYet)
+TEST_F(EveryCommandTest, EachCommandActsOpensSomethingOrIsGreyed)
 {
     shell::TBoxLog boxes(platform::ModalResult::Cancel);
     shell::TLinkRecorder links;
@@ -468,7 +449,7 @@ TEST_F(EveryCommandTest, EachCommandActsOrSaysByItsNameThatItIsNotAvailableYet)
     const platform::TGeneralOptions general = platform::GeneralOptions();
     const platform::TViewOptions view = platform::ViewOptions();
     const platform::TEditOptions edit = platform::EditOptions();
-    std::vector<std::string> silent, unknown, misnamed;
+    std::vector<std::string> silent, unknown, notBuilt;
     for (const int32_t id : ids) {
         SCOPED_TRACE(id);
         MakeProgram();
@@ -522,12 +503,11 @@ TEST_F(EveryCommandTest, EachCommandActsOrSaysByItsNameThatItIsNotAvailableYet)
         for (const std::string& text : boxes.Texts)
             if (text.find("Commande inconnue") != std::string::npos)
                 saidUnknown = true;
-            // A command not built yet says so by its name; other texts may use the same words (the
-            // synonyms of a language without a thesaurus) about something else.
+            // Every command is built: none answers that it is not available yet (other texts use the
+            // same words about something else, the synonyms of a language without a thesaurus).
             else if (text.rfind("La fonction ", 0) == 0 &&
-                     text.find("n'est pas encore disponible") != std::string::npos &&
-                     text.find("\"" + NameSaidBy(id, name) + "\"") == std::string::npos)
-                misnamed.push_back(std::to_string(id) + " " + name + ": " + text);
+                     text.find("n'est pas encore disponible") != std::string::npos)
+                notBuilt.push_back(std::to_string(id) + " " + name + ": " + text);
         const std::string entry = std::to_string(id) + (enabled ? " " : " (disabled) ") + name;
         if (saidUnknown)
             unknown.push_back(entry);
@@ -545,9 +525,9 @@ TEST_F(EveryCommandTest, EachCommandActsOrSaysByItsNameThatItIsNotAvailableYet)
         report += "silent: " + entry + "\n";
     for (const std::string& entry : unknown)
         report += "unknown: " + entry + "\n";
-    for (const std::string& entry : misnamed)
-        report += "another name: " + entry + "\n";
-    EXPECT_TRUE(silent.empty() && unknown.empty() && misnamed.empty()) << report;
+    for (const std::string& entry : notBuilt)
+        report += "not built: " + entry + "\n";
+    EXPECT_TRUE(silent.empty() && unknown.empty() && notBuilt.empty()) << report;
 }
 
 } // namespace
