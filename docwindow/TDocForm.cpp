@@ -305,7 +305,7 @@ void TDocForm::LayoutControls()
             int32_t content = 0;
             if (viewMode == model::TViewMode::PageLayout) {
                 model::TPageMaxima maxima;
-                doc->GetMaxPageExtents(maxima);
+                doc->Sections().GetMaxPageExtents(maxima);
                 content = maxima.WidthPxZoom + 20;
             } else {
                 const layout::TDraftMeasure& measure = layout::MeasureDraftViewWidth(*doc);

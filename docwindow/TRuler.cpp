@@ -113,7 +113,7 @@ bool TRuler::RefreshSnapshot()
         doc.CommonParagraphFormat(nullptr, nullptr, s.Common);
         const int32_t caretPar = std::clamp(doc.Select().Caret.Paragraph, 0, doc.ParagraphCount() - 1);
         s.CaretFormat = doc.Paragraph(caretPar)->Format();
-        doc.GetPageParamsAtCaret(s.Page);
+        doc.Sections().GetPageParamsAtCaret(s.Page);
         if (s.Page.MirrorMargins && (doc.Select().Caret.Page & 1))
             std::swap(s.Page.LeftMargin, s.Page.RightMargin);
         s.Caret = doc.Select().Caret;
@@ -126,7 +126,7 @@ bool TRuler::RefreshSnapshot()
         s.PrintPreview = doc.View().IsPrintPreview();
         s.ViewMode = uint8_t(doc.View().GetViewMode());
         const bool editing = model::Services().Editing().IsEditingHeaderFooter(doc);
-        if (model::TSection* section = doc.SectionOfParagraph(caretPar))
+        if (model::TSection* section = doc.Sections().SectionOfParagraph(caretPar))
             s.Section = section->Format;
         s.Column = editing ? -1 : CaretColumn(doc, s.Section, s.Page);
         if (editing) {

@@ -950,7 +950,7 @@ void TRuler::CommitMargin()
     else
         doc->ParagraphRange(doc->Select().Caret.Paragraph, range);
     model::TDocRange sections;
-    doc->ExtendRangeToSections(range, sections);
+    doc->Sections().ExtendRangeToSections(range, sections);
     editing::actions::PageSetup(*doc, record, &sections);
     m_drag = TRulerDrag::None;
     m_state.reset();
@@ -1034,7 +1034,7 @@ void TRuler::CommitColumns()
         model::PositionInRangeInclusive(doc->Select().Caret, doc->Select().Ranges().GetRange(0)) &&
         doc->StoryOfParagraph(doc->Select().Ranges().LastRange().End.Paragraph) == model::TStory::Main) {
         model::TSectionFormat common;
-        doc->GetCommonSectionFormat(common);
+        doc->Sections().GetCommonSectionFormat(common);
         if (common.ColumnCount == format.ColumnCount)
             doc->Select().Ranges().GetSpan(range);
     }

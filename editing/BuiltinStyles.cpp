@@ -146,8 +146,8 @@ void ImportHeaderFooterStyles(TDoc& doc, const TStyleList* templateStyles)
         if (index < 0)
             continue;
         imported = true;
-        doc.UpdateSectionRanges();
-        TSection* section = doc.ParagraphCount() > 0 ? doc.PageSectionOfParagraph(0) : nullptr;
+        doc.Sections().UpdateSectionRanges();
+        TSection* section = doc.ParagraphCount() > 0 ? doc.Sections().PageSectionOfParagraph(0) : nullptr;
         const int32_t width = section ? section->PageParams.TextWidth : 0;
         if (width <= 0)
             continue;

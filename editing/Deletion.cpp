@@ -114,9 +114,9 @@ static void PlaceDeletionEnd(TDoc& doc, const TDocPosition& s, TDocPosition& e, 
     if (!doc.IsInTable(e.Paragraph) &&
         (startTableBefore || (s.Paragraph > 0 && doc.IsInTable(s.Paragraph - 1))))
         return moveBack();
-    if (doc.SectionCount() == 1)
+    if (doc.Sections().Count() == 1)
         return moveOn();
-    const TSection* section = doc.SectionOfParagraph(s.Paragraph);
+    const TSection* section = doc.Sections().SectionOfParagraph(s.Paragraph);
     if (section && section->FirstParagraph == s.Paragraph)
         return moveBack();
     moveOn();
@@ -160,7 +160,7 @@ static bool CrossesTable(TDoc& doc, const TDocPosition& s, const TDocPosition& e
 static void FieldsTheDeletionTouches(TDoc& doc, const TDocRange& range, uint32_t flags,
                                      std::vector<TField*>& links, std::vector<TField*>& notes)
 {
-    if (doc.Fields().empty())
+    if (doc.Fields().All().empty())
         return;
     const bool mainText = doc.StoryOfParagraph(range.Start.Paragraph) == TStory::Main;
     std::vector<TField*> candidates;
@@ -184,8 +184,8 @@ static void FieldsTheDeletionTouches(TDoc& doc, const TDocRange& range, uint32_t
 static void MoveHeadersFootersAcross(TDoc& doc, const TDocPosition& s, const TDocPosition& e)
 {
     const int32_t storyLast = doc.LastParagraphOfStory(TStory::Main);
-    TSection* first = doc.SectionOfParagraph(s.Paragraph);
-    TSection* second = doc.SectionOfParagraph(std::min(e.Paragraph, storyLast));
+    TSection* first = doc.Sections().SectionOfParagraph(s.Paragraph);
+    TSection* second = doc.Sections().SectionOfParagraph(std::min(e.Paragraph, storyLast));
     if (!first || !second || first == second)
         return;
     std::array<TField*, 6> moved = second->HeadersFooters;
@@ -321,7 +321,7 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
     std::vector<TField*> links;
     std::vector<TField*> notes;
     FieldsTheDeletionTouches(doc, range, flags, links, notes);
-    if (story == TStory::Main && !(flags & DeleteFlag::NoSectionTransfer) && doc.SectionCount() > 1)
+    if (story == TStory::Main && !(flags & DeleteFlag::NoSectionTransfer) && doc.Sections().Count() > 1)
         MoveHeadersFootersAcross(doc, s, e);
 
     TCharFormat a;

@@ -206,7 +206,7 @@ void CreateDropCap(TDoc& doc, int32_t paragraph, const TDropCapSettings& setting
     TDropCapData data;
     int32_t letters = 1;
     RefreshFieldPositions(doc);
-    TField* existing = doc.GetDropCap(paragraph);
+    TField* existing = doc.Fields().GetDropCap(paragraph);
     if (existing) {
         const TDocRange range = GetFieldRange(doc, *existing);
         letters = std::max(1, range.End.Offset - range.Start.Offset);
@@ -349,7 +349,7 @@ void SaveDropCapBeforeReplace(TDoc& doc, const TDocRange& range)
     if (paragraph < 0 || paragraph >= doc.ParagraphCount())
         return;
     RefreshFieldPositions(doc);
-    TField* dropCap = doc.GetDropCap(paragraph);
+    TField* dropCap = doc.Fields().GetDropCap(paragraph);
     if (!dropCap || !dropCap->DropCapData)
         return;
     const TDocRange letters = GetFieldRange(doc, *dropCap);

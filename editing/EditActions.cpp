@@ -241,10 +241,12 @@ static void FollowUps(TDoc& doc, TEditAction code, const TCharFormat& keptFormat
         break;
     }
     case TEditAction::InsertPageNumber: {
-        const TSection* first = doc.SectionOfParagraph(doc.Select().SelectionStartOrCaret().Paragraph);
-        const TSection* last = doc.Select().HasSelection()
-                                   ? doc.SectionOfParagraph(doc.Select().Ranges().LastRange().End.Paragraph)
-                                   : first;
+        const TSection* first =
+            doc.Sections().SectionOfParagraph(doc.Select().SelectionStartOrCaret().Paragraph);
+        const TSection* last =
+            doc.Select().HasSelection()
+                ? doc.Sections().SectionOfParagraph(doc.Select().Ranges().LastRange().End.Paragraph)
+                : first;
         if (!first || !last)
             break;
         TDocRange range;

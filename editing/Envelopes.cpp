@@ -44,11 +44,11 @@ using namespace model;
 
 void SetPageNumberFormat(TDoc& doc, const TPageNumberSettings& settings)
 {
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     std::vector<TSection*> sections;
     if (doc.Select().HasSelection())
-        sections = doc.GetSectionsOfFragment(doc.Select().Ranges());
-    else if (TSection* own = doc.SectionOfParagraph(doc.Select().Caret.Paragraph))
+        sections = doc.Sections().GetSectionsOfFragment(doc.Select().Ranges());
+    else if (TSection* own = doc.Sections().SectionOfParagraph(doc.Select().Caret.Paragraph))
         sections.push_back(own);
     if (sections.empty())
         return;
@@ -116,17 +116,17 @@ static void AddEmptyHeadersFooters(TDoc& doc)
     }
     doc.Select().Caret = caret;
     doc.SetStateFlag(TStateFlag::FormatPending, false);
-    doc.UpdateSectionRanges();
-    if (TSection* section = doc.SectionOfParagraph(doc.Select().Caret.Paragraph))
+    doc.Sections().UpdateSectionRanges();
+    if (TSection* section = doc.Sections().SectionOfParagraph(doc.Select().Caret.Paragraph))
         RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *section, containers));
 }
 
 /// The caret's section from its first paragraph to the end of its last.
 static TDocRange CaretSectionRange(TDoc& doc)
 {
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     TDocRange range;
-    const TSection* section = doc.SectionOfParagraph(doc.Select().Caret.Paragraph);
+    const TSection* section = doc.Sections().SectionOfParagraph(doc.Select().Caret.Paragraph);
     const int32_t first = section ? section->FirstParagraph : doc.Select().Caret.Paragraph;
     const int32_t last = section ? section->LastParagraph : doc.Select().Caret.Paragraph;
     MakeRange(first, 0, last, doc.ParagraphLength(last), range);
@@ -166,7 +166,7 @@ static int32_t InsertEnvelopeBlock(TDoc& doc, TDoc& styleDoc, const TEnvelopeBlo
         FillUnsetCharAttrs(format, DefaultCharFormatRef());
         FormatCharactersCommand(doc, nullptr, &range, 0, format);
     }
-    const TSection* section = doc.PageSectionOfParagraph(range.Start.Paragraph);
+    const TSection* section = doc.Sections().PageSectionOfParagraph(range.Start.Paragraph);
     const int32_t width = section ? section->PageParams.PaperWidth : 0;
     int32_t lines = 0;
     for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph; ++p) {
@@ -197,11 +197,11 @@ static int32_t InsertEnvelopeBlock(TDoc& doc, TDoc& styleDoc, const TEnvelopeBlo
 void InsertEnvelope(TDoc& doc, std::u16string_view address, const std::u16string* returnAddress,
                     uint8_t separate)
 {
-    doc.UpdateSectionRanges();
-    const TSection* section = doc.SectionOfParagraph(doc.Select().Caret.Paragraph);
+    doc.Sections().UpdateSectionRanges();
+    const TSection* section = doc.Sections().SectionOfParagraph(doc.Select().Caret.Paragraph);
     const bool ownSection = (section && section->FirstParagraph != doc.Select().Caret.Paragraph) ||
                             doc.ParagraphLength(doc.Select().Caret.Paragraph) > 1 ||
-                            (separate == 0 && doc.SectionCount() == 1);
+                            (separate == 0 && doc.Sections().Count() == 1);
     if (ownSection) {
         const std::vector<TSectionBreak> breaks{{0, TBreakKind::NewPage}};
         doc.Select().UpdateTypingFormat(doc.Select().Caret, true);

@@ -402,7 +402,7 @@ TFormatAnalysis AnalyseFormatting(TDoc& doc, const model::TCompoundFragment& fra
                 return true;
         return false;
     };
-    for (const std::unique_ptr<model::TField>& field : doc.Fields())
+    for (const std::unique_ptr<model::TField>& field : doc.Fields().All())
         if (inFragment(GetFieldRange(doc, *field)))
             out.Fields.push_back(field.get());
     for (const std::unique_ptr<model::TShape>& shape : doc.Shapes()) {
@@ -416,7 +416,7 @@ TFormatAnalysis AnalyseFormatting(TDoc& doc, const model::TCompoundFragment& fra
                 break;
             }
     }
-    const std::vector<std::u16string>& bookmarks = doc.BookmarkNames();
+    const std::vector<std::u16string>& bookmarks = doc.Fields().BookmarkNames();
     for (model::TField* field : out.Fields) {
         const std::u16string name = LinkedBookmark(*field);
         if (!name.empty() && std::find(bookmarks.begin(), bookmarks.end(), name) == bookmarks.end())

@@ -127,7 +127,7 @@ void ChangePageSetup(TDoc& doc, const TDocRange& scope, const TPageParams& recor
 {
     TDocRange range = scope;
     doc.OrderRangeEnds(range, false);
-    std::vector<TSection*> sections = doc.GetSectionsOfRange(range);
+    std::vector<TSection*> sections = doc.Sections().GetSectionsOfRange(range);
     if (sections.empty())
         return;
     std::vector<TPageParams> merged;

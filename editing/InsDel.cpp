@@ -267,7 +267,7 @@ bool TInsDelOperation::PutObjectsBack()
         case CodeType::SectionEnd:
             for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
                 if ((*it)->Handle() == TSectionHandle(value)) {
-                    m_doc.AttachSection(std::move(*it));
+                    m_doc.Sections().AttachSection(std::move(*it));
                     m_sections.erase(it);
                     sections = true;
                     break;
@@ -295,7 +295,7 @@ bool TInsDelOperation::PutObjectsBack()
                         field->Shape->Flags &= uint8_t(~ShapeFlag::Removed);
                     wraps =
                         wraps || field->Kind == ObjectKind::ShapeAnchor || field->Kind == ObjectKind::DropCap;
-                    m_doc.AttachField(std::move(*it));
+                    m_doc.Fields().AttachField(std::move(*it));
                     m_fields.erase(it);
                     AddToFieldList(m_doc, field);
                     break;
@@ -321,7 +321,7 @@ void TInsDelOperation::TakeObjectsOut()
         switch (CodeTypeAt(d + at)) {
         case CodeType::SectionEnd:
             if (TSection* section = TSection::FromHandle(TSectionHandle(value)))
-                if (auto owned = m_doc.DetachSection(section))
+                if (auto owned = m_doc.Sections().DetachSection(section))
                     m_sections.push_back(std::move(owned));
             break;
         case CodeType::RowEnd:
@@ -338,7 +338,7 @@ void TInsDelOperation::TakeObjectsOut()
                 if (field->Kind == ObjectKind::ShapeAnchor && field->Shape)
                     field->Shape->Flags |= ShapeFlag::Removed;
                 RemoveFromFieldList(m_doc, field);
-                if (auto owned = m_doc.DetachField(field))
+                if (auto owned = m_doc.Fields().DetachField(field))
                     m_fields.push_back(std::move(owned));
             }
             break;
@@ -450,7 +450,7 @@ static void FillParagraph(TPar& par, const host::TMemory& run, const TRunPart& p
 void TInsDelOperation::InsertAcross()
 {
     PutObjectsBack();
-    const int32_t sectionsBefore = m_doc.SectionCount();
+    const int32_t sectionsBefore = m_doc.Sections().Count();
     const int32_t storyEnd = m_doc.FirstParagraphOfStory(Story) + m_doc.StoryParagraphCount(Story);
     const TRunParts parts = SplitRun(Run);
     const int32_t n = int32_t(parts.Paragraphs.size());
@@ -496,8 +496,9 @@ void TInsDelOperation::InsertAcross()
     }
     Run.Clear();
     m_doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
-    if (Story == TStory::Main && m_doc.SectionCount() != sectionsBefore) {
-        const TSection* section = m_doc.SectionOfParagraph(std::min(p, m_doc.ParagraphCount() - 1));
+    if (Story == TStory::Main && m_doc.Sections().Count() != sectionsBefore) {
+        const TSection* section =
+            m_doc.Sections().SectionOfParagraph(std::min(p, m_doc.ParagraphCount() - 1));
         InvalidateFromParagraph(m_doc, section ? section->FirstParagraph : 0);
     }
     for (int32_t i = p; i <= std::min(p + n, m_doc.ParagraphCount() - 1); ++i)
@@ -525,10 +526,10 @@ void TInsDelOperation::RemoveAcross()
 {
     const int32_t storyEnd = m_doc.FirstParagraphOfStory(Story) + m_doc.StoryParagraphCount(Story);
     const int32_t p = Start.Paragraph;
-    const int32_t sectionsBefore = m_doc.SectionCount();
+    const int32_t sectionsBefore = m_doc.Sections().Count();
     int32_t invalidFrom = p;
     if (Story == TStory::Main) {
-        const TSection* section = m_doc.SectionOfParagraph(p);
+        const TSection* section = m_doc.Sections().SectionOfParagraph(p);
         if (section && section->LastParagraph < std::min(End.Paragraph, storyEnd - 1))
             invalidFrom = section->FirstParagraph;
     }
@@ -590,7 +591,7 @@ void TInsDelOperation::RemoveAcross()
         m_doc.SetStateFlag(TStateFlag::ListsStale, true);
     m_doc.RenumberParagraphs(p);
     TakeObjectsOut();
-    if (m_doc.SectionCount() != sectionsBefore)
+    if (m_doc.Sections().Count() != sectionsBefore)
         m_doc.View().UpdatePageGeometry();
     m_doc.SetStateFlag(TStateFlag::DocumentMapStale, true);
     m_doc.SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
@@ -618,7 +619,7 @@ static void MoveOtherPaneAfterReplace(TDoc& doc, const TDocRange& oldRange, cons
 
 void TInsDelOperation::Undo()
 {
-    const size_t fieldsBefore = m_doc.Fields().size();
+    const size_t fieldsBefore = m_doc.Fields().All().size();
     if (State == 1) {
         // The formats on both sides of what goes: the first position's and the next one's.
         const int32_t storyEnd = m_doc.FirstParagraphOfStory(Story) + m_doc.StoryParagraphCount(Story);
@@ -656,7 +657,7 @@ void TInsDelOperation::Undo()
     }
     if (!m_doc.GetStateFlag(TStateFlag::FieldPositionsStale)) {
         m_doc.SetStateFlag(TStateFlag::FieldPositionsStale, true);
-        if (ParagraphCount == 0 && m_doc.Fields().size() == fieldsBefore)
+        if (ParagraphCount == 0 && m_doc.Fields().All().size() == fieldsBefore)
             RefreshFieldPositionsOfParagraph(m_doc, Start.Paragraph);
     }
     Services().Language().RestartSpellcheck(m_doc);

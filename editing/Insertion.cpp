@@ -43,7 +43,7 @@ std::u16string HyperlinkAddress(std::u16string_view instruction)
 std::vector<TField*> AddressLinksAround(TDoc& doc, const TDocRange& range)
 {
     std::vector<TField*> links;
-    if (doc.Fields().empty())
+    if (doc.Fields().All().empty())
         return links;
     std::vector<TField*> candidates;
     FieldsNearRange(doc, range, candidates);
@@ -280,7 +280,7 @@ void InsertPlainText(TDoc& doc, std::u16string_view text, const TDocPosition& po
     const bool keepFont = flags & InsertFlag::KeepFont;
     TRunObjects objects;
     TSection* startSection = doc.StoryOfParagraph(position.Paragraph) == TStory::Main
-                                 ? doc.SectionOfParagraph(position.Paragraph)
+                                 ? doc.Sections().SectionOfParagraph(position.Paragraph)
                                  : nullptr;
     bool headersTaken = false;
     int32_t paragraphs = 0;
@@ -295,10 +295,10 @@ void InsertPlainText(TDoc& doc, std::u16string_view text, const TDocPosition& po
     auto sectionBreak = [&](TBreakKind kind) {
         if (inTable || !startSection)
             return;
-        TSection* section = doc.NewSection();
+        TSection* section = doc.Sections().NewSection();
         section->AssignFormat(*startSection);
         section->Format.BreakKind = kind;
-        std::unique_ptr<TSection> owned = doc.DetachSection(section);
+        std::unique_ptr<TSection> owned = doc.Sections().DetachSection(section);
         if (!headersTaken) {
             headersTaken = true;
             RecordSubOperation(
@@ -395,9 +395,9 @@ static void KeepFinalParagraphEnd(TDoc& doc, const TDocPosition& start, TDocPosi
     if (end.Paragraph < last || end.Offset < doc.ParagraphLength(std::min(end.Paragraph, last)))
         return;
     if (flags & DeleteFlag::DeleteKey) {
-        const TSection* section = doc.SectionOfParagraph(start.Paragraph);
+        const TSection* section = doc.Sections().SectionOfParagraph(start.Paragraph);
         const bool startsSection =
-            section && section->FirstParagraph == start.Paragraph && doc.SectionCount() > 1;
+            section && section->FirstParagraph == start.Paragraph && doc.Sections().Count() > 1;
         if (!(doc.FirstParagraphOfStory(story) == start.Paragraph || start.Offset > 0 || startsSection))
             return;
     }
@@ -437,7 +437,7 @@ void ReplaceSelectionWithRun(TDoc& doc, const TDocPosition& start, const TDocPos
     KeepFinalParagraphEnd(doc, start, end, flags);
     TDocRange range;
     MakeRangeFromPositions(start, end, range);
-    if (!doc.GetStateFlag(TStateFlag::KeepCoveringHyperlink) && !doc.Fields().empty()) {
+    if (!doc.GetStateFlag(TStateFlag::KeepCoveringHyperlink) && !doc.Fields().All().empty()) {
         TDocRange link;
         if (TField* hyperlink =
                 FieldAtPosition(doc, start, &link, nullptr, FieldCode::Hyperlink, ObjectKind::Field);

@@ -146,7 +146,7 @@ model::TStory StoryOfShape(model::TDoc& doc, const model::TShape& shape)
             return doc.StoryOfParagraph(index);
     }
     // Until layout anchors it, a floating shape is found through the object that marks it.
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == model::ObjectKind::ShapeAnchor && field->Shape == &shape) {
             const model::TDocPosition start = GetFieldStart(doc, *field);
             if (start.Paragraph >= 0 && start.Paragraph < doc.ParagraphCount())

@@ -167,7 +167,7 @@ static TParFormat QuickRecord(TDoc& doc, const TParFormat& common, int32_t first
 {
     TParFormat record;
     ClearParFormat(record);
-    const TSection* section = doc.PageSectionOfParagraph(firstParagraph);
+    const TSection* section = doc.Sections().PageSectionOfParagraph(firstParagraph);
     const int32_t textWidth = section ? section->PageParams.TextWidth : 9000;
     const int32_t pageHeight = section ? section->PageParams.PaperHeight : 16838;
     switch (subCommand) {
@@ -248,7 +248,7 @@ void QuickParagraphFormat(TDoc& doc, const TCompoundFragment* fragment, const TD
                 for (int a : attributes)
                     same = same && GetParAttr(next, a) == GetParAttr(common, a);
                 if (subCommand <= 5) {
-                    const TSection* section = doc.SectionOfParagraph(q + 1);
+                    const TSection* section = doc.Sections().SectionOfParagraph(q + 1);
                     same = same && !(section && section->FirstParagraph == q + 1);
                 }
                 if (!same)
@@ -387,7 +387,7 @@ void ApplyStyle(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* r
         for (int32_t p = std::min(r.End.Paragraph, doc.ParagraphCount() - 1); p >= r.Start.Paragraph; --p) {
             const TPar& par = *doc.Paragraph(p);
             int32_t from = 0;
-            if (TField* dropCap = doc.GetDropCap(p)) {
+            if (TField* dropCap = doc.Fields().GetDropCap(p)) {
                 const TDocRange capRange = GetFieldRange(doc, *dropCap);
                 if (capRange.End.Paragraph == p)
                     from = capRange.End.Offset;

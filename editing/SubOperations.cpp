@@ -65,9 +65,9 @@ void TChangePageParamsOperation::Undo()
     m_doc.View().UpdatePageGeometry();
     m_doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
     m_doc.SetStateFlag(TStateFlag::SectionPageSettingsStale, true);
-    for (int32_t i = 0; i < m_doc.SectionCount(); ++i) {
-        m_doc.Section(i)->PageParams.MirrorMargins = mirror;
-        m_doc.Section(i)->PageParams.OddEvenHeaders = oddEven;
+    for (int32_t i = 0; i < m_doc.Sections().Count(); ++i) {
+        m_doc.Sections().At(i)->PageParams.MirrorMargins = mirror;
+        m_doc.Sections().At(i)->PageParams.OddEvenHeaders = oddEven;
     }
     TPostActions& post = m_doc.CurrentPostActions();
     post.FirstPage = 0;
@@ -456,7 +456,7 @@ TFormatSectOperation::TFormatSectOperation(TDoc& doc, std::vector<TSection*> sec
 
 void TFormatSectOperation::Undo()
 {
-    m_doc.UpdateSectionRanges();
+    m_doc.Sections().UpdateSectionRanges();
     for (size_t i = 0; i < m_sections.size(); ++i) {
         TSection& section = *m_sections[i];
         if (m_pageNumbersOnly && i < m_numbers.size()) {
@@ -523,7 +523,7 @@ TAssignSectOperation::~TAssignSectOperation() = default;
 
 void TAssignSectOperation::Redo()
 {
-    m_doc.UpdateSectionRanges();
+    m_doc.Sections().UpdateSectionRanges();
     InvalidateFromParagraph(m_doc, std::min(m_target.FirstParagraph, m_source.FirstParagraph));
     m_saved = std::make_unique<TLook>();
     m_saved->Take(m_target);
@@ -534,7 +534,7 @@ void TAssignSectOperation::Redo()
 
 void TAssignSectOperation::Undo()
 {
-    m_doc.UpdateSectionRanges();
+    m_doc.Sections().UpdateSectionRanges();
     InvalidateFromParagraph(m_doc, std::min(m_target.FirstParagraph, m_source.FirstParagraph));
     if (m_saved)
         m_saved->Give(m_target);
@@ -544,8 +544,8 @@ void TChangeSectHeadersOperation::Undo()
 {
     std::swap(m_section.HeadersFooters, m_containers);
     m_doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
-    if (m_section.Owner() == &m_doc && m_doc.OwnsSection(m_section.Handle())) {
-        m_doc.UpdateSectionRanges();
+    if (m_section.Owner() == &m_doc && m_doc.Sections().OwnsSection(m_section.Handle())) {
+        m_doc.Sections().UpdateSectionRanges();
         InvalidateFromParagraph(m_doc, m_section.FirstParagraph);
     }
 }
@@ -579,8 +579,8 @@ void TFormatNotesOperation::Undo()
         return;
     InvalidateFromParagraph(m_doc, 0);
     // Where endnotes go is one choice for the whole document.
-    for (int32_t i = 0; i < m_doc.SectionCount(); ++i)
-        m_doc.Section(i)->Endnotes.Position = endnotePosition;
+    for (int32_t i = 0; i < m_doc.Sections().Count(); ++i)
+        m_doc.Sections().At(i)->Endnotes.Position = endnotePosition;
 }
 
 void TConvertNotesOperation::Undo()
@@ -618,7 +618,7 @@ void TChangeSectBreakOperation::Undo()
     if (bothSet)
         InvalidateFromParagraph(m_doc, m_paragraph);
     else {
-        const TSection* own = m_doc.SectionOfParagraph(m_paragraph);
+        const TSection* own = m_doc.Sections().SectionOfParagraph(m_paragraph);
         InvalidateFromParagraph(m_doc, own ? own->FirstParagraph : 0);
     }
 }

@@ -151,7 +151,7 @@ void SetFastNavigationMark(TDoc& doc, int slot)
         for (int n = 1;; ++n) {
             const std::u16string name = u"__fastnav" + host::Utf8ToUtf16(std::to_string(n));
             bool used = false;
-            for (const auto& field : doc.Fields())
+            for (const auto& field : doc.Fields().All())
                 used = used || (field->Kind == ObjectKind::Bookmark && field->Text == name);
             if (!used)
                 return name;

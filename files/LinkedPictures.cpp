@@ -294,7 +294,7 @@ void ResolveLinkedPictures(TLoadContext& context)
     TDoc& doc = context.Doc;
     TFileShell& shell = Services().Shell();
     std::vector<TField*> linked;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->IsLinkedPicture())
             linked.push_back(field.get());
     std::u16string base;
@@ -361,7 +361,7 @@ void ResolveLinkedPictures(TLoadContext& context)
     }
     RefreshObjectPositions(doc);
     if (!baseAddress().empty()) {
-        for (const auto& field : doc.Fields()) {
+        for (const auto& field : doc.Fields().All()) {
             if (field->Kind != ObjectKind::Field || field->Code != FieldCode::Hyperlink)
                 continue;
             std::u16string target, location, tooltip;
@@ -384,7 +384,7 @@ struct TWaitingPicture {
 static std::vector<TWaitingPicture> WaitingPictures(TDoc& doc)
 {
     std::vector<TWaitingPicture> waiting;
-    for (const auto& field : doc.Fields()) {
+    for (const auto& field : doc.Fields().All()) {
         if (!field->IsLinkedPicture() || !IsWebAddress(LinkedPictureAddress(*field)))
             continue;
         const TDocPosition start = editing::GetFieldStart(doc, *field);
@@ -399,7 +399,7 @@ static std::vector<TWaitingPicture> WaitingPictures(TDoc& doc)
 TField* LinkOfPicture(TDoc& doc, const TShape& shape)
 {
     const int32_t code = int32_t(uint32_t(shape.Handle()));
-    for (const auto& field : doc.Fields()) {
+    for (const auto& field : doc.Fields().All()) {
         if (!field->IsLinkedPicture())
             continue;
         const TDocPosition start = editing::GetFieldStart(doc, *field);

@@ -131,9 +131,9 @@ static bool EndsWithBareSectionBreak(const TLoadContext& context)
     const TDoc& doc = context.Doc;
     const TParList& main = context.Main;
     if (main.size() < 2 || LastElementKind(*main[main.size() - 2]) != CodeType::SectionEnd ||
-        !HoldsOnlyAttributes(*main.back()) || doc.SectionCount() < 2 || context.SectionWordsAfterBreak)
+        !HoldsOnlyAttributes(*main.back()) || doc.Sections().Count() < 2 || context.SectionWordsAfterBreak)
         return false;
-    const TSection& opened = *doc.Section(doc.SectionCount() - 1);
+    const TSection& opened = *doc.Sections().At(doc.Sections().Count() - 1);
     return std::all_of(opened.HeadersFooters.begin(), opened.HeadersFooters.end(),
                        [](const TField* container) { return container == nullptr; });
 }
@@ -170,8 +170,8 @@ static int32_t AssembleStories(TLoadContext& context)
             doc.SetStateFlag(TStateFlag::TablesRead, true);
         } else if (WantsClosedLastParagraph(doc)) {
             if (kind == CodeType::SectionEnd && RemoveLastElement(last, CodeType::SectionEnd) &&
-                doc.SectionCount() > 1)
-                doc.DeleteSection(doc.Section(doc.SectionCount() - 1));
+                doc.Sections().Count() > 1)
+                doc.Sections().DeleteSection(doc.Sections().At(doc.Sections().Count() - 1));
             last.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
             last.Format().InTable = 0;
         } else if (kind != CodeType::SectionEnd) {
@@ -203,9 +203,9 @@ static int32_t AssembleStories(TLoadContext& context)
 /// in every section, and no negative margins.
 static void HarmoniseSections(TDoc& doc)
 {
-    const TSection& first = *doc.Section(0);
-    for (int32_t i = 0; i < doc.SectionCount(); ++i) {
-        TSection& section = *doc.Section(i);
+    const TSection& first = *doc.Sections().At(0);
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i) {
+        TSection& section = *doc.Sections().At(i);
         TPageParams& page = section.PageParams;
         page.MirrorMargins = first.PageParams.MirrorMargins;
         page.OddEvenHeaders = first.PageParams.OddEvenHeaders;
@@ -246,8 +246,8 @@ static void PlaceDocument(TLoadContext& context)
     TDoc& doc = context.Doc;
     // Previews and the render tool lay out windowless documents too: every page
     // setup is made valid whatever the document is for.
-    for (int32_t i = 0; i < doc.SectionCount(); ++i)
-        ValidatePageParams(doc.Section(i)->PageParams);
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i)
+        ValidatePageParams(doc.Sections().At(i)->PageParams);
     if (context.ZoomMode >= 0 && context.ZoomMode <= 4)
         doc.View().SetZoomMode(TZoomMode(context.ZoomMode));
     int32_t zoom = context.Zoom > 0 ? context.Zoom : doc.View().Zoom();
@@ -303,7 +303,7 @@ static void ApplyFormatTemplate(TLoadContext& context, DocFormat format)
     options.Flags = OpeningFlag::ReadOnly;
     if (LoadDocument(*templateDoc, options).IsOk()) {
         doc.Styles().Assign(templateDoc->Styles());
-        doc.Section(0)->AssignFormat(*templateDoc->Section(0));
+        doc.Sections().At(0)->AssignFormat(*templateDoc->Sections().At(0));
         doc.View().SetZoomMode(templateDoc->View().GetZoomMode());
         context.Zoom = templateDoc->View().Zoom();
     }

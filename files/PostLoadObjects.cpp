@@ -91,12 +91,12 @@ void UnlinkLoadedField(TDoc& doc, TField& field)
             WriteElements(*doc.Paragraph(i), elements);
     }
     if (field.Kind == ObjectKind::Bookmark) {
-        auto& names = doc.BookmarkNames();
+        auto& names = doc.Fields().BookmarkNames();
         const auto at = std::lower_bound(names.begin(), names.end(), field.Text);
         if (at != names.end() && *at == field.Text)
             names.erase(at);
     }
-    doc.DeleteField(&field);
+    doc.Fields().DeleteField(&field);
 }
 
 void RefreshObjectPositions(TDoc& doc, int32_t firstParagraph)
@@ -133,17 +133,17 @@ void RefreshObjectPositions(TDoc& doc, int32_t firstParagraph)
             p += CodeBytes;
         }
     }
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == ObjectKind::Bookmark)
             names.push_back(field->Text);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    doc.BookmarkNames() = std::move(names);
+    doc.Fields().BookmarkNames() = std::move(names);
 }
 
 static TField* FindBookmark(TDoc& doc, std::u16string_view name)
 {
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == ObjectKind::Bookmark && field->Text == name)
             return field.get();
     return nullptr;
@@ -189,7 +189,7 @@ static void DeleteObjectWithContent(TDoc& doc, TField& field)
         for (int32_t i = last - 1; i > first; --i)
             doc.RemoveParagraph(i);
     }
-    doc.DeleteField(&field);
+    doc.Fields().DeleteField(&field);
 }
 
 void ApplyPictureBullets(TLoadContext& context)
@@ -257,7 +257,7 @@ void ReadStateBookmarks(TLoadContext& context)
 {
     TDoc& doc = context.Doc;
     std::vector<TField*> done;
-    for (const auto& owned : doc.Fields()) {
+    for (const auto& owned : doc.Fields().All()) {
         TField& field = *owned;
         if (field.Kind != ObjectKind::Bookmark)
             continue;
@@ -319,7 +319,7 @@ void FixBookmarkNames(TLoadContext& context)
     TDoc& doc = context.Doc;
     TBookmarkRenames renames;
     std::vector<TField*> bookmarks;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == ObjectKind::Bookmark)
             bookmarks.push_back(field.get());
     for (TField* bookmark : bookmarks) {
@@ -366,7 +366,7 @@ void FixBookmarkNames(TLoadContext& context)
     }
     if (renames.empty())
         return;
-    for (const auto& field : doc.Fields()) {
+    for (const auto& field : doc.Fields().All()) {
         if (field->Kind != ObjectKind::Field)
             continue;
         if (field->Code == FieldCode::PageRef || field->Code == FieldCode::NoteRef) {
@@ -394,7 +394,7 @@ void DeleteMarkedObjects(TLoadContext& context)
     TDoc& doc = context.Doc;
     for (size_t i = context.DeleteAfterLoad.size(); i-- > 0;) {
         TField* field = context.DeleteAfterLoad[i];
-        if (!doc.OwnsField(field->Handle()))
+        if (!doc.Fields().OwnsField(field->Handle()))
             continue;
         if (field->Kind == ObjectKind::Container) {
             // A header or footer read twice for one slot: the first one's text goes too.
@@ -404,7 +404,7 @@ void DeleteMarkedObjects(TLoadContext& context)
                 last < doc.ParagraphCount()) {
                 for (int32_t p = last; p >= first; --p)
                     doc.RemoveParagraph(p);
-                doc.DeleteField(field);
+                doc.Fields().DeleteField(field);
                 RefreshObjectPositions(doc);
                 continue;
             }

@@ -114,7 +114,7 @@ static TTableRow* RowForUnclosedCells(TDoc& doc, int32_t paragraph, int32_t cell
         width =
             before->Record.Cells[size_t(std::min(before->Record.CellCount, MaxTableCells) - 1)].Right - left;
     } else {
-        const TSection* section = doc.SectionOfParagraph(paragraph);
+        const TSection* section = doc.Sections().SectionOfParagraph(paragraph);
         width = section ? section->PageParams.TextWidth : 0;
     }
     if (width < 180 * count)

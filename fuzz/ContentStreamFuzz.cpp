@@ -97,7 +97,7 @@ static void Check(bool condition)
 static TObjects MakeObjects(TDoc& doc, TDoc& other, uint8_t sizes)
 {
     TObjects o;
-    o.Sections = {uint32_t(doc.Section(0)->Handle()), uint32_t(other.Section(0)->Handle())};
+    o.Sections = {uint32_t(doc.Sections().At(0)->Handle()), uint32_t(other.Sections().At(0)->Handle())};
     o.Rows = {uint32_t(doc.NewTableRow()->Handle())};
 
     TShape* picture = doc.NewShape();
@@ -112,28 +112,32 @@ static TObjects MakeObjects(TDoc& doc, TDoc& other, uint8_t sizes)
     o.Shapes = {uint32_t(picture->Handle()), uint32_t(rule->Handle()), uint32_t(fitting->Handle()),
                 uint32_t(floating->Handle()), uint32_t(other.NewShape()->Handle())};
 
-    TField* bookmark = doc.NewField();
+    TField* bookmark = doc.Fields().NewField();
     bookmark->Kind = ObjectKind::Bookmark;
-    TField* symbol = doc.NewField();
+    TField* symbol = doc.Fields().NewField();
     symbol->Code = FieldCode::Symbol;
     symbol->Text = u"SYMBOL 65 \\f \"Symbol\"";
-    TField* note = doc.NewField();
+    TField* note = doc.Fields().NewField();
     note->Kind = ObjectKind::Note;
-    TField* reference = doc.NewField();
+    TField* reference = doc.Fields().NewField();
     reference->Kind = ObjectKind::NoteReference;
     reference->Partner = note;
     reference->NumberText = u"12";
     note->Partner = reference;
-    TField* dropCap = doc.NewField();
+    TField* dropCap = doc.Fields().NewField();
     dropCap->Kind = ObjectKind::DropCap;
     dropCap->DropCapData = std::make_unique<TDropCapData>();
     dropCap->DropCapData->Height = 800;
-    TField* anchor = doc.NewField();
+    TField* anchor = doc.Fields().NewField();
     anchor->Kind = ObjectKind::ShapeAnchor;
     anchor->Shape = floating;
-    o.Fields = {uint32_t(bookmark->Handle()),        uint32_t(symbol->Handle()),  uint32_t(note->Handle()),
-                uint32_t(reference->Handle()),       uint32_t(dropCap->Handle()), uint32_t(anchor->Handle()),
-                uint32_t(other.NewField()->Handle())};
+    o.Fields = {uint32_t(bookmark->Handle()),
+                uint32_t(symbol->Handle()),
+                uint32_t(note->Handle()),
+                uint32_t(reference->Handle()),
+                uint32_t(dropCap->Handle()),
+                uint32_t(anchor->Handle()),
+                uint32_t(other.Fields().NewField()->Handle())};
     return o;
 }
 

@@ -261,8 +261,8 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             last = nullptr;
             break;
         case 6: {
-            TSection* ending = doc.Section(doc.SectionCount() - 1);
-            TSection* next = doc.NewSection();
+            TSection* ending = doc.Sections().At(doc.Sections().Count() - 1);
+            TSection* next = doc.Sections().NewSection();
             next->PageParams = ending->PageParams;
             ending->Format.BreakKind = TBreakKind(arg % 4);
             ending->Format.ColumnCount = 1 + (arg >> 2) % 3;
@@ -276,10 +276,10 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             break;
         }
         case 7: {
-            TField* note = doc.NewField();
+            TField* note = doc.Fields().NewField();
             note->Kind = ObjectKind::Note;
             note->NoteKind = arg & 1;
-            TField* reference = doc.NewField();
+            TField* reference = doc.Fields().NewField();
             reference->Kind = ObjectKind::NoteReference;
             reference->Flags = FieldFlag::AutoNumbered;
             reference->Partner = note;
@@ -307,7 +307,7 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             props.SetProp(ShapeProp::PosRelV, (arg >> 4) % 8);
             if (arg & 0x80)
                 props.WrapPolygon = {{0, 0}, {21600, 10800}, {0, 21600}};
-            TField* anchor = doc.NewField();
+            TField* anchor = doc.Fields().NewField();
             anchor->Kind = ObjectKind::ShapeAnchor;
             anchor->Shape = shape;
             last = &NewParagraph(doc);
@@ -318,10 +318,11 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             break;
         }
         case 9: {
-            TField* container = doc.NewField();
+            TField* container = doc.Fields().NewField();
             container->Kind = ObjectKind::Container;
-            doc.Section(doc.SectionCount() - 1)->HeadersFooters[size_t(arg % HeaderFooterSlot::Count)] =
-                container;
+            doc.Sections()
+                .At(doc.Sections().Count() - 1)
+                ->HeadersFooters[size_t(arg % HeaderFooterSlot::Count)] = container;
             pending.push_back({container, TStory::HeadersFooters, 1 + (arg >> 3) % 8, (arg & 0x40) != 0});
             break;
         }
@@ -329,7 +330,7 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             doc.View().SetViewModeValue(arg & 1 ? TViewMode::DraftPartial : TViewMode::PageLayout);
             break;
         case 12: {
-            TField* dropCap = doc.NewField();
+            TField* dropCap = doc.Fields().NewField();
             dropCap->Kind = ObjectKind::DropCap;
             dropCap->DropCapData = std::make_unique<TDropCapData>();
             dropCap->DropCapData->Kind = arg % 3;
@@ -363,7 +364,7 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             if (container)
                 par.AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(text.Field->Handle())));
             if (text.PageField) {
-                TField* page = doc.NewField();
+                TField* page = doc.Fields().NewField();
                 page->Kind = ObjectKind::Field;
                 page->Code = FieldCode::Page;
                 page->Text = u"PAGE";
@@ -382,7 +383,7 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
     // Note references stand where their paragraphs ended up.
     for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
         doc.Paragraph(p)->SetIndex(p);
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == ObjectKind::NoteReference)
             for (int32_t p = 0; p < doc.StoryParagraphCount(TStory::Main); ++p)
                 if (doc.Paragraph(p)->Content().Size() > 0) {
@@ -409,7 +410,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         TDoc doc(TDocKind::WithoutWindow);
         doc.RemoveParagraph(0);
-        TPageParams& params = doc.Section(0)->PageParams;
+        TPageParams& params = doc.Sections().At(0)->PageParams;
         params.PaperHeight = 400 + int32_t(height) * 60 - (height == 255 ? 20000 : 0);
         params.PaperWidth = 800 + int32_t(width) * 60;
         params.TopMargin = params.BottomMargin = int32_t(margins & 15) * 150;
@@ -419,8 +420,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         params.MirrorMargins = view & 1;
         if (view & 2)
             doc.View().SetViewModeValue(TViewMode::DraftPartial);
-        doc.Section(0)->Footnotes.Position = (view & 4) ? 1 : 2;
-        doc.Section(0)->Endnotes.Position = (view & 8) ? 3 : 0;
+        doc.Sections().At(0)->Footnotes.Position = (view & 4) ? 1 : 2;
+        doc.Sections().At(0)->Endnotes.Position = (view & 8) ? 3 : 0;
         doc.View().UpdatePageGeometry();
 
         std::vector<TPendingText> pending;

@@ -583,7 +583,7 @@ TSection* TBox::GetSection()
                             RoleBit(BoxRole::Endnotes) | RoleBit(BoxRole::HeaderFooter));
     if (!line || !line->Paragraph || !Doc)
         return nullptr;
-    return Doc->SectionOfParagraph(line->Paragraph->GetIndex());
+    return Doc->Sections().SectionOfParagraph(line->Paragraph->GetIndex());
 }
 
 bool TBox::CellInSelection()

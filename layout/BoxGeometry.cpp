@@ -60,7 +60,7 @@ int32_t TBox::TextWidth(int32_t paragraph)
     TDoc* doc = Doc;
     const bool inTable = EnclosingCell() != nullptr;
     if (doc && !inTable && doc->View().GetViewMode() == TViewMode::DraftPartial)
-        return doc->PageSectionOfParagraph(paragraph)->PageParams.TextWidth;
+        return doc->Sections().PageSectionOfParagraph(paragraph)->PageParams.TextWidth;
     if (doc && !inTable && doc->View().GetViewMode() == TViewMode::Draft)
         return MeasureDraftViewWidth(*doc).ContentWidth;
     return InnerWidth();

@@ -139,8 +139,8 @@ void AddBorderSegment(const TDoc& doc, bool gridlines, TBorderChains& chains, co
 
 int32_t SectionNumber(const TDoc& doc, const TSection* section)
 {
-    for (int32_t i = 0; i < doc.SectionCount(); ++i)
-        if (doc.Section(i) == section)
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i)
+        if (doc.Sections().At(i) == section)
             return i + 1;
     return 1;
 }
@@ -173,7 +173,7 @@ std::u16string HeaderFooterLabel(TDoc& doc, TPage& page, int which)
                     : (which == 0 ? u"En-tête de page paire" : u"Pied de page paire");
     else
         label = which == 0 ? u"En-tête" : u"Pied de page";
-    if (doc.SectionCount() > 1) {
+    if (doc.Sections().Count() > 1) {
         const std::string number = std::to_string(SectionNumber(doc, page.Section));
         label += u" de section ";
         label.append(number.begin(), number.end());

@@ -136,7 +136,8 @@ void TFlow::SkipCollapsed()
         MakePosition(last + 1, 0, m_range.Start);
     }
     const TPar* lastPar = m_doc.Paragraph(last);
-    if (m_doc.SectionOfParagraph(first) != m_doc.SectionOfParagraph(last) || lastPar->GetEndedSection())
+    if (m_doc.Sections().SectionOfParagraph(first) != m_doc.Sections().SectionOfParagraph(last) ||
+        lastPar->GetEndedSection())
         m_bits |= FlowResult::SectionBreak;
     Drop(TCheckpoint::KeepChain);
 }

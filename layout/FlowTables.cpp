@@ -309,7 +309,7 @@ void TFlow::FinishTableBox(const TDoc::TCachedTable& cached)
         } else {
             int64_t width = table.InnerWidth();
             if (m_doc.View().GetViewMode() == TViewMode::DraftPartial)
-                width = m_doc.Section(0)->PageParams.TextWidth;
+                width = m_doc.Sections().At(0)->PageParams.TextWidth;
             else if (m_doc.View().GetViewMode() == TViewMode::Draft)
                 width =
                     int64_t(m_doc.View().PixelsToTwips(m_doc.Window() ? m_doc.Window()->ViewWidth() : 0)) -
@@ -463,7 +463,7 @@ void TFlow::StartTableRows(TTableRun& run)
             table->HeaderEnd = header.End.Paragraph;
         }
     } else {
-        PrepareRows(run, m_doc.PageSectionOfParagraph(table->TableStart)->PageParams.TextWidth);
+        PrepareRows(run, m_doc.Sections().PageSectionOfParagraph(table->TableStart)->PageParams.TextWidth);
     }
     m_doc.RowRange(table->TableStart, run.RowRange);
     run.Row = m_doc.TableRowOf(table->TableStart);

@@ -742,7 +742,7 @@ const TField* NoteMarkAt(TDoc& doc, int32_t paragraph, const uint8_t* stream, si
     const TStory story = doc.StoryOfParagraph(paragraph);
     if (story == TStory::Footnotes || story == TStory::Endnotes) {
         // In a note: the mark of the note that holds the paragraph's start.
-        for (const auto& field : doc.Fields())
+        for (const auto& field : doc.Fields().All())
             if (field->Kind == ObjectKind::Note && field->Start.Paragraph <= paragraph &&
                 field->End.Paragraph >= paragraph)
                 return field->Partner;

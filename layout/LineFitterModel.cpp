@@ -156,7 +156,7 @@ int32_t PictureHeightLimit(const TPar& paragraph)
     if (!doc)
         return 0;
     const int32_t index = paragraph.GetIndex();
-    const TSection* section = doc->PageSectionOfParagraph(index);
+    const TSection* section = doc->Sections().PageSectionOfParagraph(index);
     if (!section)
         return 0;
     const TPageParams& page = section->PageParams;

@@ -188,9 +188,9 @@ static void LayOutHeaderFooterSlot(TDoc& doc, TPage& page, int slot)
 {
     TSection* section = page.Section;
     for (size_t steps = 0; section && !section->HeadersFooters[size_t(slot)] && section->FirstParagraph > 0 &&
-                           steps < size_t(doc.SectionCount());
+                           steps < size_t(doc.Sections().Count());
          ++steps)
-        section = doc.PageSectionOfParagraph(section->FirstParagraph - 1);
+        section = doc.Sections().PageSectionOfParagraph(section->FirstParagraph - 1);
     TField* container = section ? section->HeadersFooters[size_t(slot)] : nullptr;
     if (!container)
         return;
@@ -271,7 +271,7 @@ void LayOutPageHeadersFooters(TDoc& doc, TPage& page)
 {
     const TLastMainLine last = FindLastMainLine(doc);
     const int32_t next = last.Line ? std::min(last.Paragraph + 1, doc.LastParagraphOfStory(TStory::Main)) : 0;
-    const TSection* section = doc.PageSectionOfParagraph(next);
+    const TSection* section = doc.Sections().PageSectionOfParagraph(next);
     int headerSlot = HeaderFooterSlot::RightHeader;
     if (section->PageParams.TitlePage && !doc.Paragraph(section->FirstParagraph)->IsLaidOut()) {
         headerSlot = HeaderFooterSlot::FirstHeader;
@@ -413,7 +413,7 @@ static void LayOutBandsUntilFull(TPageBuild& build)
 {
     // Each band answering 0 ended a section on the page; a page has at most one
     // band per section, and more rounds would mean the layout stands still.
-    const int32_t limit = build.Doc.SectionCount() + 2;
+    const int32_t limit = build.Doc.Sections().Count() + 2;
     for (int32_t round = 0; round < limit; ++round)
         if (LayOutBand(build) != 0)
             return;
@@ -550,7 +550,7 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
                 !page->HasPendingNotes() && last.Paragraph < doc.LastParagraphOfStory(TStory::Main))
                 governing = last.Paragraph + 1;
         }
-        page->Section = doc.PageSectionOfParagraph(governing);
+        page->Section = doc.Sections().PageSectionOfParagraph(governing);
         SetPageSize(doc, *page);
 
         TPageBuild build{doc, *page, MainTextRange(doc).End};

@@ -98,13 +98,13 @@ static uint32_t FlowPendingNotes(TDoc& doc, TPage& page, TBox& column, int kind)
 
 static void CollectSectionEndnotes(TDoc& doc, TPage& page, TSection& section)
 {
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     const int32_t lastMain = doc.LastParagraphOfStory(TStory::Main);
     if (section.PageParams.EndnotesNotAtEnd && section.LastParagraph < lastMain)
         return;
     int32_t first = section.FirstParagraph;
-    for (int32_t steps = 0; first > 0 && steps < doc.SectionCount(); ++steps) {
-        TSection* previous = doc.SectionOfParagraph(first - 1);
+    for (int32_t steps = 0; first > 0 && steps < doc.Sections().Count(); ++steps) {
+        TSection* previous = doc.Sections().SectionOfParagraph(first - 1);
         if (!previous || previous == &section || !previous->PageParams.EndnotesNotAtEnd)
             break;
         first = previous->FirstParagraph;
@@ -222,15 +222,15 @@ static void FixBandSection(TDoc& doc, TPage& page, TBandState& band, const TLast
                            TSection* ended)
 {
     if (!last.Line) {
-        band.Section = doc.SectionOfParagraph(0);
-        page.NextFootnote = doc.Section(0)->Footnotes.Start;
-        page.NextEndnote = doc.Section(0)->Endnotes.Start;
+        band.Section = doc.Sections().SectionOfParagraph(0);
+        page.NextFootnote = doc.Sections().At(0)->Footnotes.Start;
+        page.NextEndnote = doc.Sections().At(0)->Endnotes.Start;
         return;
     }
     int32_t p = last.Paragraph;
     if (ended && !page.HasPendingNotes() && p < doc.LastParagraphOfStory(TStory::Main))
         ++p;
-    band.Section = doc.SectionOfParagraph(p);
+    band.Section = doc.Sections().SectionOfParagraph(p);
     const TPage* linePage = last.Line->Box ? TBox::From(last.Line->Box)->Page : nullptr;
     if (linePage && linePage != &page) {
         page.NextFootnote = linePage->NextFootnote;
@@ -338,7 +338,7 @@ static int LayOutSectionBand(TPageBuild& build, int32_t maxHeight, TBandState& b
                 VisibleStoryRanges(doc, TStory::Footnotes, *page.PendingFootnotes);
             }
             if (doc.StoryParagraphCount(TStory::Endnotes) > 0) {
-                const bool atDocumentEnd = doc.Section(0)->Endnotes.Position == 3;
+                const bool atDocumentEnd = doc.Sections().At(0)->Endnotes.Position == 3;
                 if (!pageLayout || atDocumentEnd) {
                     if (!page.PendingEndnotes)
                         page.PendingEndnotes = AcquireFragment();
@@ -384,7 +384,7 @@ static int LayOutSectionBand(TPageBuild& build, int32_t maxHeight, TBandState& b
     section.FootnotesEndPage = answer == 0 && doc.StoryParagraphCount(TStory::Footnotes) > 0 &&
                                section.Footnotes.Position == 1 && !page.HasPendingNotes() &&
                                PageHasSectionFootnote(doc, page, section);
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     if (section.FootnotesEndPage || section.LastParagraph >= targetEnd.Paragraph)
         answer = 1;
     return answer;

@@ -444,7 +444,7 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
     const TPaintSettings& settings = PaintSettings();
     const bool shadeOption = (settings.FieldShading == 2 && !Doc.View().IsPrintPreview()) ||
                              (settings.FieldShading == 1 && MarksVisible);
-    if ((Line.Flags & LineFlag::New) && !label && !Doc.Fields().empty() && shadeOption &&
+    if ((Line.Flags & LineFlag::New) && !label && !Doc.Fields().All().empty() && shadeOption &&
         (!Paint.Printing || settings.ShadeFieldsWhenPrinting)) {
         bool shaded = false;
         std::vector<std::pair<int32_t, int32_t>> open; // field code, start position

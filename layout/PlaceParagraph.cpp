@@ -262,7 +262,7 @@ void TPlacer::Prepare()
             AddExclusion(Offset(child->Bounds, -Box.Padding.Left, -Box.Padding.Top));
 
     if (PageLayout && Box.Role == BoxRole::Main) {
-        const TSection* section = Doc.SectionOfParagraph(start);
+        const TSection* section = Doc.Sections().SectionOfParagraph(start);
         const TPageParams& params = section->PageParams;
         if (params.LineNumberCountBy > 0) {
             LineNumbering = true;
@@ -376,7 +376,7 @@ bool TPlacer::HandleDropCap(TPar& k, int32_t width)
         model::PixelsToTwips(LineXAtPosition(first, first.Count)); // the x of the line's end
     int32_t distance = 0;
     uint8_t kind = 0;
-    if (const TField* dropCap = Doc.GetDropCap(k.GetIndex()); dropCap && dropCap->DropCapData) {
+    if (const TField* dropCap = Doc.Fields().GetDropCap(k.GetIndex()); dropCap && dropCap->DropCapData) {
         kind = dropCap->DropCapData->Kind;
         distance = int16_t(dropCap->DropCapData->Distance);
     }

@@ -52,7 +52,7 @@ static TPlacingFrame FrameOf(const TShape& shape, TBox& box)
     TPlacingFrame f;
     TDoc& doc = *box.Doc;
     const TPage* page = box.Page;
-    const TSection* section = page && page->Section ? page->Section : doc.Section(0);
+    const TSection* section = page && page->Section ? page->Section : doc.Sections().At(0);
     const TPageParams& params = section->PageParams;
     f.PageIndex = page ? page->PageIndex : 0;
     f.PW = page ? page->Width() : params.PaperWidth;

@@ -69,10 +69,10 @@ const TDraftMeasure& MeasureDraftViewWidth(TDoc& doc)
         const int32_t width = doc.Window() ? doc.Window()->ViewWidth() : 0;
         m.ContentWidth = host::Saturate(int64_t(doc.View().PixelsToTwips(width)) - 2 * int64_t(m.LeftMargin));
     } else {
-        doc.UpdateSectionRanges();
-        for (int32_t i = 0; i < doc.SectionCount(); ++i) {
-            const TSection* section = doc.Section(i);
-            const TSection* governing = doc.PageSectionOfParagraph(section->FirstParagraph);
+        doc.Sections().UpdateSectionRanges();
+        for (int32_t i = 0; i < doc.Sections().Count(); ++i) {
+            const TSection* section = doc.Sections().At(i);
+            const TSection* governing = doc.Sections().PageSectionOfParagraph(section->FirstParagraph);
             m.ContentWidth =
                 std::max(m.ContentWidth, (governing ? governing : section)->PageParams.TextWidth);
         }
@@ -218,7 +218,7 @@ static TSlot MeasureSlot(TArrangement& a, int64_t p, int32_t paperFallback)
     if (p == -1) {
         pixels = true;
     } else if (pages.empty()) {
-        slot.Height = doc.Section(0)->PageParams.PaperHeight;
+        slot.Height = doc.Sections().At(0)->PageParams.PaperHeight;
     } else if (p >= pageCount) {
         model = pages.back();
         if (model->CountLines() == 0 && pageCount > 1)
@@ -342,7 +342,7 @@ void ArrangePages(TDoc& doc)
     a.W = window->ViewWidth();
     a.H = window->ViewHeight();
     TPageMaxima maxima;
-    doc.GetMaxPageExtents(maxima);
+    doc.Sections().GetMaxPageExtents(maxima);
     a.MW = maxima.WidthPxZoom;
     a.MH = maxima.HeightPxZoom;
     a.Draft = doc.View().IsDraftView();
@@ -369,7 +369,7 @@ void ArrangePages(TDoc& doc)
     TRowCursor cursor;
     cursor.Y = spotlightCentred ? halfScreen : 0;
     int64_t extentHeight = cursor.Y;
-    const int32_t paperFallback = doc.View().TwipsToPixelsY(doc.Section(0)->PageParams.PaperHeight);
+    const int32_t paperFallback = doc.View().TwipsToPixelsY(doc.Sections().At(0)->PageParams.PaperHeight);
     layout.LastEstimatedSlot = -1;
 
     for (int64_t s = 0; s <= lastSlot; ++s) {
@@ -477,7 +477,7 @@ void FreePages(TDoc& doc)
 void ResetPageGeometry(TDoc& doc)
 {
     doc.View().UpdatePageGeometry();
-    doc.UpdatePageMaxima();
+    doc.Sections().UpdatePageMaxima();
     FreePages(doc);
     doc.SetStateFlag(TStateFlag::FullyPaginated, false);
 }

@@ -210,7 +210,7 @@ host::TStatus ValidateStream(const uint8_t* bytes, size_t size, const TDoc& doc,
                 return StreamError("unknown special character", p);
             break;
         case CodeType::SectionEnd:
-            if (!doc.OwnsSection(TSectionHandle(uint32_t(value))))
+            if (!doc.Sections().OwnsSection(TSectionHandle(uint32_t(value))))
                 return StreamError("section end names a section of another document", p);
             break;
         case CodeType::CellEnd:
@@ -225,7 +225,7 @@ host::TStatus ValidateStream(const uint8_t* bytes, size_t size, const TDoc& doc,
             break;
         case CodeType::ObjectOpen:
         case CodeType::ObjectClose:
-            if (!doc.OwnsField(TFieldHandle(uint32_t(value))))
+            if (!doc.Fields().OwnsField(TFieldHandle(uint32_t(value))))
                 return StreamError("object code names an object of another document", p);
             break;
         default:

@@ -207,14 +207,14 @@ bool MakeValidBookmarkName(std::u16string& name)
 
 TField* NewFieldOfKind(TDoc& doc, ObjectKind kind)
 {
-    TField* field = doc.NewField();
+    TField* field = doc.Fields().NewField();
     field->Kind = kind;
     return field;
 }
 
 TField* NewFieldOfCode(TDoc& doc, uint8_t code)
 {
-    TField* field = doc.NewField();
+    TField* field = doc.Fields().NewField();
     field->Kind = ObjectKind::Field;
     field->Code = code;
     return field;

@@ -34,6 +34,8 @@ TDoc::TDoc(TDocKind kind)
 {
     m_view = std::make_unique<TDocViewState>(*this);
     m_select = std::make_unique<TDocSelection>(*this);
+    m_sections = std::make_unique<TDocSections>(*this);
+    m_fields = std::make_unique<TDocFields>(*this);
     SetStateFlag(TStateFlag::Constructing, true);
     m_constructionNumber = ++g_constructionCounter;
     const TModelOptions& options = Services().Options();
@@ -51,7 +53,7 @@ TDoc::TDoc(TDocKind kind)
     DefaultParFormat(first->Format());
     first->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
     InsertParagraph(0, TStory::Main, std::move(first));
-    NewSection();
+    m_sections->NewSection();
 
     SetStateFlag(TStateFlag::WindowNotReady, true);
     m_view->SetZoom(100);
@@ -273,43 +275,6 @@ void TDoc::GetInternedCharFormat(TCharFormat& out, int32_t index) const
         out[CharAttr::KerningThreshold] = fromSixteenths(out[CharAttr::KerningThreshold]);
 }
 
-TSection* TDoc::NewSection()
-{
-    m_sections.push_back(std::make_unique<TSection>(this));
-    m_sortedSections.push_back(m_sections.back().get());
-    SetStateFlag(TStateFlag::SectionRangesStale, true);
-    return m_sections.back().get();
-}
-
-void TDoc::DeleteSection(TSection* section)
-{
-    std::erase(m_sortedSections, section);
-    std::erase_if(m_sections, [section](const auto& s) { return s.get() == section; });
-    SetStateFlag(TStateFlag::SectionRangesStale, true);
-}
-
-std::unique_ptr<TSection> TDoc::DetachSection(TSection* section)
-{
-    std::unique_ptr<TSection> owned;
-    for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
-        if (it->get() == section) {
-            owned = std::move(*it);
-            m_sections.erase(it);
-            break;
-        }
-    }
-    std::erase(m_sortedSections, section);
-    SetStateFlag(TStateFlag::SectionRangesStale, true);
-    return owned;
-}
-
-void TDoc::AttachSection(std::unique_ptr<TSection> section)
-{
-    m_sortedSections.insert(m_sortedSections.begin(), section.get());
-    m_sections.insert(m_sections.begin(), std::move(section));
-    SetStateFlag(TStateFlag::SectionRangesStale, true);
-}
-
 std::unique_ptr<TTableRow> TDoc::DetachTableRow(TTableRow* row)
 {
     std::unique_ptr<TTableRow> owned;
@@ -328,43 +293,9 @@ void TDoc::AttachTableRow(std::unique_ptr<TTableRow> row)
     m_rows.push_back(std::move(row));
 }
 
-std::unique_ptr<TField> TDoc::DetachField(TField* field)
-{
-    std::unique_ptr<TField> owned;
-    for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
-        if (it->get() == field) {
-            owned = std::move(*it);
-            m_fields.erase(it);
-            break;
-        }
-    }
-    return owned;
-}
-
-void TDoc::AttachField(std::unique_ptr<TField> field)
-{
-    m_fields.push_back(std::move(field));
-}
-
-std::unique_ptr<TSection> TDoc::HandOverSection(TSection* section, TDoc& target)
-{
-    std::unique_ptr<TSection> owned = DetachSection(section);
-    if (owned)
-        owned->ChangeOwner(&target);
-    return owned;
-}
-
 std::unique_ptr<TTableRow> TDoc::HandOverTableRow(TTableRow* row, TDoc& target)
 {
     std::unique_ptr<TTableRow> owned = DetachTableRow(row);
-    if (owned)
-        owned->ChangeOwner(&target);
-    return owned;
-}
-
-std::unique_ptr<TField> TDoc::HandOverField(TField* field, TDoc& target)
-{
-    std::unique_ptr<TField> owned = DetachField(field);
     if (owned)
         owned->ChangeOwner(&target);
     return owned;
@@ -403,11 +334,6 @@ void TDoc::DeleteShape(TShape* shape)
     std::erase_if(m_shapes, [shape](const auto& s) { return s.get() == shape; });
 }
 
-void TDoc::DeleteField(TField* field)
-{
-    std::erase_if(m_fields, [field](const auto& f) { return f.get() == field; });
-}
-
 TTableRow* TDoc::NewTableRow()
 {
     m_rows.push_back(std::make_unique<TTableRow>(this));
@@ -441,23 +367,6 @@ void TDoc::MoveList(TAutoList* list, size_t index)
     m_lists.insert(m_lists.begin() + std::ptrdiff_t(std::min(index, m_lists.size())), std::move(held));
 }
 
-TField* TDoc::GetDropCap(int32_t paragraphIndex)
-{
-    TPar* par = Paragraph(paragraphIndex);
-    par->NormaliseContent();
-    if (!par->HasFlag(ParFlag::DropCap))
-        return nullptr;
-    TDocPosition start;
-    StartOfParagraph(paragraphIndex, start);
-    return Services().Editing().FieldOfKindAt(*this, start, ObjectKind::DropCap);
-}
-
-TField* TDoc::NewField()
-{
-    m_fields.push_back(std::make_unique<TField>(this));
-    return m_fields.back().get();
-}
-
 TShape* TDoc::NewShape()
 {
     m_shapes.push_back(std::make_unique<TShape>(this));
@@ -468,18 +377,6 @@ TAutoList* TDoc::NewList()
 {
     m_lists.push_back(std::make_unique<TAutoList>(this));
     return m_lists.back().get();
-}
-
-bool TDoc::OwnsSection(TSectionHandle handle) const
-{
-    const TSection* section = TSection::FromHandle(handle);
-    return section && section->Owner() == this;
-}
-
-bool TDoc::OwnsField(TFieldHandle handle) const
-{
-    const TField* field = TField::FromHandle(handle);
-    return field && field->Owner() == this;
 }
 
 bool TDoc::OwnsShape(TShapeHandle handle) const

@@ -8,6 +8,8 @@
 #include "model/DocSettings.h"
 #include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
+#include "model/TDocFields.h"
+#include "model/TDocSections.h"
 #include "model/TDocSelection.h"
 #include "model/TDocViewState.h"
 
@@ -98,81 +100,45 @@ public:
     void GetInternedCharFormat(TCharFormat& out, int32_t index) const;
 
     // ---- objects named by the content stream; the document owns them
-    TSection* NewSection();
-    TField* NewField();
+    /// The sections (TDocSections.cpp) and the fields (TDocFields.cpp).
+    TDocSections& Sections() { return *m_sections; }
+    const TDocSections& Sections() const { return *m_sections; }
+    TDocFields& Fields() { return *m_fields; }
+    const TDocFields& Fields() const { return *m_fields; }
     TShape* NewShape();
     TAutoList* NewList();
     TTableRow* NewTableRow();
     /// Frees an object the document owns (when its codes are gone for good).
-    void DeleteSection(TSection* section);
-    void DeleteField(TField* field);
     void DeleteList(TAutoList* list);
     /// Puts a list of the document at an index of its list of lists (the end when past it).
     void MoveList(TAutoList* list, size_t index);
     void DeleteTableRow(TTableRow* row);
-    /// Moves an object whose codes leave the document with a transfer run out
+    /// Moves a row whose codes leave the document with a transfer run out
     /// of its list; it keeps its handle and owner, so the run is accepted back.
-    std::unique_ptr<TSection> DetachSection(TSection* section);
-    /// Puts a section back at the front of the list (the last section stays last).
-    void AttachSection(std::unique_ptr<TSection> section);
     std::unique_ptr<TTableRow> DetachTableRow(TTableRow* row);
     void AttachTableRow(std::unique_ptr<TTableRow> row);
-    std::unique_ptr<TField> DetachField(TField* field);
-    /// Puts a field back at the end of the list; the next full refresh of the
-    /// field positions orders it.
-    void AttachField(std::unique_ptr<TField> field);
     /// Hands objects to another document, keeping their handles, so that the
-    /// codes naming them are valid there: sections, rows and fields leave this
-    /// document's list and are returned for the target to attach (an
+    /// codes naming them are valid there: rows (as sections and fields do) leave
+    /// this document's list and are returned for the target to attach (an
     /// insertion of the run that names them does it); shapes and list
     /// definitions go straight into the target's lists. nullptr when the
     /// object is not this document's.
-    std::unique_ptr<TSection> HandOverSection(TSection* section, TDoc& target);
     std::unique_ptr<TTableRow> HandOverTableRow(TTableRow* row, TDoc& target);
-    std::unique_ptr<TField> HandOverField(TField* field, TDoc& target);
     bool HandOverShape(TShape* shape, TDoc& target);
     bool HandOverList(TAutoList* list, TDoc& target);
     void DeleteShape(TShape* shape);
     const std::vector<std::unique_ptr<TShape>>& Shapes() const { return m_shapes; }
-    bool OwnsSection(TSectionHandle handle) const;
-    bool OwnsField(TFieldHandle handle) const;
     bool OwnsShape(TShapeHandle handle) const;
     bool OwnsList(TListHandle handle) const;
     bool OwnsRow(TRowHandle handle) const;
-    const std::vector<std::unique_ptr<TField>>& Fields() const { return m_fields; }
     const std::vector<std::unique_ptr<TAutoList>>& Lists() const { return m_lists; }
     TStyleList& Styles() { return *m_styles; }
     const TStyleList& Styles() const { return *m_styles; }
-    /// Bookmark names, sorted; the field registry keeps them.
-    std::vector<std::u16string>& BookmarkNames() { return m_bookmarkNames; }
-    /// The drop cap that starts a paragraph, nullptr when none.
-    TField* GetDropCap(int32_t paragraphIndex);
 
     int32_t DefaultTabWidth() const { return m_defaultTabWidth; }
     /// Widths below 1 twip are refused (the default stops need a step).
     void SetDefaultTabWidth(int32_t twips);
     THyphenationSettings Hyphenation;
-
-    // ---- sections (TDocSections.cpp)
-    int32_t SectionCount() const { return int32_t(m_sections.size()); }
-    TSection* Section(int32_t index) const { return m_sections[size_t(index)].get(); }
-    void UpdateSectionRanges();
-    TSection* SectionOfParagraph(int32_t index);
-    /// The section whose page setup the paragraph's page takes: sections after a
-    /// continuous break stay on the page of the section that started it.
-    TSection* PageSectionOfParagraph(int32_t index);
-    TSection* SectionOfPage(int32_t pageIndex);
-    void GetPageParamsAtCaret(TPageParams& out);
-    void GetMaxPageExtents(TPageMaxima& out);
-    void UpdatePageMaxima();
-    void RefreshSectionPageRanges(TSection* section);
-    std::vector<TSection*> GetSectionsOfRange(const TDocRange& range);
-    std::vector<TSection*> GetSectionsOfFragment(const TCompoundFragment& fragment);
-    void GetCommonSectionFormat(TSectionFormat& out);
-    /// Adds the allowed choices (ApplyToBit of each) and returns the default one,
-    /// none when no allowed choice was added.
-    std::optional<TApplyTo> FillApplyToList(std::vector<TApplyToChoice>* choices, uint32_t allowed);
-    void ExtendRangeToSections(const TDocRange& range, TDocRange& out);
 
     // ---- words, sentences and plain text (TDocWords.cpp)
     /// The range word moves stay in: the current story.
@@ -389,7 +355,6 @@ public:
     void InitNewDocument();
 
 private:
-    friend class TDocViewState;
     struct TTableCaches;
     TTableCaches& TableCaches();
     /// The row record named by a row-end marker's code.
@@ -400,14 +365,12 @@ private:
     std::vector<std::unique_ptr<TPar>> m_paragraphs;
     std::array<int32_t, StoryCount> m_storyCounts{};
     TCharFormatTable m_charFormats;
-    std::vector<std::unique_ptr<TSection>> m_sections;
-    std::vector<TSection*> m_sortedSections;
+    std::unique_ptr<TDocSections> m_sections;
     std::unique_ptr<TStyleList> m_styles;
-    std::vector<std::unique_ptr<TField>> m_fields;
+    std::unique_ptr<TDocFields> m_fields;
     std::vector<std::unique_ptr<TShape>> m_shapes;
     std::vector<std::unique_ptr<TAutoList>> m_lists;
     std::vector<std::unique_ptr<TTableRow>> m_rows;
-    std::vector<std::u16string> m_bookmarkNames;
     int32_t m_defaultTabWidth = 720;
     std::unique_ptr<TDocSelection> m_select;
     std::array<std::unique_ptr<TPostActions>, 2> m_postActions;
@@ -417,7 +380,6 @@ private:
     std::vector<uint16_t> m_flagStack;
 
     std::unique_ptr<TDocViewState> m_view;
-    TPageMaxima m_maxima;
     TDocWindow* m_window = nullptr;
     std::unique_ptr<TTableCaches> m_tableCaches;
     std::unique_ptr<TExtension> m_editingState;

@@ -208,7 +208,7 @@ bool TDoc::IsAtNoteEnd(const TDocPosition& position)
     const TStory story = StoryOfParagraph(p);
     if (p == LastParagraphOfStory(story))
         return true;
-    for (const auto& field : Fields())
+    for (const auto& field : Fields().All())
         if (field->Kind == ObjectKind::Note && field->Start.Paragraph == p + 1 && field->Start.Offset == 0)
             return true;
     return false;
@@ -256,7 +256,7 @@ bool TDoc::IsWholeWordsFragment(const TCompoundFragment& fragment)
 static const TField* FieldEndingAt(TDoc& doc, int32_t paragraph, int32_t offset)
 {
     const TField* found = nullptr;
-    for (const auto& field : doc.Fields()) {
+    for (const auto& field : doc.Fields().All()) {
         const bool forces = (field->Kind == ObjectKind::Field &&
                              (field->Code == FieldCode::Symbol || field->Code == FieldCode::Hyperlink)) ||
                             field->Kind == ObjectKind::NoteReference || field->Kind == ObjectKind::NoteMark;
@@ -273,7 +273,7 @@ void TDoc::CharFormatInParagraph(int32_t paragraph, int32_t offset, TCharFormat&
     TPar& par = *Paragraph(paragraph);
     par.NormaliseContent();
     par.CharFormatAt(std::max(offset - 1, 0), out);
-    if (GetStateFlag(TStateFlag::NoFieldEdgeRule) || Fields().empty())
+    if (GetStateFlag(TStateFlag::NoFieldEdgeRule) || Fields().All().empty())
         return;
     Services().Editing().RefreshFieldPositions(*this);
     const TField* field = FieldEndingAt(*this, paragraph, offset);

@@ -1,26 +1,85 @@
-// Sections of a document: their paragraph ranges, lookups, page maxima and the
+// Sections of a document: their records, paragraph ranges, lookups, page maxima and the
 // "apply to" choices.
 
-#include "model/TDoc.h"
+#include "model/TDocSections.h"
 
 #include "model/DocServices.h"
 #include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TDocSelection.h"
+#include "model/TDocViewState.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
 #include "model/Units.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace model {
 
-void TDoc::UpdateSectionRanges()
+TDocSections::TDocSections(TDoc& doc) : m_doc(doc) {}
+
+TDocSections::~TDocSections() = default;
+
+TSection* TDocSections::NewSection()
 {
-    if (!GetStateFlag(TStateFlag::SectionRangesStale))
+    m_sections.push_back(std::make_unique<TSection>(&m_doc));
+    m_sortedSections.push_back(m_sections.back().get());
+    m_doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
+    return m_sections.back().get();
+}
+
+void TDocSections::DeleteSection(TSection* section)
+{
+    std::erase(m_sortedSections, section);
+    std::erase_if(m_sections, [section](const auto& s) { return s.get() == section; });
+    m_doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
+}
+
+std::unique_ptr<TSection> TDocSections::DetachSection(TSection* section)
+{
+    std::unique_ptr<TSection> owned;
+    for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
+        if (it->get() == section) {
+            owned = std::move(*it);
+            m_sections.erase(it);
+            break;
+        }
+    }
+    std::erase(m_sortedSections, section);
+    m_doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
+    return owned;
+}
+
+void TDocSections::AttachSection(std::unique_ptr<TSection> section)
+{
+    m_sortedSections.insert(m_sortedSections.begin(), section.get());
+    m_sections.insert(m_sections.begin(), std::move(section));
+    m_doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
+}
+
+std::unique_ptr<TSection> TDocSections::HandOverSection(TSection* section, TDoc& target)
+{
+    std::unique_ptr<TSection> owned = DetachSection(section);
+    if (owned)
+        owned->ChangeOwner(&target);
+    return owned;
+}
+
+bool TDocSections::OwnsSection(TSectionHandle handle) const
+{
+    const TSection* section = TSection::FromHandle(handle);
+    return section && section->Owner() == &m_doc;
+}
+
+void TDocSections::UpdateSectionRanges()
+{
+    if (!m_doc.GetStateFlag(TStateFlag::SectionRangesStale))
         return;
-    SetStateFlag(TStateFlag::SectionRangesStale, false);
-    const int32_t mainCount = StoryParagraphCount(TStory::Main);
+    m_doc.SetStateFlag(TStateFlag::SectionRangesStale, false);
+    const int32_t mainCount = m_doc.StoryParagraphCount(TStory::Main);
     if (m_sections.size() == 1) {
         TSection& only = *m_sections.front();
         only.FirstParagraph = 0;
@@ -33,8 +92,8 @@ void TDoc::UpdateSectionRanges()
         std::vector<TSection*> order;
         order.reserve(m_sections.size());
         for (int32_t i = 0; i < mainCount; ++i) {
-            TSection* ended = Paragraph(i)->GetEndedSection();
-            if (!ended || ended->Owner() != this || ended == last)
+            TSection* ended = m_doc.Paragraph(i)->GetEndedSection();
+            if (!ended || ended->Owner() != &m_doc || ended == last)
                 continue;
             ended->FirstParagraph = first;
             ended->LastParagraph = i;
@@ -69,31 +128,31 @@ void TDoc::UpdateSectionRanges()
     UpdatePageMaxima();
 }
 
-TSection* TDoc::SectionOfParagraph(int32_t index)
+TSection* TDocSections::SectionOfParagraph(int32_t index)
 {
     UpdateSectionRanges();
-    if (GetStateFlag(TStateFlag::SectionPageSettingsStale)) {
-        SetStateFlag(TStateFlag::SectionPageSettingsStale, false);
+    if (m_doc.GetStateFlag(TStateFlag::SectionPageSettingsStale)) {
+        m_doc.SetStateFlag(TStateFlag::SectionPageSettingsStale, false);
         for (const auto& s : m_sections)
             if (!s->Format.EqualColumns) {
                 const TSection* page = PageSectionOfParagraph(s->FirstParagraph);
                 Services().View().FitColumnWidths(s->Format, (page ? page : s.get())->PageParams.TextWidth);
             }
     }
-    const TStory story = StoryOfParagraph(index);
-    const int32_t lastMain = StoryParagraphCount(TStory::Main) - 1;
+    const TStory story = m_doc.StoryOfParagraph(index);
+    const int32_t lastMain = m_doc.StoryParagraphCount(TStory::Main) - 1;
     if (story == TStory::Footnotes || story == TStory::Endnotes) {
         const bool endnotesAtEnd =
             story == TStory::Endnotes && !m_sections.empty() && m_sections.front()->Endnotes.Position == 3;
-        if (m_view->IsDraftView() || endnotesAtEnd)
+        if (m_doc.View().IsDraftView() || endnotesAtEnd)
             index = lastMain;
         else
-            index = std::clamp(Services().Editing().NoteReferenceParagraph(*this, index), 0,
+            index = std::clamp(Services().Editing().NoteReferenceParagraph(m_doc, index), 0,
                                std::max(0, lastMain));
     } else if (story == TStory::HeadersFooters) {
         TDocEditingServices& editing = Services().Editing();
-        if (editing.IsEditingHeaderFooter(*this))
-            if (TSection* edited = editing.EditedHeaderFooterSection(*this))
+        if (editing.IsEditingHeaderFooter(m_doc))
+            if (TSection* edited = editing.EditedHeaderFooterSection(m_doc))
                 return edited;
         return m_sections.back().get();
     }
@@ -115,7 +174,7 @@ static TSection* PreviousSection(const std::vector<TSection*>& sorted, const TSe
     return it == sorted.end() || it == sorted.begin() ? nullptr : *(it - 1);
 }
 
-TSection* TDoc::PageSectionOfParagraph(int32_t index)
+TSection* TDocSections::PageSectionOfParagraph(int32_t index)
 {
     TSection* section = SectionOfParagraph(index);
     for (size_t steps = 0; section && steps < m_sortedSections.size(); ++steps) {
@@ -127,22 +186,22 @@ TSection* TDoc::PageSectionOfParagraph(int32_t index)
     return section;
 }
 
-TSection* TDoc::SectionOfPage(int32_t pageIndex)
+TSection* TDocSections::SectionOfPage(int32_t pageIndex)
 {
     const TViewServices& view = Services().View();
-    const int32_t pages = view.LaidOutPageCount(*this);
+    const int32_t pages = view.LaidOutPageCount(m_doc);
     if (pages <= 0)
         return m_sections.front().get();
-    TSection* section = view.SectionOfLaidOutPage(*this, std::clamp(pageIndex, 0, pages - 1));
+    TSection* section = view.SectionOfLaidOutPage(m_doc, std::clamp(pageIndex, 0, pages - 1));
     return section ? section : m_sections.front().get();
 }
 
-void TDoc::GetPageParamsAtCaret(TPageParams& out)
+void TDocSections::GetPageParamsAtCaret(TPageParams& out)
 {
-    out = PageSectionOfParagraph(m_select->Caret.Paragraph)->PageParams;
+    out = PageSectionOfParagraph(m_doc.Select().Caret.Paragraph)->PageParams;
 }
 
-void TDoc::UpdatePageMaxima()
+void TDocSections::UpdatePageMaxima()
 {
     TPageMaxima m;
     TSection* previous = nullptr;
@@ -158,19 +217,19 @@ void TDoc::UpdatePageMaxima()
     }
     m.WidthPx100 = model::TwipsToPixels(m.Width);
     m.HeightPx100 = model::TwipsToPixels(m.Height);
-    m.WidthPxZoom = m_view->TwipsToPixelsX(m.Width);
-    m.HeightPxZoom = m_view->TwipsToPixelsY(m.Height);
+    m.WidthPxZoom = m_doc.View().TwipsToPixelsX(m.Width);
+    m.HeightPxZoom = m_doc.View().TwipsToPixelsY(m.Height);
     m.TextWidthAgain = m.TextWidth;
     m_maxima = m;
 }
 
-void TDoc::GetMaxPageExtents(TPageMaxima& out)
+void TDocSections::GetMaxPageExtents(TPageMaxima& out)
 {
     UpdateSectionRanges();
     out = m_maxima;
 }
 
-void TDoc::RefreshSectionPageRanges(TSection* section)
+void TDocSections::RefreshSectionPageRanges(TSection* section)
 {
     UpdateSectionRanges();
     for (const auto& s : m_sections)
@@ -178,7 +237,7 @@ void TDoc::RefreshSectionPageRanges(TSection* section)
             s->FirstPage = 0x7FFFFFFF;
             s->LastPage = int32_t(0x80000000);
         }
-    for (const TPageLineBox& box : Services().View().PageLineBoxes(*this))
+    for (const TPageLineBox& box : Services().View().PageLineBoxes(m_doc))
         for (const auto& s : m_sections) {
             if ((section && s.get() != section) || box.FirstParagraph < s->FirstParagraph ||
                 box.FirstParagraph > s->LastParagraph)
@@ -188,12 +247,12 @@ void TDoc::RefreshSectionPageRanges(TSection* section)
         }
 }
 
-std::vector<TSection*> TDoc::GetSectionsOfRange(const TDocRange& range)
+std::vector<TSection*> TDocSections::GetSectionsOfRange(const TDocRange& range)
 {
     std::vector<TSection*> out;
     TSection* section = SectionOfParagraph(range.Start.Paragraph);
     auto it = std::find(m_sortedSections.begin(), m_sortedSections.end(), section);
-    const int32_t mainEnd = StoryParagraphCount(TStory::Main);
+    const int32_t mainEnd = m_doc.StoryParagraphCount(TStory::Main);
     for (; it != m_sortedSections.end(); ++it) {
         if (it != m_sortedSections.end() && *it != section &&
             ((*it)->FirstParagraph > range.End.Paragraph || (*it)->FirstParagraph >= mainEnd))
@@ -205,7 +264,7 @@ std::vector<TSection*> TDoc::GetSectionsOfRange(const TDocRange& range)
     return out;
 }
 
-std::vector<TSection*> TDoc::GetSectionsOfFragment(const TCompoundFragment& fragment)
+std::vector<TSection*> TDocSections::GetSectionsOfFragment(const TCompoundFragment& fragment)
 {
     std::vector<TSection*> out;
     for (int32_t i = 0; i < fragment.GetCount(); ++i)
@@ -228,13 +287,13 @@ static bool SameColumns(const TSectionFormat& a, const TSectionFormat& b)
     return true;
 }
 
-void TDoc::GetCommonSectionFormat(TSectionFormat& out)
+void TDocSections::GetCommonSectionFormat(TSectionFormat& out)
 {
-    if (IsFragmentEmpty(&m_select->Ranges())) {
-        out = SectionOfParagraph(m_select->Caret.Paragraph)->Format;
+    if (IsFragmentEmpty(&m_doc.Select().Ranges())) {
+        out = SectionOfParagraph(m_doc.Select().Caret.Paragraph)->Format;
         return;
     }
-    const std::vector<TSection*> sections = GetSectionsOfFragment(m_select->Ranges());
+    const std::vector<TSection*> sections = GetSectionsOfFragment(m_doc.Select().Ranges());
     out = sections.front()->Format;
     const int32_t unset = int32_t(0x80000000);
     for (size_t i = 1; i < sections.size(); ++i) {
@@ -252,7 +311,7 @@ static const char16_t* const ApplyToTexts[] = {u"à tout le document", u"à part
                                                u"à la sélection", u"à cette section",
                                                u"aux sections sélectionnées"};
 
-std::optional<TApplyTo> TDoc::FillApplyToList(std::vector<TApplyToChoice>* choices, uint32_t allowed)
+std::optional<TApplyTo> TDocSections::FillApplyToList(std::vector<TApplyToChoice>* choices, uint32_t allowed)
 {
     std::optional<TApplyTo> defaultChoice;
     auto add = [&](TApplyTo scope) {
@@ -261,17 +320,17 @@ std::optional<TApplyTo> TDoc::FillApplyToList(std::vector<TApplyToChoice>* choic
         if (!defaultChoice && (allowed & ApplyToBit(scope)))
             defaultChoice = scope;
     };
-    const int32_t mainCount = StoryParagraphCount(TStory::Main);
-    if (!IsFragmentEmpty(&m_select->Ranges())) {
-        const std::vector<TSection*> touched = GetSectionsOfFragment(m_select->Ranges());
+    const int32_t mainCount = m_doc.StoryParagraphCount(TStory::Main);
+    if (!IsFragmentEmpty(&m_doc.Select().Ranges())) {
+        const std::vector<TSection*> touched = GetSectionsOfFragment(m_doc.Select().Ranges());
         if (touched.size() > 1)
             allowed &= ~ApplyToBit(TApplyTo::Selection);
-        const TDocRange& last = m_select->Ranges().GetRange(m_select->Ranges().GetCount() - 1);
+        const TDocRange& last = m_doc.Select().Ranges().GetRange(m_doc.Select().Ranges().GetCount() - 1);
         if (last.End.Paragraph < mainCount) {
-            const TDocRange& first = m_select->Ranges().GetRange(0);
-            const bool wholeMain = m_select->Ranges().GetCount() == 1 && first.Start.Paragraph == 0 &&
+            const TDocRange& first = m_doc.Select().Ranges().GetRange(0);
+            const bool wholeMain = m_doc.Select().Ranges().GetCount() == 1 && first.Start.Paragraph == 0 &&
                                    first.Start.Offset == 0 && last.End.Paragraph == mainCount - 1 &&
-                                   last.End.Offset >= ParagraphLength(mainCount - 1);
+                                   last.End.Offset >= m_doc.ParagraphLength(mainCount - 1);
             if (!wholeMain)
                 add(TApplyTo::Selection);
         }
@@ -280,15 +339,15 @@ std::optional<TApplyTo> TDoc::FillApplyToList(std::vector<TApplyToChoice>* choic
     } else {
         if (m_sections.size() > 1)
             add(TApplyTo::ThisSection);
-        if (StoryOfParagraph(m_select->Caret.Paragraph) == TStory::Main &&
-            (m_select->Caret.Paragraph > 0 || m_select->Caret.Offset > 0))
+        if (m_doc.StoryOfParagraph(m_doc.Select().Caret.Paragraph) == TStory::Main &&
+            (m_doc.Select().Caret.Paragraph > 0 || m_doc.Select().Caret.Offset > 0))
             add(TApplyTo::FromHere);
     }
     add(TApplyTo::WholeDocument);
     return defaultChoice;
 }
 
-void TDoc::ExtendRangeToSections(const TDocRange& range, TDocRange& out)
+void TDocSections::ExtendRangeToSections(const TDocRange& range, TDocRange& out)
 {
     out = range;
     const TSection* first = PageSectionOfParagraph(range.Start.Paragraph);
@@ -299,7 +358,7 @@ void TDoc::ExtendRangeToSections(const TDocRange& range, TDocRange& out)
            it + 1 != m_sortedSections.end())
         ++it;
     const TSection* last = it != m_sortedSections.end() ? *it : section;
-    MakePosition(last->LastParagraph, ParagraphLength(last->LastParagraph), out.End);
+    MakePosition(last->LastParagraph, m_doc.ParagraphLength(last->LastParagraph), out.End);
 }
 
 } // namespace model

@@ -70,7 +70,8 @@ int32_t TDocViewState::FontHeightToPixels(int32_t halfPoints) const
 
 void TDocViewState::UpdatePageGeometry()
 {
-    for (const auto& section : m_doc.m_sections) {
+    TDocSections& sections = m_doc.Sections();
+    for (const auto& section : sections.m_sections) {
         TPageParams& p = section->PageParams;
         const int32_t twips[6] = {p.PaperWidth,  p.PaperHeight, p.LeftMargin,
                                   p.RightMargin, p.TopMargin,   p.BottomMargin};
@@ -81,10 +82,11 @@ void TDocViewState::UpdatePageGeometry()
         }
         p.TextHeightPx = model::TwipsToPixels(p.PaperHeight - p.TopMargin - p.BottomMargin);
     }
-    m_doc.m_maxima.WidthPx100 = model::TwipsToPixels(m_doc.m_maxima.Width);
-    m_doc.m_maxima.HeightPx100 = model::TwipsToPixels(m_doc.m_maxima.Height);
-    m_doc.m_maxima.WidthPxZoom = TwipsToPixelsX(m_doc.m_maxima.Width);
-    m_doc.m_maxima.HeightPxZoom = TwipsToPixelsY(m_doc.m_maxima.Height);
+    TPageMaxima& maxima = sections.m_maxima;
+    maxima.WidthPx100 = model::TwipsToPixels(maxima.Width);
+    maxima.HeightPx100 = model::TwipsToPixels(maxima.Height);
+    maxima.WidthPxZoom = TwipsToPixelsX(maxima.Width);
+    maxima.HeightPxZoom = TwipsToPixelsY(maxima.Height);
 }
 
 int32_t TDocViewState::ComputeFitZoom()
@@ -93,9 +95,10 @@ int32_t TDocViewState::ComputeFitZoom()
         return m_zoom;
     int32_t w = m_doc.Window()->ViewWidth();
     int32_t h = m_doc.Window()->ViewHeight();
-    const int32_t p = m_doc.m_maxima.WidthPx100;
-    const int32_t q = m_doc.m_maxima.HeightPx100;
-    const int32_t textPx = model::TwipsToPixels(m_doc.m_maxima.TextWidth);
+    const TPageMaxima& maxima = m_doc.Sections().m_maxima;
+    const int32_t p = maxima.WidthPx100;
+    const int32_t q = maxima.HeightPx100;
+    const int32_t textPx = model::TwipsToPixels(maxima.TextWidth);
     int64_t zoom = m_zoom;
     auto fitHeight = [&](int64_t a) {
         if (q > 0 && h - 20 < a * q / 100)

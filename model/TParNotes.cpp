@@ -101,7 +101,7 @@ bool TPar::NumberNoteReferences(int32_t lineIndex, int32_t& footnoteCounter, int
                 int32_t& counter = noteKind == 0 ? footnoteCounter : endnoteCounter;
                 if (mark->Flags & FieldFlag::AutoNumbered) {
                     if (!section && m_owner)
-                        section = m_owner->SectionOfParagraph(GetIndex());
+                        section = m_owner->Sections().SectionOfParagraph(GetIndex());
                     if (section && mark->SetNoteNumber(*section, counter)) {
                         changed = true;
                         // The note's text shows the number too: lay it out again.

@@ -132,7 +132,7 @@ void TSection::AssignFormat(const TSection& other)
 
 void TSection::GetColumnGeometry(int column, TColumnGeometry& out) const
 {
-    const TSection* page = m_owner ? m_owner->PageSectionOfParagraph(FirstParagraph) : this;
+    const TSection* page = m_owner ? m_owner->Sections().PageSectionOfParagraph(FirstParagraph) : this;
     model::GetColumnGeometry(Format, (page ? page : this)->PageParams, column, out);
 }
 

@@ -290,8 +290,8 @@ void SectionProperties()
     // Before the boards are first shown there is no document to mark: the page then highlights the
     // caret's section by itself.
     if (model::TDoc* doc = board::ActiveBoardDocument()) {
-        doc->UpdateSectionRanges();
-        if (model::TSection* section = doc->SectionOfParagraph(doc->Select().Caret.Paragraph))
+        doc->Sections().UpdateSectionRanges();
+        if (model::TSection* section = doc->Sections().SectionOfParagraph(doc->Select().Caret.Paragraph))
             board::HighlightSection(*doc, section->Number);
     }
     ShowBoardPage(platform::TBoardPageId::Sections);

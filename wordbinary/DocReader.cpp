@@ -897,7 +897,7 @@ void TDocReader::EndSection()
         EndParagraph(true);
         return;
     }
-    TSection& ending = *m_doc.Section(m_doc.SectionCount() - 1);
+    TSection& ending = *m_doc.Sections().At(m_doc.Sections().Count() - 1);
     m_ctx.Paragraph->AppendCode(CodeType::SectionEnd, int32_t(uint32_t(ending.Handle())));
     ApplySectionProps(ending, m_cp);
     TWordSectProps next;
@@ -918,7 +918,7 @@ void TDocReader::EndSection()
     default:
         break;
     }
-    m_doc.NewSection();
+    m_doc.Sections().NewSection();
     EndParagraph(false);
 }
 
@@ -1053,7 +1053,7 @@ void TDocReader::EndBookmark(size_t j)
     if (m_story == Story::Headers) {
         // Bookmarks in headers and footers are dropped.
         if (!m_bookmarkOpened[b]) {
-            m_doc.DeleteField(bookmark);
+            m_doc.Fields().DeleteField(bookmark);
             m_bookmarks[b] = nullptr;
         }
         return;
@@ -1127,7 +1127,7 @@ void TDocReader::StartHeaderStory(size_t j)
     if (m_container)
         CloseContainer();
     const size_t section = j / 6;
-    if (section >= size_t(m_doc.SectionCount()))
+    if (section >= size_t(m_doc.Sections().Count()))
         return;
     // A story of no characters (the next entry's place is its own) is no header or footer: the
     // paragraph being built belongs to the story that ends here, or to the closing mark.
@@ -1136,7 +1136,7 @@ void TDocReader::StartHeaderStory(size_t j)
     TField* container = NewFieldOfKind(m_doc, ObjectKind::Container);
     if (m_firstContainerParagraph == SIZE_MAX)
         m_firstContainerParagraph = m_ctx.List->size() - 1;
-    TSection& target = *m_doc.Section(int32_t(section));
+    TSection& target = *m_doc.Sections().At(int32_t(section));
     if (TField* old = target.HeadersFooters[j % 6]; old && old != container)
         m_ctx.DeleteAfterLoad.push_back(old);
     target.HeadersFooters[j % 6] = container;
@@ -1222,11 +1222,11 @@ void TDocReader::DiscardParagraphs(TParList& list, size_t from, size_t to)
                 if (field->Kind == ObjectKind::ShapeAnchor && field->Shape)
                     m_doc.DeleteShape(field->Shape);
                 // A discarded header or footer leaves no section pointing at its container.
-                for (int32_t s = 0; s < m_doc.SectionCount(); ++s)
-                    std::replace(m_doc.Section(s)->HeadersFooters.begin(),
-                                 m_doc.Section(s)->HeadersFooters.end(), field,
+                for (int32_t s = 0; s < m_doc.Sections().Count(); ++s)
+                    std::replace(m_doc.Sections().At(s)->HeadersFooters.begin(),
+                                 m_doc.Sections().At(s)->HeadersFooters.end(), field,
                                  static_cast<TField*>(nullptr));
-                m_doc.DeleteField(field);
+                m_doc.Fields().DeleteField(field);
             } else if (item.Kind == TContentKind::InlineShape) {
                 if (TShape* shape = TShape::FromHandle(item.Shape()); shape && shape->Owner() == &m_doc)
                     m_doc.DeleteShape(shape);
@@ -1271,7 +1271,7 @@ void TDocReader::CloseStoryObjects()
 
 void TDocReader::FinishMainStory()
 {
-    TSection& last = *m_doc.Section(m_doc.SectionCount() - 1);
+    TSection& last = *m_doc.Sections().At(m_doc.Sections().Count() - 1);
     ApplySectionProps(last, -1);
     if (StoryLength(Story::Headers) > 0)
         NormaliseHeaderTable();
@@ -1292,10 +1292,10 @@ void TDocReader::FinishMainStory()
                 MoveObjectCodes(*main.back(), previous);
                 main.pop_back();
                 m_ctx.Paragraph = &previous;
-                TSection* dropped = m_doc.Section(m_doc.SectionCount() - 1);
+                TSection* dropped = m_doc.Sections().At(m_doc.Sections().Count() - 1);
                 if (dropped != ended) {
                     ended->AssignFormat(*dropped);
-                    m_doc.DeleteSection(dropped);
+                    m_doc.Sections().DeleteSection(dropped);
                 }
             }
         }
@@ -1370,7 +1370,7 @@ void TDocReader::FinishDocument()
     // Bookmarks that got no place in the text, and references whose note text never came.
     for (size_t b = 0; b < m_bookmarks.size(); ++b)
         if (m_bookmarks[b] && !m_bookmarkOpened[b])
-            m_doc.DeleteField(m_bookmarks[b]);
+            m_doc.Fields().DeleteField(m_bookmarks[b]);
     for (auto& references : m_references)
         for (TField* reference : references)
             if (reference && !reference->Partner)
@@ -1383,7 +1383,7 @@ void TDocReader::RemoveObject(TField& field)
 {
     for (auto& par : m_ctx.Main)
         RemoveObjectCodes(*par, field);
-    m_doc.DeleteField(&field);
+    m_doc.Fields().DeleteField(&field);
 }
 
 } // namespace wordbinary

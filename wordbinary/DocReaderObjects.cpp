@@ -303,7 +303,7 @@ void TDocReader::FieldEnd()
                     RemoveObjectCodes(*m_ctx.Paragraph, *field);
                     std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
                                  static_cast<TField*>(nullptr));
-                    m_doc.DeleteField(field);
+                    m_doc.Fields().DeleteField(field);
                     field = nullptr;
                 } else {
                     DropEmptyResultCodes();

@@ -104,7 +104,7 @@ void TDocReader::ReadDop()
     if (lcb > 0)
         ReadAt(m_table, uint32_t(FibLong(0x192, 0x150)), m_dop.data(), std::min<size_t>(500, size_t(lcb)));
     const uint8_t* d = m_dop.data();
-    TSection& first = *m_doc.Section(0);
+    TSection& first = *m_doc.Sections().At(0);
     first.PageParams.OddEvenHeaders = d[0] & 1;
     first.PageParams.MirrorMargins = d[6] >> 5 & 1;
     if (const int32_t tab = int16_t(LoadU16(d + 0x0A)); tab > 0)
@@ -1004,9 +1004,9 @@ void TDocReader::ApplySectionProps(TSection& section, int32_t cp)
     format.LineBetween = w[LineBetween];
     section.PageNumberFormat = uint8_t(NfcToPageNumberFormat(w[SectWord::PageNumberFormat]));
     section.PageNumberStart = w[PageNumberRestart] != 0 ? w[PageNumberStart] : -1;
-    if (&section != m_doc.Section(0)) {
-        section.Footnotes = m_doc.Section(0)->Footnotes;
-        section.Endnotes = m_doc.Section(0)->Endnotes;
+    if (&section != m_doc.Sections().At(0)) {
+        section.Footnotes = m_doc.Sections().At(0)->Footnotes;
+        section.Endnotes = m_doc.Sections().At(0)->Endnotes;
     }
     auto take = [](int32_t value, auto& target) {
         if (value != NotSet)

@@ -179,7 +179,7 @@ void TDocWriter::Restore()
         m_snapshot.reset();
     }
     for (TField* field : m_createdBookmarks)
-        m_doc.DeleteField(field);
+        m_doc.Fields().DeleteField(field);
     m_createdBookmarks.clear();
     if (m_bookmarkParagraph)
         files::RefreshObjectPositions(m_doc);
@@ -196,7 +196,7 @@ void TDocWriter::NumberFonts()
         if (handle != 0)
             m_fontNumbers[handle] = int32_t(m_fontOrder.size()) - 1;
     }
-    for (const auto& field : m_doc.Fields()) {
+    for (const auto& field : m_doc.Fields().All()) {
         if (field->Kind != ObjectKind::Field || field->Code != FieldCode::Symbol)
             continue;
         std::u16string name;
@@ -322,7 +322,7 @@ void TDocWriter::MakeGeneratedBookmarks()
     const bool recovery = options.Purpose == files::TSavePurpose::RecoveryCopy;
     const bool collector = m_doc.GetStateFlag(TStateFlag::ClipCollectorDocument);
     auto nameUsed = [&](std::u16string_view prefix) {
-        for (const auto& field : m_doc.Fields())
+        for (const auto& field : m_doc.Fields().All())
             if (field->Kind == ObjectKind::Bookmark && field->Text.starts_with(prefix))
                 return true;
         return false;
@@ -738,7 +738,7 @@ void TDocWriter::WriteFontTable()
 void TDocWriter::WriteDop()
 {
     std::vector<uint8_t> dop(500, 0);
-    const TSection& first = *m_doc.Section(0);
+    const TSection& first = *m_doc.Sections().At(0);
     dop[0] = uint8_t((first.PageParams.OddEvenHeaders ? 1 : 0) | (first.Footnotes.Position & 3) << 5);
     PutU16(dop, 0x02,
            uint16_t((first.Footnotes.Restart & 3) | std::clamp(first.Footnotes.Start, 1, 16383) << 2));

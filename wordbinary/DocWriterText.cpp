@@ -66,7 +66,7 @@ void TDocWriter::ChooseTextEncoding()
             }
         }
     }
-    for (const auto& field : m_doc.Fields())
+    for (const auto& field : m_doc.Fields().All())
         if (m_eightBit && field->Kind == ObjectKind::Field)
             for (char16_t c : field->Text)
                 if (c >= 256) {
@@ -184,7 +184,7 @@ void TDocWriter::WriteTextStream()
         WriteParagraphMark(m_lastParagraph);
     CloseRun();
     FinishPages();
-    m_sections.emplace_back(Cp(), m_doc.SectionOfParagraph(m_lastParagraph));
+    m_sections.emplace_back(Cp(), m_doc.Sections().SectionOfParagraph(m_lastParagraph));
     SetFib32(0x4C, uint32_t(m_counts[0]));
     SetFib32(0x50, uint32_t(m_counts[1]));
     SetFib32(0x54, uint32_t(m_counts[2]));
@@ -261,7 +261,7 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
             const std::string number = std::to_string(++m_collapsedNumber);
             name = u"_collapsedh_" + std::u16string(number.begin(), number.end());
             bool used = false;
-            for (const auto& field : m_doc.Fields())
+            for (const auto& field : m_doc.Fields().All())
                 used |= field->Kind == ObjectKind::Bookmark && field->Text == name;
             if (!used)
                 break;
@@ -865,8 +865,8 @@ void TDocWriter::WriteHeaderStory()
     MakeRange(m_firstParagraph, m_startOffset, m_lastParagraph, m_endOffset, range);
     if (m_doc.StoryOfParagraph(m_firstParagraph) != TStory::Main)
         return;
-    m_doc.UpdateSectionRanges();
-    const std::vector<TSection*> sections = m_doc.GetSectionsOfRange(range);
+    m_doc.Sections().UpdateSectionRanges();
+    const std::vector<TSection*> sections = m_doc.Sections().GetSectionsOfRange(range);
     // Empty ones too: an empty paragraph still takes its line, and it reads back as it was.
     auto written = [&](const TSection& section, const TField* container) {
         return container && container->Owner() == &m_doc && section.RangeReachesEnd(range);

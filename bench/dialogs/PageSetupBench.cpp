@@ -63,7 +63,7 @@ void RelayOut(model::TDoc& doc)
 model::TPageParams CaretSetup(model::TDoc& doc)
 {
     model::TPageParams setup;
-    doc.GetPageParamsAtCaret(setup);
+    doc.Sections().GetPageParamsAtCaret(setup);
     return setup;
 }
 
@@ -124,7 +124,7 @@ void BM_ColumnsOpen(benchmark::State& state)
 {
     model::TDoc& doc = Document();
     model::TSectionFormat format;
-    doc.GetCommonSectionFormat(format);
+    doc.Sections().GetCommonSectionFormat(format);
     const model::TPageParams setup = CaretSetup(doc);
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
@@ -137,7 +137,7 @@ void BM_ColumnsApply(benchmark::State& state)
 {
     model::TDoc& doc = Document();
     model::TSectionFormat format;
-    doc.GetCommonSectionFormat(format);
+    doc.Sections().GetCommonSectionFormat(format);
     const model::TPageParams setup = CaretSetup(doc);
     static bool second = false;
     const uint64_t before = bench::AllocationCount();

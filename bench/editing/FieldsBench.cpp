@@ -109,7 +109,7 @@ void AppendIndexEntry(TDoc& doc, TPar& par, const std::u16string& text, uint32_t
 void Generate(TDoc& doc, int32_t targetPages, int32_t& fields, int32_t& entries, TField*& firstReference)
 {
     doc.RemoveParagraph(0);
-    DefaultPageParams(doc.Section(0)->PageParams);
+    DefaultPageParams(doc.Sections().At(0)->PageParams);
     doc.View().UpdatePageGeometry();
     const int32_t font =
         int32_t(uint32_t(layout::TFontManager::Instance()->FindFont(u"Times New Roman", 0)->Handle));
@@ -203,8 +203,8 @@ void Generate(TDoc& doc, int32_t targetPages, int32_t& fields, int32_t& entries,
     AppendField(footerText, *count, u"1");
     footerText.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
     footerText.AppendCode(CodeType::ObjectClose, int32_t(uint32_t(footer->Handle())));
-    for (int32_t i = 0; i < doc.SectionCount(); ++i)
-        doc.Section(i)->HeadersFooters[HeaderFooterSlot::RightFooter] = footer;
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i)
+        doc.Sections().At(i)->HeadersFooters[HeaderFooterSlot::RightFooter] = footer;
     for (int32_t i = 0; i < doc.ParagraphCount(); ++i)
         doc.Paragraph(i)->SetIndex(i);
     editing::MarkFieldPositionsStale(doc);
@@ -266,7 +266,7 @@ static void BM_UpdateAllFields(benchmark::State& state)
     int64_t changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TSection& first = *doc.Section(0);
+        TSection& first = *doc.Sections().At(0);
         first.PageNumberStart = first.PageNumberStart == 101 ? 1 : 101;
         const std::u16string before = ShownText(doc, *d.FirstReference);
         state.ResumeTiming();

@@ -102,7 +102,7 @@ static void BM_LoadManyOpenBookmarks(benchmark::State& state)
         model::TDoc* doc = model::CreateDocWithoutWindow();
         model::TDocOpeningOptions options;
         model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
-        if (!files::LoadDocument(*doc, options) || doc->BookmarkNames().size() != size_t(count))
+        if (!files::LoadDocument(*doc, options) || doc->Fields().BookmarkNames().size() != size_t(count))
             state.SkipWithError("the bookmarks did not all load");
         model::DestroyDocument(doc);
     }

@@ -59,7 +59,7 @@ std::unique_ptr<TDoc> NewDocument()
 {
     auto doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
     doc->RemoveParagraph(0);
-    DefaultPageParams(doc->Section(0)->PageParams);
+    DefaultPageParams(doc->Sections().At(0)->PageParams);
     doc->View().UpdatePageGeometry();
     return doc;
 }

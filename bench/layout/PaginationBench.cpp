@@ -67,7 +67,7 @@ void Generate(TBenchDocument& d)
 {
     TDoc& doc = *d.Doc;
     doc.RemoveParagraph(0);
-    TPageParams& params = doc.Section(0)->PageParams;
+    TPageParams& params = doc.Sections().At(0)->PageParams;
     DefaultPageParams(params);
     doc.View().UpdatePageGeometry();
 
@@ -94,8 +94,8 @@ void Generate(TBenchDocument& d)
             bench::AppendProseTable(doc, d.Font, seed, true);
         if (n % 150 == 75 || n % 150 == 90) {
             // Two columns from a continuous break to a new page.
-            TSection* ending = doc.Section(doc.SectionCount() - 1);
-            TSection* next = doc.NewSection();
+            TSection* ending = doc.Sections().At(doc.Sections().Count() - 1);
+            TSection* next = doc.Sections().NewSection();
             next->PageParams = ending->PageParams;
             ending->Format.BreakKind = TBreakKind::Continuous;
             if (n % 150 == 90) {
@@ -117,9 +117,9 @@ void Generate(TBenchDocument& d)
         par.AppendCode(CharAttr::Font, d.Font);
         par.AppendText(bench::FrenchProse(seed, length, bench::TProse::Rich));
         if (n % 20 == 10) {
-            TField* note = doc.NewField();
+            TField* note = doc.Fields().NewField();
             note->Kind = ObjectKind::Note;
-            TField* reference = doc.NewField();
+            TField* reference = doc.Fields().NewField();
             reference->Kind = ObjectKind::NoteReference;
             reference->Flags = FieldFlag::AutoNumbered;
             reference->Partner = note;
@@ -146,9 +146,9 @@ void Generate(TBenchDocument& d)
         MakePosition(index, par.Length(), note.Note->End);
     }
     // A header with the page number.
-    TField* header = doc.NewField();
+    TField* header = doc.Fields().NewField();
     header->Kind = ObjectKind::Container;
-    TField* page = doc.NewField();
+    TField* page = doc.Fields().NewField();
     page->Code = FieldCode::Page;
     TPar& headerText = bench::AppendParagraph(doc, TStory::HeadersFooters);
     headerText.AppendCode(CharAttr::Font, d.Font);
@@ -160,8 +160,8 @@ void Generate(TBenchDocument& d)
     const int32_t headerIndex = doc.LastParagraphOfStory(TStory::HeadersFooters);
     MakePosition(headerIndex, 0, header->Start);
     MakePosition(headerIndex, headerText.Length(), header->End);
-    for (int32_t i = 0; i < doc.SectionCount(); ++i)
-        doc.Section(i)->HeadersFooters[HeaderFooterSlot::RightHeader] = header;
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i)
+        doc.Sections().At(i)->HeadersFooters[HeaderFooterSlot::RightHeader] = header;
     for (int32_t i = 0; i < doc.ParagraphCount(); ++i)
         doc.Paragraph(i)->SetIndex(i);
     doc.SetStateFlag(TStateFlag::SectionRangesStale, true);

@@ -66,7 +66,7 @@ void Generate(TBenchDocument& d)
 {
     TDoc& doc = *d.Doc;
     doc.RemoveParagraph(0);
-    DefaultPageParams(doc.Section(0)->PageParams);
+    DefaultPageParams(doc.Sections().At(0)->PageParams);
     doc.View().UpdatePageGeometry();
     uint32_t seed = 7;
     const int64_t chars = int64_t(TargetPages) * 3900;
@@ -93,9 +93,9 @@ void Generate(TBenchDocument& d)
         par.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
         written += par.Length();
     }
-    TField* header = doc.NewField();
+    TField* header = doc.Fields().NewField();
     header->Kind = ObjectKind::Container;
-    TField* page = doc.NewField();
+    TField* page = doc.Fields().NewField();
     page->Code = FieldCode::Page;
     TPar& headerText = bench::AppendParagraph(doc, TStory::HeadersFooters);
     headerText.AppendCode(CharAttr::Font, d.Font);
@@ -107,7 +107,7 @@ void Generate(TBenchDocument& d)
     const int32_t headerIndex = doc.LastParagraphOfStory(TStory::HeadersFooters);
     MakePosition(headerIndex, 0, header->Start);
     MakePosition(headerIndex, headerText.Length(), header->End);
-    doc.Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = header;
+    doc.Sections().At(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = header;
     for (int32_t i = 0; i < doc.ParagraphCount(); ++i)
         doc.Paragraph(i)->SetIndex(i);
     doc.SetStateFlag(TStateFlag::SectionRangesStale, true);

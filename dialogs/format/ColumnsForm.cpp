@@ -102,7 +102,7 @@ TColumnEditForm::TColumnEditForm(TComponent* owner, model::TDoc* doc, const mode
                                       model::ApplyToBit(model::TApplyTo::ThisSection) |
                                       model::ApplyToBit(model::TApplyTo::SelectedSections) |
                                       model::ApplyToBit(model::TApplyTo::WholeDocument);
-        chosen = doc->FillApplyToList(&m_scopes, Defaults);
+        chosen = doc->Sections().FillApplyToList(&m_scopes, Defaults);
     }
     if (m_scopes.empty())
         m_scopes.push_back({u"à tout le document", model::TApplyTo::WholeDocument});
@@ -320,9 +320,9 @@ void TColumnEditForm::PaintPreview(graphics::TCanvas& canvas, int32_t width, int
 bool ShowColumnsDialog(model::TDoc& doc, std::optional<model::TApplyTo> fixedScope)
 {
     model::TSectionFormat format;
-    doc.GetCommonSectionFormat(format);
+    doc.Sections().GetCommonSectionFormat(format);
     model::TPageParams page;
-    doc.GetPageParamsAtCaret(page);
+    doc.Sections().GetPageParamsAtCaret(page);
     auto form = std::make_unique<TColumnEditForm>(nullptr, &doc, format, page, fixedScope);
     const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)

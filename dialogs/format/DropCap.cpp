@@ -250,7 +250,7 @@ bool ShowDropCapFormatDialog(model::TDoc& doc)
     }
     std::vector<TDropCapRecord> found;
     for (int32_t p = std::max(first, 0); p <= std::min(last, doc.ParagraphCount() - 1); ++p)
-        if (model::TField* dropCap = doc.GetDropCap(p); dropCap && dropCap->DropCapData) {
+        if (model::TField* dropCap = doc.Fields().GetDropCap(p); dropCap && dropCap->DropCapData) {
             const model::TDropCapData& data = *dropCap->DropCapData;
             found.push_back({data.Kind, data.Lines, data.Distance, {}});
         }

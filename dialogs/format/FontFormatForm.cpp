@@ -667,9 +667,9 @@ static bool PaintThroughDocument(graphics::TCanvas& canvas, int32_t width, int32
         return false;
     std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
                                                              model::DestroyDocument);
-    if (!doc || doc->SectionCount() == 0 || doc->ParagraphCount() == 0)
+    if (!doc || doc->Sections().Count() == 0 || doc->ParagraphCount() == 0)
         return false;
-    model::TPageParams& page = doc->Section(0)->PageParams;
+    model::TPageParams& page = doc->Sections().At(0)->PageParams;
     page.PaperWidth = 31680;
     page.PaperHeight = 2880;
     page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;

@@ -105,7 +105,7 @@ bool ShowPageNumberFormatDialog(model::TDoc& doc)
     const model::TSection* section =
         editing::IsEditingHeaderFooter(doc) ? editing::EditedHeaderFooterSection(doc) : nullptr;
     if (!section)
-        section = doc.SectionOfParagraph(doc.Select().CurrentParagraphIndex());
+        section = doc.Sections().SectionOfParagraph(doc.Select().CurrentParagraphIndex());
     if (section) {
         settings.Format = section->PageNumberFormat;
         settings.Start = section->PageNumberStart;

@@ -375,7 +375,7 @@ int32_t RuleTextWidth(model::TDoc& doc)
         doc.Select().HasSelection() ? doc.Select().Ranges().LastRange().End : doc.Select().Caret;
     int32_t width = 0;
     for (const int32_t paragraph : {start.Paragraph, end.Paragraph})
-        if (const model::TSection* section = doc.SectionOfParagraph(paragraph))
+        if (const model::TSection* section = doc.Sections().SectionOfParagraph(paragraph))
             width = std::max(width, section->PageParams.TextWidth);
     return width;
 }

@@ -219,7 +219,7 @@ THyperlinkForm::THyperlinkForm(TComponent* owner, model::TDoc& doc, bool modify)
             text->SetWideCaption(m_field && selected == target ? std::u16string() : selected);
     }
     if (auto* bookmarks = Find<TControl>("BookmarkBtn"))
-        bookmarks->SetEnabled(!doc.BookmarkNames().empty());
+        bookmarks->SetEnabled(!doc.Fields().BookmarkNames().empty());
     const auto click = [this](const char* name, void (THyperlinkForm::*act)()) {
         if (auto* button = Find<TButton>(name))
             button->OnClick = [this, act](TComponent*) {
@@ -313,7 +313,7 @@ void THyperlinkForm::OtherDocumentButtonClick()
             return;
         other = hidden.get();
     }
-    if (other->BookmarkNames().empty()) {
+    if (other->Fields().BookmarkNames().empty()) {
         ShowInformation("Désolé, mais ce document ne contient aucun signet.");
         return;
     }
@@ -349,7 +349,7 @@ bool THyperlinkForm::Accept()
     }
     if (text.front() == u'#') {
         const std::u16string name = text.substr(1);
-        const auto& names = m_doc.BookmarkNames();
+        const auto& names = m_doc.Fields().BookmarkNames();
         if (std::find(names.begin(), names.end(), name) == names.end()) {
             const platform::ModalResult answer =
                 ShowMessageBoxFmtW("Le signet \"%s\" n'existe pas.\r\rCliquez sur \"Oui\" si vous voulez "

@@ -304,7 +304,7 @@ TFootnoteFrm::TFootnoteFrm(TComponent* owner, model::TDoc* doc, const model::TNo
         constexpr uint32_t Defaults = model::ApplyToBit(model::TApplyTo::ThisSection) |
                                       model::ApplyToBit(model::TApplyTo::SelectedSections) |
                                       model::ApplyToBit(model::TApplyTo::WholeDocument);
-        const std::optional<model::TApplyTo> chosen = doc->FillApplyToList(&m_scopes, Defaults);
+        const std::optional<model::TApplyTo> chosen = doc->Sections().FillApplyToList(&m_scopes, Defaults);
         if (auto* list = Find<TComboBox>("ApplyCmbBx")) {
             int32_t selected = 0;
             for (const model::TApplyToChoice& choice : m_scopes) {
@@ -474,7 +474,7 @@ TNotesResult ShowNotesDialog(model::TDoc* doc, model::TNoteSettings& footnotes,
 std::vector<model::TField*> NoteReferences(model::TDoc& doc, int32_t story)
 {
     std::vector<model::TField*> references;
-    for (const std::unique_ptr<model::TField>& field : doc.Fields())
+    for (const std::unique_ptr<model::TField>& field : doc.Fields().All())
         if (field && field->Kind == model::ObjectKind::NoteReference &&
             field->NoteKind == (story == 2 ? 1 : 0))
             references.push_back(field.get());
@@ -559,9 +559,9 @@ static uint8_t& LastNoteKind()
 /// step, and an insertion is chained to it.
 static bool RunNotesDialog(model::TDoc& doc, TNotesMode mode)
 {
-    model::TSection* section = doc.SectionOfParagraph(doc.Select().CurrentParagraphIndex());
-    if (!section && doc.SectionCount() > 0)
-        section = doc.Section(0);
+    model::TSection* section = doc.Sections().SectionOfParagraph(doc.Select().CurrentParagraphIndex());
+    if (!section && doc.Sections().Count() > 0)
+        section = doc.Sections().At(0);
     if (!section)
         return false;
     model::TNoteSettings footnotes = section->Footnotes, endnotes = section->Endnotes;

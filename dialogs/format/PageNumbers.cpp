@@ -102,7 +102,7 @@ void TPageNumForm::PaintPreview(graphics::TCanvas& canvas, int32_t width, int32_
     canvas.FillRectColor(graphics::TColor(face), {0, 0, width, height});
     model::TPageParams setup;
     if (m_doc)
-        m_doc->GetPageParamsAtCaret(setup);
+        m_doc->Sections().GetPageParamsAtCaret(setup);
     else
         model::DefaultPageParams(setup);
     const editing::TPageNumberOptions options = Options();

@@ -131,7 +131,7 @@ TPageFormatForm::TPageFormatForm(TComponent* owner, model::TDoc* doc, const mode
         constexpr uint32_t Defaults = model::ApplyToBit(model::TApplyTo::ThisSection) |
                                       model::ApplyToBit(model::TApplyTo::SelectedSections) |
                                       model::ApplyToBit(model::TApplyTo::WholeDocument);
-        chosen = m_doc->FillApplyToList(&m_scopes, Defaults);
+        chosen = m_doc->Sections().FillApplyToList(&m_scopes, Defaults);
     }
     if (m_scopes.empty())
         m_scopes.push_back({ScopeTexts[0], model::TApplyTo::WholeDocument});
@@ -288,8 +288,8 @@ bool TPageFormatForm::CheckPrintableMargins()
         return true;
     bool headersOrFooters = false;
     if (m_doc)
-        for (int32_t i = 0; i < m_doc->SectionCount() && !headersOrFooters; ++i)
-            for (model::TField* container : m_doc->Section(i)->HeadersFooters)
+        for (int32_t i = 0; i < m_doc->Sections().Count() && !headersOrFooters; ++i)
+            for (model::TField* container : m_doc->Sections().At(i)->HeadersFooters)
                 headersOrFooters = headersOrFooters || container != nullptr;
     if (m_editor.FitsPrintable(minima, headersOrFooters))
         return true;

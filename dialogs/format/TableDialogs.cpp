@@ -378,7 +378,7 @@ bool SelectionHoldsComplexObjects(model::TDoc& doc)
     const auto inside = [&](const model::TDocPosition& p) {
         return !before(p, range.Start) && before(p, range.End);
     };
-    for (const auto& field : doc.Fields()) {
+    for (const auto& field : doc.Fields().All()) {
         if (!field)
             continue;
         if (field->Kind == model::ObjectKind::Bookmark && (inside(field->Start) || inside(field->End)))

@@ -727,7 +727,7 @@ bool ShowTablePropertiesDialog(model::TDoc& doc)
                 selectedCells.push_back({r, c});
     }
     int32_t available = 0;
-    if (const model::TSection* section = doc.SectionOfParagraph(spans.front().First))
+    if (const model::TSection* section = doc.Sections().SectionOfParagraph(spans.front().First))
         available = section->PageParams.TextWidth;
     const editing::TTableSelection kind = editing::TableSelectionKind(doc);
     const bool onRowEnd = std::all_of(cellStarts.begin(), cellStarts.end(), [&](int32_t p) {

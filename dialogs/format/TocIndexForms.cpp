@@ -577,7 +577,7 @@ host::TStatus TIndexForm::RenderPreview()
     int32_t caretColumns = 1;
     if (m_doc)
         if (const model::TSection* section =
-                m_doc->SectionOfParagraph(m_doc->Select().CurrentParagraphIndex()))
+                m_doc->Sections().SectionOfParagraph(m_doc->Select().CurrentParagraphIndex()))
             caretColumns = std::max<int32_t>(1, section->Format.ColumnCount);
     if (!m_doc) {
         m_picture->Canvas().FillRectColor(graphics::TColor(background),

@@ -73,8 +73,8 @@ void SetPreviewPage(model::TDoc& doc, int32_t widthPx, int32_t height, int32_t s
                     int32_t bottom)
 {
     const int32_t width = host::MulDiv(std::max(widthPx, 16), 1440, model::ScreenDpi());
-    for (int32_t i = 0; i < doc.SectionCount(); ++i) {
-        model::TPageParams& page = doc.Section(i)->PageParams;
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i) {
+        model::TPageParams& page = doc.Sections().At(i)->PageParams;
         page.PaperWidth = width;
         page.PaperHeight = height;
         page.LeftMargin = page.RightMargin = side;
@@ -146,7 +146,7 @@ host::TStatus PaintTocPreview(model::TDoc& active, const model::TTOC_Options& op
         editing::actions::ApplyStyle(*doc, {nullptr, &range}, args);
     }
     model::TPageParams caretPage;
-    active.GetPageParamsAtCaret(caretPage);
+    active.Sections().GetPageParamsAtCaret(caretPage);
     SetPreviewPage(*doc, picture.Width() - 14, std::max<int32_t>(caretPage.PaperHeight, 2880), 0, 0, 0);
     model::TTOC_Options sample = options;
     sample.Bookmark.clear();

@@ -43,10 +43,10 @@ void ApplyTemplateFrom(model::TDoc& doc, model::TDoc& source)
     };
     {
         const TPop pop{doc};
-        if (source.SectionCount() > 0) {
+        if (source.Sections().Count() > 0) {
             model::TDocRange main;
             doc.MainTextRange(main);
-            editing::ChangePageSetup(doc, main, source.Section(0)->PageParams);
+            editing::ChangePageSetup(doc, main, source.Sections().At(0)->PageParams);
         }
         editing::TFormatStyleListInfo info(doc);
         model::TImportStylesInfo import;

@@ -123,8 +123,8 @@ int32_t ContentsPreviewWidth(int32_t boxWidth)
 
 void FitDocumentToContentsPreview(model::TDoc& doc, int32_t width)
 {
-    for (int32_t i = 0; i < doc.SectionCount(); ++i) {
-        model::TPageParams& page = doc.Section(i)->PageParams;
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i) {
+        model::TPageParams& page = doc.Sections().At(i)->PageParams;
         page.PaperWidth = width;
         page.PaperHeight = 31680;
         page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
@@ -146,7 +146,7 @@ void FitDocumentToContentsPreview(model::TDoc& doc, int32_t width)
         props.HorizontalScale = scale;
         props.VerticalScale = std::max(1, props.VerticalScale * factor / 100);
     }
-    doc.UpdatePageMaxima();
+    doc.Sections().UpdatePageMaxima();
     doc.View().UpdatePageGeometry();
 }
 
@@ -269,7 +269,7 @@ docwindow::TDocPages* TFilePreviewPanel::PagesFor(host::TSize box)
         return nullptr;
     TLoaded& loaded = *m_loaded;
     model::TDoc* doc = const_cast<model::TDoc*>(loaded.Previewer.Document());
-    if (!doc || doc->SectionCount() == 0)
+    if (!doc || doc->Sections().Count() == 0)
         return nullptr;
     if (loaded.Pages && loaded.PagesBox == box)
         return loaded.Pages.get();
@@ -282,7 +282,7 @@ docwindow::TDocPages* TFilePreviewPanel::PagesFor(host::TSize box)
     } else {
         // Each page whole in the box, one under the other.
         constexpr int32_t Gap = 8;
-        const model::TPageParams& page = doc->Section(0)->PageParams;
+        const model::TPageParams& page = doc->Sections().At(0)->PageParams;
         const int64_t across = int64_t(std::max(1, box.Cx - 2 * Gap)) * 1440 / std::max(1, page.PaperWidth);
         const int64_t down = int64_t(std::max(1, box.Cy - 2 * Gap)) * 1440 / std::max(1, page.PaperHeight);
         const int32_t dpi = int32_t(std::clamp<int64_t>(std::min(across, down), 4, model::ScreenDpi()));

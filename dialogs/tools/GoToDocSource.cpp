@@ -38,7 +38,7 @@ public:
                 layout::PaginateAll(m_doc);
             return std::max(1, model::Services().View().LaidOutPageCount(m_doc));
         case TGoToKind::Section: {
-            m_doc.UpdateSectionRanges();
+            m_doc.Sections().UpdateSectionRanges();
             model::TDocRange main;
             m_doc.MainTextRange(main);
             return SectionIndex(main.End.Paragraph) + 1;
@@ -69,7 +69,7 @@ public:
         case TGoToKind::Page:
             return std::max(0, editing::PageOfPosition(m_doc, caret));
         case TGoToKind::Section:
-            m_doc.UpdateSectionRanges();
+            m_doc.Sections().UpdateSectionRanges();
             return SectionIndex(caret.Paragraph);
         case TGoToKind::Paragraph: {
             const std::vector<int32_t> counted = CountedParagraphs();
@@ -167,9 +167,9 @@ public:
 private:
     int32_t SectionIndex(int32_t paragraph)
     {
-        const model::TSection* section = m_doc.SectionOfParagraph(paragraph);
-        for (int32_t i = 0; i < m_doc.SectionCount(); ++i)
-            if (m_doc.Section(i) == section)
+        const model::TSection* section = m_doc.Sections().SectionOfParagraph(paragraph);
+        for (int32_t i = 0; i < m_doc.Sections().Count(); ++i)
+            if (m_doc.Sections().At(i) == section)
                 return i;
         return 0;
     }
@@ -221,7 +221,7 @@ private:
     {
         const uint8_t noteKind = kind == TGoToKind::Footnote ? 0 : 1;
         std::vector<std::pair<model::TDocPosition, model::TField*>> notes;
-        for (const auto& field : m_doc.Fields())
+        for (const auto& field : m_doc.Fields().All())
             if (field->Kind == model::ObjectKind::Note && field->NoteKind == noteKind)
                 notes.emplace_back(editing::GetFieldStart(m_doc, *field), field.get());
         std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
@@ -265,10 +265,10 @@ private:
                 }
             return false;
         case TGoToKind::Section:
-            m_doc.UpdateSectionRanges();
-            if (index >= m_doc.SectionCount())
+            m_doc.Sections().UpdateSectionRanges();
+            if (index >= m_doc.Sections().Count())
                 return false;
-            out = {m_doc.Section(index)->FirstParagraph, 0};
+            out = {m_doc.Sections().At(index)->FirstParagraph, 0};
             return true;
         case TGoToKind::Paragraph: {
             const std::vector<int32_t> counted = CountedParagraphs();

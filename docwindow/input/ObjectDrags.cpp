@@ -137,7 +137,7 @@ void TDocForm::TableEdgePress(const TDocHitInfo& hit, uint32_t keys, TPoint poin
             drag.MinX =
                 std::min(view.X, view.X - (t.Width() - doc.View().TwipsToPixelsX(cells * MinCellWidth)));
             drag.MinY = std::min(view.Y, view.Y - (t.Height() - doc.View().TwipsToPixelsY(MinCellWidth)));
-            const model::TSection* section = doc.PageSectionOfParagraph(paragraph);
+            const model::TSection* section = doc.Sections().PageSectionOfParagraph(paragraph);
             drag.MaxY =
                 drag.MinY + (section ? doc.View().TwipsToPixelsY(section->PageParams.PaperHeight) : 0);
         }
@@ -151,7 +151,7 @@ void TDocForm::TableEdgePress(const TDocHitInfo& hit, uint32_t keys, TPoint poin
             drag.RowTop = r.Top;
             drag.OldValue = doc.View().PixelsToTwips(r.Height());
             drag.MinY = r.Top;
-            const model::TSection* section = doc.PageSectionOfParagraph(paragraph);
+            const model::TSection* section = doc.Sections().PageSectionOfParagraph(paragraph);
             const int32_t text = section ? section->PageParams.PaperHeight - section->PageParams.TopMargin -
                                                section->PageParams.BottomMargin
                                          : 0;

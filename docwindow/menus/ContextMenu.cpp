@@ -87,7 +87,7 @@ uint16_t TDocForm::CollectContextGroups()
         const model::TStyle* style = doc.Styles().Find(doc.Paragraph(caret.Paragraph)->Format().Style);
         if (style && style->IsHeading() && doc.IsCollapsibleHeading(caret.Paragraph))
             groups |= ContextGroup::Heading;
-        if (doc.GetDropCap(caret.Paragraph))
+        if (doc.Fields().GetDropCap(caret.Paragraph))
             groups |= ContextGroup::DropCap;
     }
     return groups;

@@ -58,9 +58,9 @@ void TDocPreviewer::RenderFirstPage(graphics::TBitmap& bitmap, bool fit)
 
 void RenderFirstPage(model::TDoc& doc, graphics::TBitmap& bitmap, bool fit)
 {
-    if (doc.SectionCount() == 0)
+    if (doc.Sections().Count() == 0)
         return;
-    const model::TPageParams& page = doc.Section(0)->PageParams;
+    const model::TPageParams& page = doc.Sections().At(0)->PageParams;
     const int32_t width = std::max(page.PaperWidth, 1), height = std::max(page.PaperHeight, 1);
     int32_t dpi = model::ScreenDpi();
     if (fit) {

@@ -274,7 +274,7 @@ void HyperlinksToUrlText(TDoc& doc)
 
 void CheckBrokenHyperlinks(TDoc& doc)
 {
-    if (doc.Fields().empty())
+    if (doc.Fields().All().empty())
         return;
     const int32_t headerStory = doc.FirstParagraphOfStory(TStory::HeadersFooters);
     std::vector<TDocRange> broken;

@@ -51,14 +51,14 @@ TSection* SectionInForce(TDoc& doc, int32_t paragraph)
 {
     if (TSection* set = FieldEvaluationState(doc).SectionInForce)
         return set;
-    return doc.SectionOfParagraph(paragraph);
+    return doc.Sections().SectionOfParagraph(paragraph);
 }
 
 TSection* PreviousSection(TDoc& doc, const TSection& section)
 {
     if (section.FirstParagraph <= 0)
         return nullptr;
-    TSection* previous = doc.SectionOfParagraph(section.FirstParagraph - 1);
+    TSection* previous = doc.Sections().SectionOfParagraph(section.FirstParagraph - 1);
     return previous == &section ? nullptr : previous;
 }
 
@@ -71,7 +71,7 @@ TSection* ApplyPageNumberStart(TDoc& doc, TSection* section, int64_t& n)
     TFieldLayoutFacts& facts = FieldLayoutFacts();
     // A section chain cannot be longer than the section count: guard against a
     // damaged chain looping.
-    for (int32_t steps = 0; section && steps <= doc.SectionCount(); ++steps) {
+    for (int32_t steps = 0; section && steps <= doc.Sections().Count(); ++steps) {
         if (section->PageNumberStart != -1) {
             TDocPosition first;
             model::StartOfParagraph(section->FirstParagraph, first);
@@ -134,7 +134,7 @@ std::u16string PageRefResult(TDoc& doc, TField& field, const TDocRange& range, T
         return u"?";
     }
     int64_t n = int64_t(markPage) + 1;
-    TSection* stop = ApplyPageNumberStart(doc, doc.SectionOfParagraph(markStart.Paragraph), n);
+    TSection* stop = ApplyPageNumberStart(doc, doc.Sections().SectionOfParagraph(markStart.Paragraph), n);
     std::u16string number = field.FormatNumber(ClampedNumber(n), PageNumberKind(stop));
     if (!relative || context.Story == model::TStory::HeadersFooters ||
         doc.StoryOfParagraph(range.Start.Paragraph) == model::TStory::HeadersFooters)
@@ -325,7 +325,7 @@ int32_t SectionPages(TDoc& doc, TSection* section, const TFieldUpdateContext& co
                 return pages;
         // Not cached yet: the laid-out range is the best answer there is.
     }
-    doc.RefreshSectionPageRanges(section);
+    doc.Sections().RefreshSectionPageRanges(section);
     if (section->LastPage < section->FirstPage)
         return 0;
     return section->LastPage - section->FirstPage + 1;

@@ -99,11 +99,11 @@ void TInsDelFieldOperation::Undo()
             if ((Options & 2) && m_field.Shape)
                 m_field.Shape->Flags |= ShapeFlag::Removed;
             if (!(Options & 1))
-                m_owned = m_doc.DetachField(&m_field);
+                m_owned = m_doc.Fields().DetachField(&m_field);
         }
     } else {
         if (both && m_owned)
-            m_doc.AttachField(std::move(m_owned));
+            m_doc.Fields().AttachField(std::move(m_owned));
         if (Which & FieldCodes::Begin)
             InsertCode(BeginPosition, true, BeginOrder);
         if (Which & FieldCodes::End)
@@ -226,7 +226,7 @@ void LiftFieldsBeforeRemoval(TDoc& doc, const TDocRange& range, bool insertion)
     TFieldLists& lists = State(doc).FieldLists;
     ++lists.LiftNesting;
     lists.SavedCodes.clear();
-    if (doc.Fields().empty())
+    if (doc.Fields().All().empty())
         return;
     RefreshFieldPositions(doc);
     for (TField* field : lists.Fields)

@@ -181,7 +181,7 @@ void RefreshFieldPositions(TDoc& doc)
     if (!doc.GetStateFlag(TStateFlag::FieldPositionsStale))
         return;
     TFieldLists& lists = Lists(doc);
-    if (doc.Fields().empty()) {
+    if (doc.Fields().All().empty()) {
         // Nothing to find: the walk is skipped and the lists emptied.
         lists.Fields.clear();
         lists.BookmarksByPosition.clear();
@@ -471,7 +471,7 @@ void CollectSelectionObjects(TDoc& doc, uint8_t requestedCode)
         if (doc.StoryOfParagraph(caret.Paragraph) == TStory::Main &&
             doc.Paragraph(caret.Paragraph)->Format().OutlineLevel < 9)
             lists.Headings.push_back(caret.Paragraph);
-        if (TField* dropCap = doc.GetDropCap(caret.Paragraph))
+        if (TField* dropCap = doc.Fields().GetDropCap(caret.Paragraph))
             lists.DropCaps.push_back(dropCap);
     }
     SortNotesByReference(lists.Footnotes);

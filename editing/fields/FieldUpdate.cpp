@@ -277,7 +277,7 @@ void ReplaceWithCodes(TDoc& doc, TField& field, const TField_UpdatedValue_Info& 
 /// The field of a handle when it is still in the document.
 TField* LiveField(TDoc& doc, model::TFieldHandle handle)
 {
-    if (!doc.OwnsField(handle))
+    if (!doc.Fields().OwnsField(handle))
         return nullptr;
     // A field whose codes went with a replaced text is held by the undo list:
     // it still names the document but is no longer in its list.
@@ -400,7 +400,7 @@ void UpdateFieldsInRange(model::TDoc& doc, const model::TCompoundFragment* fragm
     using namespace fieldupdate_detail;
     TFieldUpdateContext context(doc);
     context.Codes = requested & EvaluatedFieldCodes();
-    if (context.Codes.none() || doc.Fields().empty())
+    if (context.Codes.none() || doc.Fields().All().empty())
         return;
     TFieldEvaluationState& state = FieldEvaluationState(doc);
     const bool replay = doc.GetStateFlag(TStateFlag::RefreshingHeaderFooterFields);
@@ -440,7 +440,7 @@ void UpdateFieldsInRange(model::TDoc& doc, const model::TCompoundFragment* fragm
                     continue;
                 model::TSection* kept = state.SectionInForce;
                 if (!kept)
-                    state.SectionInForce = doc.SectionOfParagraph(fieldRange.Start.Paragraph);
+                    state.SectionInForce = doc.Sections().SectionOfParagraph(fieldRange.Start.Paragraph);
                 TField_UpdatedValue_Info result;
                 EvaluateField(field, result, context);
                 state.SectionInForce = kept;
@@ -486,7 +486,7 @@ void UpdateHeaderFooterFields(model::TDoc& doc, model::TField& container, int32_
     flags.Push(model::TStateFlag::NoSpellRestart);
     state.HeaderFooterEvaluation = true;
     state.EvaluatedPage = pageIndex + 1;
-    state.SectionInForce = doc.SectionOfPage(pageIndex);
+    state.SectionInForce = doc.Sections().SectionOfPage(pageIndex);
     PushOperation(doc, nullptr);
     model::TDocRange whole = range;
     whole.End.Offset = doc.ParagraphLength(whole.End.Paragraph);
@@ -503,7 +503,7 @@ void UpdateHeaderFooterFields(model::TDoc& doc, model::TField& container, int32_
 void UpdateAllFields(model::TDoc& doc, const model::TCompoundFragment* fragment,
                      const model::TDocRange* range)
 {
-    if (doc.Fields().empty())
+    if (doc.Fields().All().empty())
         return;
     TFieldLayoutFacts& facts = FieldLayoutFacts();
     facts.PaginateAll(doc);
@@ -548,9 +548,9 @@ void UpdatePageDependentFields(model::TDoc& doc, bool force)
     }
     state.CachedPages = pages;
     state.CachedSectionPages.clear();
-    for (int32_t i = 0; i < doc.SectionCount(); ++i) {
-        model::TSection* section = doc.Section(i);
-        doc.RefreshSectionPageRanges(section);
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i) {
+        model::TSection* section = doc.Sections().At(i);
+        doc.Sections().RefreshSectionPageRanges(section);
         const int32_t count =
             section->LastPage < section->FirstPage ? 0 : section->LastPage - section->FirstPage + 1;
         state.CachedSectionPages.emplace_back(uint32_t(section->Handle()), count);

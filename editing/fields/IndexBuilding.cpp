@@ -101,11 +101,11 @@ int CompareIndexEntryNames(std::u16string_view a, std::u16string_view b, uint16_
 /// of the section whose numbering it continues).
 static int32_t IndexPageNumber(TDoc& doc, int32_t pageIndex, model::TSection*& own)
 {
-    own = doc.SectionOfPage(pageIndex);
+    own = doc.Sections().SectionOfPage(pageIndex);
     model::TSection* section = own;
     while (section && section->PageNumberStart == -1 && section->Number > 0 &&
-           section->Number < doc.SectionCount())
-        section = doc.Section(section->Number - 1);
+           section->Number < doc.Sections().Count())
+        section = doc.Sections().At(section->Number - 1);
     if (!section || section->PageNumberStart == -1)
         return pageIndex + 1;
     TDocPosition sectionStart;
@@ -505,22 +505,22 @@ static model::TSection* StartIndexSection(TDoc& doc, model::TSection& current, i
                                           TIndexRunWriter& writer, host::TMemory& run, TRunObjects& objects,
                                           const TIndexStyles& styles)
 {
-    model::TSection* before = doc.NewSection();
+    model::TSection* before = doc.Sections().NewSection();
     before->AssignFormat(current);
     before->Format.BreakKind = model::TBreakKind::Continuous;
     RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, *before, current.HeadersFooters));
     RecordSubOperation(std::make_unique<TChangeSectHeadersOperation>(doc, current, std::array<TField*, 6>{}));
-    objects.Sections.push_back(doc.DetachSection(before));
+    objects.Sections.push_back(doc.Sections().DetachSection(before));
     writer.StartParagraph(styles.NormalChar);
     model::AppendRunCode(run, model::CodeType::SectionEnd, int32_t(uint32_t(before->Handle())));
     model::AppendParagraphEnd(run, styles.NormalPar);
     ++writer.Paragraphs;
-    model::TSection* own = doc.NewSection();
+    model::TSection* own = doc.Sections().NewSection();
     own->AssignFormat(current);
     own->Format.BreakKind = model::TBreakKind::Continuous;
     own->Format.ColumnCount = std::clamp(columns, 1, 4);
     own->Format.EqualColumns = 1;
-    objects.Sections.push_back(doc.DetachSection(own));
+    objects.Sections.push_back(doc.Sections().DetachSection(own));
     return own;
 }
 
@@ -640,12 +640,12 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
     TIndexRunWriter writer(run);
     TField* index = model::NewFieldOfCode(doc, IndexFieldCode);
     index->Text.assign(instruction);
-    objects.Fields.push_back(doc.DetachField(index));
+    objects.Fields.push_back(doc.Fields().DetachField(index));
     model::AppendRunCode(run, model::CodeType::ObjectOpen, int32_t(uint32_t(index->Handle())));
 
     TIndexStyles styles;
     TocIndexStyleFormats(doc, 0, styles.NormalChar, styles.NormalPar);
-    model::TSection* current = doc.SectionOfParagraph(insertion.Paragraph);
+    model::TSection* current = doc.Sections().SectionOfParagraph(insertion.Paragraph);
     model::TSection* ownSection = nullptr;
     if (!lines.empty() && options.Columns > 0 && !inTable && current &&
         doc.StoryOfParagraph(insertion.Paragraph) == model::TStory::Main)

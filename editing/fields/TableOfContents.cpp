@@ -237,7 +237,7 @@ static TField* NewTocRunField(TDoc& doc, uint8_t code, std::u16string text, TRun
 {
     TField* field = model::NewFieldOfCode(doc, code);
     field->Text = std::move(text);
-    objects.Fields.push_back(doc.DetachField(field));
+    objects.Fields.push_back(doc.Fields().DetachField(field));
     return field;
 }
 
@@ -381,14 +381,14 @@ static std::u16string TocErrorText(TDoc& doc, const TTOC_Options& options, bool 
 /// The tab position of right-aligned page numbers at a paragraph.
 static int32_t TocTabPosition(TDoc& doc, int32_t paragraph)
 {
-    if (model::TSection* section = doc.SectionOfParagraph(paragraph);
+    if (model::TSection* section = doc.Sections().SectionOfParagraph(paragraph);
         section && section->Format.ColumnCount > 1) {
         model::TColumnGeometry column{};
         section->GetColumnGeometry(0, column);
         return column.Width;
     }
     model::TPageParams params{};
-    doc.GetPageParamsAtCaret(params);
+    doc.Sections().GetPageParamsAtCaret(params);
     return params.TextWidth;
 }
 

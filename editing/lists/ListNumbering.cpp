@@ -139,7 +139,7 @@ std::u16string LabelText(const TAutoList& list, int32_t levelIndex, int32_t ownN
 
 int32_t LabelWidthTwips(TDoc& doc, int32_t paragraph)
 {
-    const TSection* section = doc.SectionOfParagraph(paragraph);
+    const TSection* section = doc.Sections().SectionOfParagraph(paragraph);
     const int32_t width = section ? section->PageParams.TextWidth : 0;
     return width > 0 ? width : 9000;
 }

@@ -152,11 +152,11 @@ static void TakeOverSettings(TDoc& target, const TSection& source)
     target.MainTextRange(main);
     FormatSections(target, main, source.Format);
     ChangePageSetup(target, main, source.PageParams);
-    target.UpdateSectionRanges();
-    if (target.SectionCount() > 0) {
+    target.Sections().UpdateSectionRanges();
+    if (target.Sections().Count() > 0) {
         std::array<TField*, HeaderFooterSlot::Count> containers = source.HeadersFooters;
         RecordSubOperation(
-            std::make_unique<TChangeSectHeadersOperation>(target, *target.Section(0), containers));
+            std::make_unique<TChangeSectHeadersOperation>(target, *target.Sections().At(0), containers));
     }
     // The inserted document's note marks come with its note settings.
     model::TNoteMarkFormats marks;
@@ -181,7 +181,7 @@ static void ImportUsedStyles(TDoc& target, TDoc& source, int32_t mainCount, int3
         if (style >= 0 && style < styleCount)
             used[size_t(style)] = true;
         if (TSection* ended = source.Paragraph(p)->GetEndedSection())
-            if (auto section = source.HandOverSection(ended, target))
+            if (auto section = source.Sections().HandOverSection(ended, target))
                 pool.Sections.push_back(std::move(section));
     }
     TImportStylesInfo import;
@@ -301,9 +301,9 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
     count = std::clamp(count, 0, mainCount);
     TCriticalChangeScope critical(target);
     const int32_t lowest = count == 0 ? 1 : 0;
-    source.UpdateSectionRanges();
+    source.Sections().UpdateSectionRanges();
     const TSection* sourceLast =
-        source.SectionCount() > 0 ? source.Section(source.SectionCount() - 1) : nullptr;
+        source.Sections().Count() > 0 ? source.Sections().At(source.Sections().Count() - 1) : nullptr;
     TRunObjects pool;
 
     std::vector<int32_t> targetIndex(size_t(source.Styles().Count()), -1);
@@ -326,7 +326,7 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
         if (auto owned = source.HandOverTableRow(row, target))
             pool.Rows.push_back(std::move(owned));
     std::vector<TField*> sourceFields;
-    for (const auto& field : source.Fields())
+    for (const auto& field : source.Fields().All())
         sourceFields.push_back(field.get());
     RefreshFieldPositions(source);
     TFieldRanges ranges;
@@ -343,18 +343,18 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
         AppendOpenParagraphContent(*source.Paragraph(count), run);
 
     for (TField* field : sourceFields)
-        if (auto owned = source.HandOverField(field, target))
+        if (auto owned = source.Fields().HandOverField(field, target))
             pool.Fields.push_back(std::move(owned));
     InsertNotesAndContainers(target, source, ranges, pool);
     TakeObjectsNamedBy(run, pool, objects);
     // What no run names (a bookmark of a story left out) stays with the target unplaced.
     for (auto& field : pool.Fields)
-        target.AttachField(std::move(field));
+        target.Fields().AttachField(std::move(field));
     for (auto& row : pool.Rows)
         target.AttachTableRow(std::move(row));
     for (auto& section : pool.Sections)
         objects.Sections.push_back(std::move(section));
-    source.UpdateSectionRanges();
+    source.Sections().UpdateSectionRanges();
 }
 
 } // namespace editing

@@ -459,7 +459,7 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
         }
     }
     if (PasteModeFlags() & PasteModeFlag::InsertMode)
-        for (const auto& field : loaded.Fields())
+        for (const auto& field : loaded.Fields().All())
             if (field->Kind == ObjectKind::Field && field->Code < 96) {
                 static const uint8_t updated[] = {10, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26,
                                                   27, 28, 29, 31, 32, 33, 37, 65, 66, 69, 72};
@@ -524,7 +524,7 @@ static host::TMemory RunOfSourceRange(TPasteSession& session, const TDocRange& r
                     TField* field = TField::FromHandle(TFieldHandle(value));
                     keep = field && field->Owner() == &source && !session.HandedFields.count(value);
                     if (keep && type == CodeType::ObjectClose)
-                        if (auto owned = source.HandOverField(field, session.Target)) {
+                        if (auto owned = source.Fields().HandOverField(field, session.Target)) {
                             session.HandedFields.insert(value);
                             objects.Fields.push_back(std::move(owned));
                         }
@@ -772,12 +772,12 @@ static bool PasteFloatingShapes(TPasteSession& session)
         if (!source.HandOverShape(shape, doc))
             continue;
         shape->Props().ZOrder = z;
-        std::unique_ptr<TField> owned = source.HandOverField(anchor, doc);
+        std::unique_ptr<TField> owned = source.Fields().HandOverField(anchor, doc);
         if (!owned) {
             doc.DeleteShape(shape);
             continue;
         }
-        doc.AttachField(std::move(owned));
+        doc.Fields().AttachField(std::move(owned));
         // Undone, the anchor leaves and its shape counts as removed.
         InsertFieldCodes(doc, *anchor, at, at, 0, AfterAllCodes, 2);
         doc.Select().SelectedShapes().push_back(shape);
@@ -1003,7 +1003,7 @@ static bool DecodePaste(TPasteSession& session, const TPasteData& data)
 {
     TDoc& doc = session.Target;
     session.SelectionClone = CloneFragment(doc.Select().Ranges());
-    const TSection* section = doc.PageSectionOfParagraph(doc.Select().Caret.Paragraph);
+    const TSection* section = doc.Sections().PageSectionOfParagraph(doc.Select().Caret.Paragraph);
     session.SpaceWidth = PasteSpaceWidthAtCaret(doc, section ? section->PageParams.TextWidth : 0);
     session.SpaceHeight = section ? section->PageParams.PaperHeight - section->PageParams.TopMargin -
                                         section->PageParams.BottomMargin

@@ -109,9 +109,9 @@ static void RelayOutPageHeadersFooters(TDoc& doc, int32_t pageIndex)
 static TField* ShownContainer(TDoc& doc, TSection* section, int slot)
 {
     for (int32_t steps = 0; section && !section->HeadersFooters[size_t(slot)] &&
-                            section->FirstParagraph > 0 && steps < doc.SectionCount();
+                            section->FirstParagraph > 0 && steps < doc.Sections().Count();
          ++steps)
-        section = doc.PageSectionOfParagraph(section->FirstParagraph - 1);
+        section = doc.Sections().PageSectionOfParagraph(section->FirstParagraph - 1);
     return section ? section->HeadersFooters[size_t(slot)] : nullptr;
 }
 
@@ -122,9 +122,9 @@ static TField* CurrentPageHeader(TDoc& doc, int32_t& pageIndex)
     pageIndex = std::max(0, PageOfPosition(doc, doc.Select().Caret));
     if (layout::TPage* page = LaidOutPage(doc, pageIndex); page && page->HeaderField)
         return page->HeaderField;
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     const int32_t main = std::min(doc.Select().Caret.Paragraph, doc.LastParagraphOfStory(TStory::Main));
-    return ShownContainer(doc, doc.PageSectionOfParagraph(std::max(0, main)),
+    return ShownContainer(doc, doc.Sections().PageSectionOfParagraph(std::max(0, main)),
                           model::HeaderFooterSlot::RightHeader);
 }
 
@@ -245,8 +245,8 @@ void SwitchHeaderFooterMode(TDoc& doc, TField* container, int32_t pageIndex, con
         std::unique_ptr<TOperation> operation = BeginOperation(doc, model::TOperationKind::HeaderFooter);
         const TDocPosition caret = doc.Select().Caret;
         model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
-        doc.UpdateSectionRanges();
-        TSection* first = doc.SectionCount() > 0 ? doc.SectionOfParagraph(0) : nullptr;
+        doc.Sections().UpdateSectionRanges();
+        TSection* first = doc.Sections().Count() > 0 ? doc.Sections().SectionOfParagraph(0) : nullptr;
         std::array<TField*, model::HeaderFooterSlot::Count> containers{};
         if (first) {
             containers = first->HeadersFooters;
@@ -460,9 +460,9 @@ static std::array<int, 3> TargetSlots(uint8_t position)
 
 static bool PageNumbersMayReplace(TDoc& doc, const TPageNumberOptions& options)
 {
-    for (int32_t i = 0; i < doc.SectionCount(); ++i)
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i)
         for (int slot : TargetSlots(options.Position)) {
-            TField* container = doc.Section(i)->HeadersFooters[size_t(slot)];
+            TField* container = doc.Sections().At(i)->HeadersFooters[size_t(slot)];
             if (!container)
                 continue;
             const TDocRange range = GetFieldRange(doc, *container);
@@ -541,7 +541,7 @@ void InsertPageNumbers(TDoc& doc)
         return;
     options.Position = options.Position ? 1 : 0;
     options.Alignment = std::min<uint8_t>(options.Alignment, 4);
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     if (!PageNumbersMayReplace(doc, options)) {
         Services().Messages().ShowInformation(NonEmptyHeaderFooterMessage);
         return;
@@ -566,8 +566,9 @@ void InsertPageNumbers(TDoc& doc)
         const TDocPosition caret = doc.Select().Caret;
         model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
         std::unique_ptr<TOperation> operation = BeginPageNumberOperation(doc, chained);
-        doc.UpdateSectionRanges();
-        if (const TSection* section = doc.SectionCount() > 0 ? doc.SectionOfParagraph(0) : nullptr) {
+        doc.Sections().UpdateSectionRanges();
+        if (const TSection* section =
+                doc.Sections().Count() > 0 ? doc.Sections().SectionOfParagraph(0) : nullptr) {
             const TSection& first = *section;
             model::TPageParams record;
             model::ClearPageParams(record);
@@ -583,8 +584,8 @@ void InsertPageNumbers(TDoc& doc)
 
     // The caret goes to the side the numbers go to.
     if (TField* edited = state.EditedContainer) {
-        for (int32_t i = 0; i < doc.SectionCount(); ++i) {
-            TSection& section = *doc.Section(i);
+        for (int32_t i = 0; i < doc.Sections().Count(); ++i) {
+            TSection& section = *doc.Sections().At(i);
             for (int slot = 0; slot < model::HeaderFooterSlot::Count; ++slot) {
                 if (section.HeadersFooters[size_t(slot)] != edited ||
                     IsHeaderSlot(slot) == (options.Position == 0))
@@ -593,7 +594,7 @@ void InsertPageNumbers(TDoc& doc)
                     IsHeaderSlot(slot) ? (slot == 4 ? 5 : slot + 2) : (slot == 5 ? 4 : slot - 2);
                 if (TField* target = ShownContainer(doc, &section, other))
                     EnterHeaderFooter(doc, target, state.EditedPage);
-                i = doc.SectionCount();
+                i = doc.Sections().Count();
                 break;
             }
         }
@@ -608,8 +609,8 @@ void InsertPageNumbers(TDoc& doc)
     const int even = top ? LeftHeader : LeftFooter;
     const int odd = top ? RightHeader : RightFooter;
     const int firstPage = top ? FirstHeader : FirstFooter;
-    for (int32_t i = 0; i < doc.SectionCount(); ++i) {
-        TSection& section = *doc.Section(i);
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i) {
+        TSection& section = *doc.Sections().At(i);
         for (int slot : TargetSlots(options.Position))
             EmptyContainer(doc, section.HeadersFooters[size_t(slot)]);
         switch (options.Alignment) {

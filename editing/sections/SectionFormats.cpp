@@ -76,7 +76,7 @@ void ChangeSectionHeaders(TDoc& doc, TSection& section, const std::array<TField*
 /// Column records of equal width over the text width of the section's page.
 static void MakeEqualColumns(TDoc& doc, const TSection& section, model::TSectionFormat& format)
 {
-    const TSection* page = doc.PageSectionOfParagraph(section.FirstParagraph);
+    const TSection* page = doc.Sections().PageSectionOfParagraph(section.FirstParagraph);
     const model::TPageParams& params = (page ? page : &section)->PageParams;
     model::TSectionFormat equal = format;
     equal.EqualColumns = 1;
@@ -122,8 +122,8 @@ static model::TSectionFormat MergedSectionFormat(TDoc& doc, const TSection& sect
 
 void FormatSections(TDoc& doc, const TDocRange& range, const model::TSectionFormat& format)
 {
-    doc.UpdateSectionRanges();
-    std::vector<TSection*> sections = doc.GetSectionsOfRange(range);
+    doc.Sections().UpdateSectionRanges();
+    std::vector<TSection*> sections = doc.Sections().GetSectionsOfRange(range);
     if (sections.empty())
         return;
     std::vector<model::TSectionFormat> formats;
@@ -148,7 +148,7 @@ static void FormatNoteMarks(TDoc& doc, int32_t story, const model::TCharFormat& 
     const TStory noteStory = story == 2 ? TStory::Endnotes : TStory::Footnotes;
     const uint8_t noteKind = story == 2 ? 1 : 0;
     std::vector<TField*> marks;
-    for (const auto& field : doc.Fields()) {
+    for (const auto& field : doc.Fields().All()) {
         if (field->Kind == model::ObjectKind::NoteReference && field->NoteKind == noteKind)
             marks.push_back(field.get());
         else if (field->Kind == model::ObjectKind::NoteMark)
@@ -189,8 +189,8 @@ void FormatNotes(TDoc& doc, const TDocRange& range, const TSection& notes,
             marksChange = true;
         }
     }
-    doc.UpdateSectionRanges();
-    std::vector<TSection*> sections = doc.GetSectionsOfRange(range);
+    doc.Sections().UpdateSectionRanges();
+    std::vector<TSection*> sections = doc.Sections().GetSectionsOfRange(range);
     bool changes = marksChange;
     std::vector<std::pair<model::TNoteSettings, model::TNoteSettings>> settings;
     for (const TSection* section : sections) {
@@ -230,14 +230,14 @@ void AssignSectionFormat(TDoc& doc, TSection& target, TSection& source)
 {
     if (&target == &source)
         return;
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     // The two must be neighbours; the break that goes is the earlier one's, whichever of the
     // two takes the other's format.
     TSection& earlier = target.FirstParagraph <= source.FirstParagraph ? target : source;
     TSection& later = &earlier == &target ? source : target;
     const int32_t last = earlier.LastParagraph;
     if (last < 0 || last + 1 >= doc.ParagraphCount() || doc.Paragraph(last)->GetEndedSection() != &earlier ||
-        doc.SectionOfParagraph(last + 1) != &later)
+        doc.Sections().SectionOfParagraph(last + 1) != &later)
         return;
     RecordSubOperation(std::make_unique<TAssignSectOperation>(doc, target, source));
     model::TStateFlagScope flag(doc, TStateFlag::NoCaretScrolling);
@@ -273,9 +273,10 @@ static TSection* EditedPageSection(TDoc& doc)
         if (state.EditedPage >= 0 && state.EditedPage < laidOut->PageCount())
             if (TSection* section = laidOut->Page(state.EditedPage)->Section)
                 return section;
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     const int32_t last = doc.LastParagraphOfStory(TStory::Main);
-    return doc.PageSectionOfParagraph(std::clamp(state.SavedCaret.Paragraph, 0, std::max(0, last)));
+    return doc.Sections().PageSectionOfParagraph(
+        std::clamp(state.SavedCaret.Paragraph, 0, std::max(0, last)));
 }
 
 /// The slot of the edited container: in the edited page's section, else in the
@@ -285,13 +286,13 @@ static int EditedSlot(TDoc& doc, TSection*& owner)
 {
     TField* edited = State(doc).EditedContainer;
     owner = EditedPageSection(doc);
-    for (int32_t steps = 0; owner && steps <= doc.SectionCount(); ++steps) {
+    for (int32_t steps = 0; owner && steps <= doc.Sections().Count(); ++steps) {
         for (int slot = 0; slot < model::HeaderFooterSlot::Count; ++slot)
             if (owner->HeadersFooters[size_t(slot)] == edited)
                 return slot;
         if (owner->FirstParagraph <= 0)
             break;
-        owner = doc.PageSectionOfParagraph(owner->FirstParagraph - 1);
+        owner = doc.Sections().PageSectionOfParagraph(owner->FirstParagraph - 1);
     }
     owner = nullptr;
     return -1;
@@ -337,7 +338,7 @@ static TField* CopyEditedContainer(TDoc& doc, TField& edited)
     if (!Services().Writer().WriteRichText(doc, fragment, 0x400, 0, rich))
         return nullptr;
     TDoc scratch(model::TDocKind::WithoutWindow);
-    scratch.BookmarkNames() = doc.BookmarkNames();
+    scratch.Fields().BookmarkNames() = doc.Fields().BookmarkNames();
     scratch.SetStateFlag(TStateFlag::ContentForHeaderFooter, true);
     scratch.SetStateFlag(TStateFlag::LoadingForInsertion, true);
     model::TDocOpeningOptions options;
@@ -368,13 +369,13 @@ TField* CreateSectionHeaderFooter(TDoc& doc, TSection& section, int slot, bool c
     if (slot < 0 || slot >= model::HeaderFooterSlot::Count || section.HeadersFooters[size_t(slot)])
         return nullptr;
     TEditActionScope action(doc, TEditAction::FormatSections);
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     TField* made = nullptr;
     // Sections in document order by their number.
     auto numbered = [&doc](int32_t number) -> TSection* {
-        for (int32_t i = 0; i < doc.SectionCount(); ++i)
-            if (doc.Section(i)->Number == number)
-                return doc.Section(i);
+        for (int32_t i = 0; i < doc.Sections().Count(); ++i)
+            if (doc.Sections().At(i)->Number == number)
+                return doc.Sections().At(i);
         return nullptr;
     };
     if (copyEarlier)
@@ -443,11 +444,12 @@ void ToggleSameAsPrevious(TDoc& doc)
         // The next section in charge shows its container while the old one goes.
         TField* previous = nullptr;
         if (current->FirstParagraph > 0)
-            for (TSection* s = doc.PageSectionOfParagraph(current->FirstParagraph - 1); s && !previous;) {
+            for (TSection* s = doc.Sections().PageSectionOfParagraph(current->FirstParagraph - 1);
+                 s && !previous;) {
                 previous = s->HeadersFooters[size_t(slot)];
                 if (previous || s->FirstParagraph <= 0)
                     break;
-                s = doc.PageSectionOfParagraph(s->FirstParagraph - 1);
+                s = doc.Sections().PageSectionOfParagraph(s->FirstParagraph - 1);
             }
         state.EditedContainer = previous;
         DeleteRange(doc, nullptr, range.Start, 0, range.End);
@@ -616,7 +618,7 @@ static TDocRange TargetFromCaret(TDoc& doc)
     TDocPosition& at = caret->GetRange(0).End;
     if (IsTableParagraph(doc, at.Paragraph))
         ShiftPastInsertion(*caret, SplitTableBefore(doc, at.Paragraph));
-    const TSection* section = doc.SectionOfParagraph(at.Paragraph);
+    const TSection* section = doc.Sections().SectionOfParagraph(at.Paragraph);
     if (at.Paragraph != section->FirstParagraph || at.Offset != 0)
         at = InsertSectionBreak(doc, at).End;
     TDocRange target = WholeMainText(doc);
@@ -640,7 +642,7 @@ static TDocRange TargetOfSelectedRange(TDoc& doc, model::TCompoundFragment& rang
             range.Start = inserted.End;
         startBreak = inserted.Start;
     }
-    const TSection* startSection = doc.SectionOfParagraph(range.Start.Paragraph);
+    const TSection* startSection = doc.Sections().SectionOfParagraph(range.Start.Paragraph);
     if (!IsTableParagraph(doc, startBreak.Paragraph) &&
         (startBreak.Paragraph != startSection->FirstParagraph || startBreak.Offset != 0)) {
         const TDocRange inserted = InsertSectionBreak(doc, startBreak);
@@ -661,7 +663,7 @@ static TDocRange TargetOfSelectedRange(TDoc& doc, model::TCompoundFragment& rang
             endBreak = inserted.Start;
         }
     }
-    const TSection* endSection = doc.SectionOfParagraph(range.End.Paragraph);
+    const TSection* endSection = doc.Sections().SectionOfParagraph(range.End.Paragraph);
     bool reachesEnd = endSection->RangeReachesEnd(range);
     if (!reachesEnd && model::SamePosition(endBreak, range.End) &&
         !IsTableParagraph(doc, endBreak.Paragraph) &&
@@ -697,7 +699,7 @@ static TDocRange TargetOfScope(TDoc& doc, model::TApplyTo scope, model::TCompoun
     case model::TApplyTo::Selection:
         return TargetOfSelectedRange(doc, ranges, index);
     case model::TApplyTo::ThisSection: {
-        const TSection* section = doc.SectionOfParagraph(doc.Select().Caret.Paragraph);
+        const TSection* section = doc.Sections().SectionOfParagraph(doc.Select().Caret.Paragraph);
         TDocRange target;
         model::MakeRange(section->FirstParagraph, 0, section->FirstParagraph, 0, target);
         return target;
@@ -716,7 +718,7 @@ static bool ApplySectionChange(TDoc& doc, model::TApplyTo scope, const TDocRange
     std::vector<TSection*> allTouched;
     for (int32_t i = 0; i < ranges->GetCount(); ++i) {
         const TDocRange target = explicitRange ? *explicitRange : TargetOfScope(doc, scope, *ranges, i);
-        const std::vector<TSection*> touched = doc.GetSectionsOfRange(target);
+        const std::vector<TSection*> touched = doc.Sections().GetSectionsOfRange(target);
         for (TSection* s : touched)
             if (std::find(allTouched.begin(), allTouched.end(), s) == allTouched.end())
                 allTouched.push_back(s);
@@ -743,18 +745,19 @@ static void StartPagesAroundSections(TDoc& doc, std::vector<TSection*>& touched)
 {
     if (touched.empty())
         return;
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     std::sort(touched.begin(), touched.end(),
               [](const TSection* a, const TSection* b) { return a->FirstParagraph < b->FirstParagraph; });
     const TSection* first = touched.front();
     if (first->FirstParagraph > 0) {
-        TSection* before = doc.SectionOfParagraph(first->FirstParagraph - 1);
+        TSection* before = doc.Sections().SectionOfParagraph(first->FirstParagraph - 1);
         if (before != first && before->Format.BreakKind == model::TBreakKind::Continuous)
             BreakToNewPage(doc, *before);
     }
     TSection* last = touched.back();
     const int32_t lastOfText = doc.StoryParagraphCount(TStory::Main) - 1;
-    if (doc.SectionOfParagraph(lastOfText) != last && last->Format.BreakKind == model::TBreakKind::Continuous)
+    if (doc.Sections().SectionOfParagraph(lastOfText) != last &&
+        last->Format.BreakKind == model::TBreakKind::Continuous)
         BreakToNewPage(doc, *last);
 }
 
@@ -852,7 +855,7 @@ void actions::ToggleSameAsPrevious(TDoc& doc)
 void actions::AssignSectionFormat(TDoc& doc, TSection& target, TSection& source)
 {
     TEditActionScope action(doc, TEditAction::AssignSectionFormat);
-    if (doc.OwnsSection(target.Handle()) && doc.OwnsSection(source.Handle()))
+    if (doc.Sections().OwnsSection(target.Handle()) && doc.Sections().OwnsSection(source.Handle()))
         editing::AssignSectionFormat(doc, target, source);
 }
 

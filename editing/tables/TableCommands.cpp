@@ -804,8 +804,8 @@ static void RemoveBreaksForTable(TDoc& doc, int32_t first, int32_t last)
         model::TSection* ended = doc.Paragraph(q)->GetEndedSection();
         if (!ended || q + 1 >= doc.ParagraphCount() || doc.StoryOfParagraph(q + 1) != doc.StoryOfParagraph(q))
             continue;
-        doc.UpdateSectionRanges();
-        model::TSection* next = doc.SectionOfParagraph(q + 1);
+        doc.Sections().UpdateSectionRanges();
+        model::TSection* next = doc.Sections().SectionOfParagraph(q + 1);
         if (next && next != ended)
             AssignSectionFormat(doc, *ended, *next);
     }

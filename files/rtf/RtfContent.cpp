@@ -289,7 +289,7 @@ void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t 
     if (drop) {
         RemoveOpenCode(par, *field);
         std::erase(m_ctx.ShapeFields, field);
-        m_doc.DeleteField(field);
+        m_doc.Fields().DeleteField(field);
         return;
     }
     TPar* target = &par;
@@ -473,7 +473,7 @@ void TRtfReader::ReadRtfHeaderFooter(int slot)
             for (auto& par : list)
                 m_ctx.HeadersFooters.push_back(std::move(par));
         } else {
-            m_doc.DeleteField(container);
+            m_doc.Fields().DeleteField(container);
         }
         m_ctx.List = savedList;
         m_ctx.Paragraph = savedParagraph;

@@ -71,10 +71,10 @@ bool TRtfReader::Read()
                             ? DefaultCharFormatRef()[CharAttr::Language]
                             : 1033;
     m_char = m_ctx.DefaultChar;
-    m_bookmarkNames.insert(m_doc.BookmarkNames().begin(), m_doc.BookmarkNames().end());
+    m_bookmarkNames.insert(m_doc.Fields().BookmarkNames().begin(), m_doc.Fields().BookmarkNames().end());
     m_listDefs.push_back(std::make_unique<TAutoList>(&m_doc));
     m_levelsRead.push_back(0);
-    m_section = m_doc.Section(m_doc.SectionCount() - 1);
+    m_section = m_doc.Sections().At(m_doc.Sections().Count() - 1);
     ResetRow();
     InitImportedCell(m_cell);
     TRtfFont entry;
@@ -84,7 +84,7 @@ bool TRtfReader::Read()
     entry.CharSet = UserCharSet();
     m_fonts.push_back(entry);
     m_default = entry;
-    m_doc.Section(0)->PageParams.EndnotesNotAtEnd = 1;
+    m_doc.Sections().At(0)->PageParams.EndnotesNotAtEnd = 1;
     InitBorderSet(m_ctx.Borders);
     m_ctx.BordersPending = false;
     SetCodePage(1252);

@@ -175,7 +175,7 @@ bool TRtfReader::HandleSectionWord(const TRtfToken& token, int id)
     TPageParams& page = section.PageParams;
     switch (id) {
     case RtfWord::Sectd:
-        if (m_doc.SectionCount() >= 2 && !(m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter))) {
+        if (m_doc.Sections().Count() >= 2 && !(m_flags & (RtfFlag::InNote | RtfFlag::InHeaderFooter))) {
             const uint8_t mirror = page.MirrorMargins;
             const uint8_t facing = page.OddEvenHeaders;
             const TNoteSettings footnotes = section.Footnotes;
@@ -185,7 +185,7 @@ bool TRtfReader::HandleSectionWord(const TRtfToken& token, int id)
             page.OddEvenHeaders = facing;
             section.Footnotes = footnotes;
             section.Endnotes = endnotes;
-            const TPageParams& first = m_doc.Section(0)->PageParams;
+            const TPageParams& first = m_doc.Sections().At(0)->PageParams;
             page.PaperWidth = first.PaperWidth;
             page.PaperHeight = first.PaperHeight;
             page.LeftMargin = first.LeftMargin;
@@ -199,8 +199,8 @@ bool TRtfReader::HandleSectionWord(const TRtfToken& token, int id)
     case RtfWord::Sbkeven:
     case RtfWord::Sbkodd:
         // The model keeps with each section the break that ends it.
-        if (m_doc.SectionCount() >= 2)
-            m_doc.Section(m_doc.SectionCount() - 2)->Format.BreakKind =
+        if (m_doc.Sections().Count() >= 2)
+            m_doc.Sections().At(m_doc.Sections().Count() - 2)->Format.BreakKind =
                 id == RtfWord::Sbknone   ? TBreakKind::Continuous
                 : id == RtfWord::Sbkpage ? TBreakKind::NewPage
                 : id == RtfWord::Sbkeven ? TBreakKind::EvenPage
@@ -250,10 +250,10 @@ bool TRtfReader::HandleSectionWord(const TRtfToken& token, int id)
         page.EndnotesNotAtEnd = 0;
         return true;
     case RtfWord::Margmirror:
-        m_doc.Section(0)->PageParams.MirrorMargins = 1;
+        m_doc.Sections().At(0)->PageParams.MirrorMargins = 1;
         return true;
     case RtfWord::Facingp:
-        m_doc.Section(0)->PageParams.OddEvenHeaders = 1;
+        m_doc.Sections().At(0)->PageParams.OddEvenHeaders = 1;
         return true;
     case RtfWord::Cols:
         section.Format.ColumnCount = ClampValue(v, 1, MaxColumns);
@@ -602,7 +602,7 @@ void TRtfReader::EndParagraphWord(int id)
 void TRtfReader::EndSection()
 {
     m_ctx.Paragraph->AppendCode(CodeType::SectionEnd, int32_t(uint32_t(m_section->Handle())));
-    TSection* next = m_doc.NewSection();
+    TSection* next = m_doc.Sections().NewSection();
     next->AssignFormat(*m_section);
     m_section = next;
     m_column = 0;

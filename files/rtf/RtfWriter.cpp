@@ -205,9 +205,9 @@ void TRtfWriter::WriteBody()
     const uint8_t flags = m_ctx.Options().Flags;
     if (!(flags & SavingFlag::NoInfo)) {
         const bool mainText = m_doc.StoryOfParagraph(m_firstParagraph) == TStory::Main;
-        if (mainText && m_doc.SectionCount() > 0) {
-            m_doc.UpdateSectionRanges();
-            TSection* section = m_doc.SectionOfParagraph(m_firstParagraph);
+        if (mainText && m_doc.Sections().Count() > 0) {
+            m_doc.Sections().UpdateSectionRanges();
+            TSection* section = m_doc.Sections().SectionOfParagraph(m_firstParagraph);
             TDocRange range;
             MakeRange(m_firstParagraph, m_startOffset, m_lastParagraph, m_endOffset, range);
             if (section && section->RangeReachesEnd(range))
@@ -382,9 +382,9 @@ void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
         Word("sectd");
         TSection* ended = TSection::FromHandle(TSectionHandle(uint32_t(value)));
         // The sections' list follows the text once their ranges are up to date.
-        m_doc.UpdateSectionRanges();
-        if (ended && ended->Number + 1 < m_doc.SectionCount()) {
-            WriteSectionFormat(*m_doc.Section(ended->Number + 1), false);
+        m_doc.Sections().UpdateSectionRanges();
+        if (ended && ended->Number + 1 < m_doc.Sections().Count()) {
+            WriteSectionFormat(*m_doc.Sections().At(ended->Number + 1), false);
             WriteSectionBreakKind(*ended);
         }
         break;

@@ -856,9 +856,9 @@ void TRtfWriter::WriteDocumentSettings()
     // New paragraphs of the reader take their widow control from here.
     if (m_doc.Settings.DefaultWidowControl)
         Word("widowctrl");
-    if (m_doc.SectionCount() == 0)
+    if (m_doc.Sections().Count() == 0)
         return;
-    const TSection& first = *m_doc.Section(0);
+    const TSection& first = *m_doc.Sections().At(0);
     if (first.Footnotes.Position == 1)
         Word("ftnbj");
     else if (first.Footnotes.Position == 2)
@@ -896,9 +896,9 @@ void TRtfWriter::WriteSectionFormat(const TSection& section, bool first)
     TPageParams reference;
     ClearPageParams(reference);
     const bool rangeSection = first;
-    if (!rangeSection && m_doc.SectionCount() > 0) {
-        m_doc.UpdateSectionRanges();
-        if (TSection* start = m_doc.SectionOfParagraph(m_firstParagraph))
+    if (!rangeSection && m_doc.Sections().Count() > 0) {
+        m_doc.Sections().UpdateSectionRanges();
+        if (TSection* start = m_doc.Sections().SectionOfParagraph(m_firstParagraph))
             reference = start->PageParams;
     }
     const TPageParams& page = section.PageParams;

@@ -668,7 +668,7 @@ TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t
     if (word.Length > 0 && (offset < word.Offset || offset > word.End()))
         word.Length = 0;
     // Most documents hold no field: nothing to look up then.
-    if (word.Length > 0 && !doc.Fields().empty())
+    if (word.Length > 0 && !doc.Fields().All().empty())
         LeaveOutFieldText(doc, paragraph, text, word);
     return word;
 }

@@ -197,7 +197,7 @@ private:
     {
         std::vector<THeaderFooterPart> parts;
         std::vector<const model::TField*> seen;
-        m_doc.UpdateSectionRanges();
+        m_doc.Sections().UpdateSectionRanges();
         constexpr int HeaderSlots[] = {model::HeaderFooterSlot::FirstHeader,
                                        model::HeaderFooterSlot::RightHeader,
                                        model::HeaderFooterSlot::LeftHeader};
@@ -207,9 +207,9 @@ private:
         const int32_t storyFirst = m_doc.FirstParagraphOfStory(model::TStory::HeadersFooters);
         const int32_t storyLast = m_doc.LastParagraphOfStory(model::TStory::HeadersFooters);
         for (const auto* slots : {HeaderSlots, FooterSlots})
-            for (int32_t s = 0; s < m_doc.SectionCount(); ++s)
+            for (int32_t s = 0; s < m_doc.Sections().Count(); ++s)
                 for (int slot = 0; slot < 3; ++slot) {
-                    model::TField* container = m_doc.Section(s)->HeadersFooters[size_t(slots[slot])];
+                    model::TField* container = m_doc.Sections().At(s)->HeadersFooters[size_t(slots[slot])];
                     if (!container || std::find(seen.begin(), seen.end(), container) != seen.end())
                         continue;
                     seen.push_back(container);

@@ -684,9 +684,9 @@ void TDocxReader::EndParagraph(const TXML& pPr)
     if (!sectPr.IsNull() && m_current == &m_main && TargetIsMainText() && !TargetInTable() &&
         m_tableDepth == 0 && !m_inNote && !m_inHeader) {
         ReadSectionProps(sectPr);
-        TSection* last = m_doc.Section(m_doc.SectionCount() - 1);
+        TSection* last = m_doc.Sections().At(m_doc.Sections().Count() - 1);
         par.AppendCode(CodeType::SectionEnd, int32_t(uint32_t(last->Handle())));
-        TSection* next = m_doc.NewSection();
+        TSection* next = m_doc.Sections().NewSection();
         next->SetDefaults();
     } else {
         files::LoaderAppendParEnd(m_ctx, SpecialChar::ParagraphEnd);
@@ -721,7 +721,7 @@ void TDocxReader::MakeDropCap()
 
 void TDocxReader::ReadSectionProps(const TXML& sectPr)
 {
-    TSection& section = *m_doc.Section(m_doc.SectionCount() - 1);
+    TSection& section = *m_doc.Sections().At(m_doc.Sections().Count() - 1);
     section.Footnotes = m_defaultFootnotes;
     section.Endnotes = m_defaultEndnotes;
     TPageParams& page = section.PageParams;
@@ -838,9 +838,9 @@ void TDocxReader::ReadSectionProps(const TXML& sectPr)
             page.TitlePage = IsDocxOn(child) ? 1 : 0;
             break;
         case DocxElement::Type:
-            if (m_doc.SectionCount() >= 2) {
+            if (m_doc.Sections().Count() >= 2) {
                 const std::string_view value = child.WAttr("val");
-                TSection& before = *m_doc.Section(m_doc.SectionCount() - 2);
+                TSection& before = *m_doc.Sections().At(m_doc.Sections().Count() - 2);
                 before.Format.BreakKind = value == "continuous" ? TBreakKind::Continuous
                                           : value == "evenPage" ? TBreakKind::EvenPage
                                           : value == "oddPage"  ? TBreakKind::OddPage
@@ -928,14 +928,14 @@ void TDocxReader::ReadHeaderFooter(int slot, std::string_view id)
         if (last.Length() == 0 || last.GetEndChar() != SpecialChar::ParagraphEnd)
             last.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
         last.AppendCode(CodeType::ObjectClose, ValueOf(*container));
-        TSection& section = *m_doc.Section(m_doc.SectionCount() - 1);
+        TSection& section = *m_doc.Sections().At(m_doc.Sections().Count() - 1);
         if (TField* old = section.HeadersFooters[size_t(slot)]; old && old != container)
             m_ctx.DeleteAfterLoad.push_back(old);
         section.HeadersFooters[size_t(slot)] = container;
         for (auto& paragraph : list)
             m_ctx.HeadersFooters.push_back(std::move(paragraph));
     } else {
-        m_doc.DeleteField(container);
+        m_doc.Fields().DeleteField(container);
     }
     m_inHeader = false;
 }

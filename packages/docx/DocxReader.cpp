@@ -251,7 +251,7 @@ void TDocxReader::ReadNoteSeparators()
 
 void TDocxReader::ReadSettingsAndTheme()
 {
-    TSection& first = *m_doc.Section(0);
+    TSection& first = *m_doc.Sections().At(0);
     m_defaultFootnotes = first.Footnotes;
     m_defaultEndnotes = first.Endnotes;
     const TDocxPart settings = OpenPartByContentType("wordprocessingml.settings+xml", false);

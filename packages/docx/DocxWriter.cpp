@@ -106,7 +106,7 @@ void TDocxWriter::WriteSettings()
         .AddWVal(ZoomNames[mode])
         .AddWAttrInt("percent", std::clamp(m_doc.View().Zoom(), 10, 500));
     // In the order the format's schema gives.
-    const TPageParams& page = m_doc.Section(0)->PageParams;
+    const TPageParams& page = m_doc.Sections().At(0)->PageParams;
     if (page.MirrorMargins)
         root.AddWChild("mirrorMargins");
     root.AddWChild("defaultTabStop").AddWValInt(m_doc.DefaultTabWidth());
@@ -576,7 +576,7 @@ host::TStatus TDocxWriter::Write()
 {
     const files::TDocSavingOptions& options = m_ctx.Options();
     files::RefreshObjectPositions(m_doc);
-    m_doc.UpdateSectionRanges();
+    m_doc.Sections().UpdateSectionRanges();
     files::MarkUsedResources(m_ctx, m_used);
 
     m_types = &m_xml.NewElement("Types");

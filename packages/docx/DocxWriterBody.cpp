@@ -87,8 +87,8 @@ void TDocxWriter::WriteStory(const TDocRange& range, TDocxWriterPart& part, TXML
     WriteRange(range, target);
     const bool mainStory = &target == m_body;
     if (mainStory && m_doc.StoryOfParagraph(range.Start.Paragraph) == TStory::Main) {
-        m_doc.UpdateSectionRanges();
-        TSection* section = m_doc.SectionOfParagraph(std::max(0, m_rangeLastParagraph));
+        m_doc.Sections().UpdateSectionRanges();
+        TSection* section = m_doc.Sections().SectionOfParagraph(std::max(0, m_rangeLastParagraph));
         if (section && section->RangeReachesEnd(range))
             WriteSectionProps(*section, target);
     }
@@ -578,12 +578,12 @@ void TDocxWriter::WriteSectionProps(const TSection& section, TXML& parent)
     WriteNoteFormat(section.Footnotes, sectPr.AddWChild("footnotePr"));
     WriteNoteFormat(section.Endnotes, sectPr.AddWChild("endnotePr"));
     int32_t number = -1;
-    m_doc.UpdateSectionRanges();
-    for (int32_t i = 0; i < m_doc.SectionCount(); ++i)
-        if (m_doc.Section(i) == &section)
+    m_doc.Sections().UpdateSectionRanges();
+    for (int32_t i = 0; i < m_doc.Sections().Count(); ++i)
+        if (m_doc.Sections().At(i) == &section)
             number = i;
     if (number > 0) {
-        const TBreakKind kind = m_doc.Section(number - 1)->Format.BreakKind;
+        const TBreakKind kind = m_doc.Sections().At(number - 1)->Format.BreakKind;
         const char* names[] = {"continuous", nullptr, "evenPage", "oddPage"};
         const int k = int(kind);
         if (k >= 0 && k <= 3 && names[k])

@@ -478,7 +478,7 @@ bool TEbookForm::ApplyCoverChoice()
         doc.Select().SelectionAnchor = doc.Select().Caret;
     };
     bool hadBookmark = false;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == model::ObjectKind::Bookmark && field->Text == u"_ebook_cover")
             hadBookmark = true;
     if (hadBookmark)

@@ -354,7 +354,7 @@ std::string TEbookChapter::NoteNumber(const TField& mark) const
     if (m_book.Options.ContinuousNotes || mark.NumberText.empty()) {
         auto found = m_book.NoteNumbers.find(&mark);
         const int32_t number = found == m_book.NoteNumbers.end() ? 1 : found->second;
-        const TSection& first = *m_doc.Section(0);
+        const TSection& first = *m_doc.Sections().At(0);
         std::string out;
         AppendHtmlText(out,
                        NumberToTextByFormat(number, mark.NoteKind == model::NoteType::Endnote
@@ -630,7 +630,7 @@ void TEbookChapter::WriteParagraph(int32_t index, int32_t from, int32_t to)
                 break;
             case ObjectKind::NoteMark: {
                 const TField* note = nullptr;
-                for (const auto& candidate : m_doc.Fields())
+                for (const auto& candidate : m_doc.Fields().All())
                     if (candidate->Kind == ObjectKind::Note && candidate->Start.Paragraph == index)
                         note = candidate.get();
                 if (note && note->Partner && !m_openLink) {

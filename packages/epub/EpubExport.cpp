@@ -188,7 +188,7 @@ size_t TEpubWriter::LastEntryOfFile(size_t entry) const
 
 std::string TEpubWriter::BookmarkHref(const std::u16string& name, size_t current) const
 {
-    for (const auto& field : Doc.Fields()) {
+    for (const auto& field : Doc.Fields().All()) {
         if (field->Kind != ObjectKind::Bookmark || field->Text != name)
             continue;
         const size_t entry = EntryOfPosition(field->Start.Paragraph, field->Start.Offset);
@@ -462,7 +462,7 @@ bool TEpubWriter::Write(const std::u16string& target, int64_t limit, TEpubRun& r
         return false;
     if (Folder.back() != '/')
         Folder.push_back('/');
-    const auto& fields = Doc.Fields();
+    const auto& fields = Doc.Fields().All();
     for (size_t i = 0; i < fields.size(); ++i)
         FieldIndexes[fields[i].get()] = int32_t(i);
     int32_t heading = 10;
@@ -662,7 +662,7 @@ std::vector<TAvailableCover> CollectCoverCandidates(TDoc& doc)
     editing::RefreshFieldPositions(doc);
     std::vector<TAvailableCover> covers;
     const TField* bookmark = nullptr;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == ObjectKind::Bookmark && field->Text == u"_ebook_cover")
             bookmark = field.get();
     auto candidate = [](const TShape& shape) {

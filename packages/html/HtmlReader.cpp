@@ -793,7 +793,7 @@ void THtmlConverter::ConvertNode(THtmlNode& node, THtmlNodeRecord*)
             bookmark->Start = TDocPosition{m_ctx.ParagraphIndex(), m_ctx.Paragraph->Length()};
             m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(bookmark->Handle())));
             m_ctx.Paragraph->AppendCode(CodeType::ObjectClose, int32_t(uint32_t(bookmark->Handle())));
-            m_ctx.Doc.BookmarkNames().push_back(*id);
+            m_ctx.Doc.Fields().BookmarkNames().push_back(*id);
         }
     }
     node.Data2 = m_count - 1;

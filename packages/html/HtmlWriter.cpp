@@ -303,7 +303,7 @@ void THtmlWriter::CollectBaseFormats()
     TFrequencyMemList pars(sizeof(TParFormat));
     TFrequencyMemList chars(sizeof(TCharFormat));
     editing::RefreshFieldPositions(m_doc);
-    const auto& fields = m_doc.Fields();
+    const auto& fields = m_doc.Fields().All();
     for (size_t i = 0; i < fields.size(); ++i)
         m_fieldIndexes[fields[i].get()] = int32_t(i);
     int32_t counters[2] = {0, 0};
@@ -523,7 +523,7 @@ void THtmlWriter::WriteNoteNumber(const TField& mark)
 {
     auto found = m_noteNumbers.find(&mark);
     const int32_t number = found == m_noteNumbers.end() ? 1 : found->second;
-    const TSection& first = *m_doc.Section(0);
+    const TSection& first = *m_doc.Sections().At(0);
     const int32_t format = mark.NoteKind == model::NoteType::Endnote ? first.Endnotes.NumberFormat
                                                                      : first.Footnotes.NumberFormat;
     AppendHtmlText(m_pending, NumberToTextByFormat(number, format), false);
@@ -792,7 +792,7 @@ void THtmlWriter::WriteParagraph()
     } restore{par, kept, labelled};
 
     if (par.HasFlag(ParFlag::DropCap))
-        if (TField* dropCap = m_doc.GetDropCap(index); dropCap && dropCap->DropCapData)
+        if (TField* dropCap = m_doc.Fields().GetDropCap(index); dropCap && dropCap->DropCapData)
             Out("<span style=\"float:left;margin-right:" + TwipsToCssPt(dropCap->DropCapData->Distance) +
                 "\">");
 
@@ -961,7 +961,7 @@ host::TStatus THtmlWriter::Write()
         }
     } view{doc, temporary, open};
     layout::PaginateAll(doc);
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
 
     CollectBaseFormats();
     if (!m_page.Clipboard)

@@ -386,7 +386,7 @@ void TOdtReader::ResolveChapterFields()
             best[level] = counts[size_t(i)];
         }
     }
-    const auto& fields = m_doc.Fields();
+    const auto& fields = m_doc.Fields().All();
     for (size_t f = fields.size(); f-- > 0;) {
         TField& field = *fields[f];
         if (field.Kind != ObjectKind::Field || field.Code != FieldCode::StyleRef)

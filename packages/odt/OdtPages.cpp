@@ -51,7 +51,7 @@ void TOdtReader::StartSectionIfPending(const TStyle* style)
 {
     if (m_mode != TOdtMode::Body || m_doc.GetStateFlag(TStateFlag::TargetNotMainText) || m_inSection)
         return;
-    TSection* last = m_doc.Section(m_doc.SectionCount() - 1);
+    TSection* last = m_doc.Sections().At(m_doc.Sections().Count() - 1);
     if (!m_masterPending) {
         // The master page the style names, or the nearest style it is based on.
         auto own = style ? m_masterPages.find(style) : m_masterPages.end();
@@ -76,7 +76,7 @@ void TOdtReader::StartSectionIfPending(const TStyle* style)
     const int32_t before = m_ctx.ParagraphIndex() - 1;
     if (before >= 0 && !OdtEndsSection(*(*m_ctx.List)[size_t(before)])) {
         EndSectionAt(before, *last);
-        last = m_doc.NewSection();
+        last = m_doc.Sections().NewSection();
         last->SetDefaults();
         last->Format.BreakKind = TBreakKind::NewPage;
     }
@@ -95,10 +95,11 @@ void TOdtReader::StartSectionIfPending(const TStyle* style)
 
 void TOdtReader::ApplyMasterPage(const std::u16string& name, TSection& section)
 {
-    const int32_t count = m_doc.SectionCount();
+    const int32_t count = m_doc.Sections().Count();
     TSection* previous = nullptr;
-    if (count >= 2 && &section != m_doc.Section(0))
-        previous = &section == m_doc.Section(count - 1) ? m_doc.Section(count - 2) : m_doc.Section(count - 1);
+    if (count >= 2 && &section != m_doc.Sections().At(0))
+        previous = &section == m_doc.Sections().At(count - 1) ? m_doc.Sections().At(count - 2)
+                                                              : m_doc.Sections().At(count - 1);
     const std::string key = host::Utf16ToUtf8(name);
     const TXML& master =
         m_styles->FindChild("office:master-styles").FindChildByAttr("style:master-page", "style:name", key);
@@ -109,7 +110,7 @@ void TOdtReader::ApplyMasterPage(const std::u16string& name, TSection& section)
         ReadHeaderFooter(master.FindChild("style:footer"), HeaderFooterSlot::RightFooter, section, previous);
         ReadHeaderFooter(master.FindChild("style:footer-left"), HeaderFooterSlot::LeftFooter, section,
                          previous);
-        if (&section == m_doc.Section(0))
+        if (&section == m_doc.Sections().At(0))
             section.PageParams.OddEvenHeaders = section.HeadersFooters[HeaderFooterSlot::LeftHeader] ||
                                                         section.HeadersFooters[HeaderFooterSlot::LeftFooter]
                                                     ? 1
@@ -209,7 +210,7 @@ void TOdtReader::ReadHeaderFooter(const TXML& element, int slot, TSection& secti
         for (auto& paragraph : list)
             m_ctx.HeadersFooters.push_back(std::move(paragraph));
     } else {
-        m_doc.DeleteField(container);
+        m_doc.Fields().DeleteField(container);
     }
     m_ctx.List = savedList;
     m_ctx.Paragraph = savedParagraph;
@@ -295,15 +296,15 @@ void TOdtReader::ReadTextSection(const TXML& element)
     m_inSection = false;
     if (m_ctx.List->size() == before)
         return;
-    TSection* outer = m_doc.Section(m_doc.SectionCount() - 1);
+    TSection* outer = m_doc.Sections().At(m_doc.Sections().Count() - 1);
     if (before > 1 && !OdtEndsSection(*(*m_ctx.List)[before - 2])) {
         EndSectionAt(int32_t(before - 2), *outer);
         outer->Format.BreakKind = TBreakKind::Continuous;
-        TSection* inner = m_doc.NewSection();
+        TSection* inner = m_doc.Sections().NewSection();
         inner->AssignFormat(*outer);
     }
     const TSectionFormat outerFormat = outer->Format;
-    TSection* inner = m_doc.Section(m_doc.SectionCount() - 1);
+    TSection* inner = m_doc.Sections().At(m_doc.Sections().Count() - 1);
     if (element.HasAttr("text:style-name")) {
         const TXML& style =
             m_content->FindChild("office:automatic-styles")
@@ -312,7 +313,7 @@ void TOdtReader::ReadTextSection(const TXML& element)
     }
     inner->Format.BreakKind = TBreakKind::Continuous;
     EndSectionAt(m_ctx.ParagraphIndex() - 1, *inner);
-    TSection* after = m_doc.NewSection();
+    TSection* after = m_doc.Sections().NewSection();
     after->AssignFormat(*outer);
     after->Format = outerFormat;
     after->Format.BreakKind = TBreakKind::Continuous;
@@ -324,14 +325,15 @@ void TOdtReader::EndBody()
     if (main.size() < 2 || main.back()->Length() != 0 || !OdtEndsSection(*main[main.size() - 2]))
         return;
     TSection* ended = main[main.size() - 2]->GetEndedSection();
-    TSection* last = m_doc.Section(m_doc.SectionCount() - 1);
+    TSection* last = m_doc.Sections().At(m_doc.Sections().Count() - 1);
     // The section that follows holds nothing; one with headers of its own stays.
-    if (last == ended || m_doc.SectionCount() < 2 || m_doc.Section(m_doc.SectionCount() - 2) != ended ||
+    if (last == ended || m_doc.Sections().Count() < 2 ||
+        m_doc.Sections().At(m_doc.Sections().Count() - 2) != ended ||
         std::any_of(last->HeadersFooters.begin(), last->HeadersFooters.end(), [](TField* f) { return f; }))
         return;
     main.pop_back();
     m_ctx.Paragraph = main.back().get();
-    m_doc.DeleteSection(last);
+    m_doc.Sections().DeleteSection(last);
     TPar& paragraph = *m_ctx.Paragraph;
     const host::TMemory& content = paragraph.Content();
     (void)paragraph.DeleteContent(content.Size() - CodeBytes, CodeBytes);

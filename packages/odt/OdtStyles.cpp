@@ -334,9 +334,9 @@ void TOdtReader::ReadStyle(const TXML& element, bool automatic, bool prefix)
 
 void TOdtReader::ReadNotesConfiguration(const TXML& styles)
 {
-    if (m_doc.SectionCount() == 0)
+    if (m_doc.Sections().Count() == 0)
         return;
-    TSection& first = *m_doc.Section(0);
+    TSection& first = *m_doc.Sections().At(0);
     for (const char* noteClass : {"footnote", "endnote"}) {
         const TXML& config = styles.FindChildByAttr("text:notes-configuration", "text:note-class", noteClass);
         if (config.IsNull())

@@ -349,7 +349,7 @@ TRevealAnalysis AnalyseReveal(TDoc& doc, const TRanges& scope, bool directOnly)
     walker.Finish(out);
 
     editing::RefreshFieldPositions(doc);
-    for (const std::unique_ptr<model::TField>& owned : doc.Fields()) {
+    for (const std::unique_ptr<model::TField>& owned : doc.Fields().All()) {
         model::TField& field = *owned;
         const bool typed = field.Kind == model::ObjectKind::Field;
         const bool note = field.Kind == model::ObjectKind::NoteReference;

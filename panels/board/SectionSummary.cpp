@@ -27,9 +27,9 @@ static constexpr std::array<int32_t, 6> ListingOrder = {1, 3, 0, 2, 4, 5};
 
 model::TSection* SectionAt(model::TDoc& doc, int32_t number)
 {
-    for (int32_t i = 0; i < doc.SectionCount(); ++i)
-        if (doc.Section(i)->Number == number)
-            return doc.Section(i);
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i)
+        if (doc.Sections().At(i)->Number == number)
+            return doc.Sections().At(i);
     return nullptr;
 }
 
@@ -163,7 +163,7 @@ static void AppendBreaks(std::u16string& out, model::TDoc& doc, int32_t i)
                         u"du fait qu'un saut de section continu la précède.",
                         {SectionLink(i - 1), Num(i + 1)});
     }
-    if (i < doc.SectionCount() - 1) {
+    if (i < doc.Sections().Count() - 1) {
         out += u"\r" + Fill(u"%s après.", {FormatLink(sectionlink::BreakAfter,
                                                       UpperFirst(BreakName(section.Format.BreakKind)))});
         if (section.FootnotesEndPage)
@@ -196,7 +196,7 @@ static void AppendPageSetup(std::u16string& out, model::TDoc& doc, int32_t i)
                         Length(page.BottomMargin), Length(page.HeaderDistance), Length(page.FooterDistance),
                         FormatLink(sectionlink::Margins, u"Changer...")});
     if (i > 0 && SectionAt(doc, i - 1)->Format.BreakKind == model::TBreakKind::Continuous) {
-        const model::TSection* governing = doc.PageSectionOfParagraph(section.FirstParagraph);
+        const model::TSection* governing = doc.Sections().PageSectionOfParagraph(section.FirstParagraph);
         const int32_t g = governing ? governing->Number : i;
         const std::u16string number = Num(i + 1);
         const std::u16string previous = SectionLink(i - 1);
@@ -451,12 +451,12 @@ static void AppendNotes(std::u16string& out, model::TDoc& doc, const model::TSec
 std::u16string BuildSectionSummary(model::TDoc& doc, int32_t index, uint8_t expandedGroups)
 {
     std::u16string out;
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     if (!SectionAt(doc, index))
         return out;
     const model::TSection& section = *SectionAt(doc, index);
     for (int32_t group = 0; group < sectiongroup::Count; ++group) {
-        if (group == sectiongroup::Breaks && doc.SectionCount() <= 1)
+        if (group == sectiongroup::Breaks && doc.Sections().Count() <= 1)
             continue;
         AppendGroupHeader(out, group, expandedGroups);
         if (!((expandedGroups >> group) & 1))

@@ -70,7 +70,7 @@ static uint8_t& ExpandedGroups()
 
 int32_t CurrentSectionIndex(model::TDoc& doc)
 {
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     TSectionState& state = StateOf(doc);
     if (state.Highlighted != model::TSectionHandle{}) {
         model::TSection* section = model::TSection::FromHandle(state.Highlighted);
@@ -85,18 +85,19 @@ int32_t CurrentSectionIndex(model::TDoc& doc)
     if (editing::IsEditingHeaderFooter(doc)) {
         only = editing::EditedHeaderFooterSection(doc);
     } else if (doc.Select().HasSelection()) {
-        const std::vector<model::TSection*> touched = doc.GetSectionsOfFragment(doc.Select().Ranges());
+        const std::vector<model::TSection*> touched =
+            doc.Sections().GetSectionsOfFragment(doc.Select().Ranges());
         if (touched.size() == 1)
             only = touched[0];
     } else if (doc.Select().Caret.Paragraph >= 0 && doc.Select().Caret.Paragraph < doc.ParagraphCount()) {
-        only = doc.SectionOfParagraph(doc.Select().Caret.Paragraph);
+        only = doc.Sections().SectionOfParagraph(doc.Select().Caret.Paragraph);
     }
     return only ? only->Number : -1;
 }
 
 void HighlightSection(model::TDoc& doc, int32_t index)
 {
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     model::TSection* section = SectionAt(doc, index);
     if (!section)
         return;
@@ -488,8 +489,8 @@ void TSectionPanel::Refresh(model::TDoc* doc)
     int32_t selected = -1;
     TSummaryStamp stamp;
     if (doc) {
-        doc->UpdateSectionRanges();
-        count = doc->SectionCount();
+        doc->Sections().UpdateSectionRanges();
+        count = doc->Sections().Count();
         selected = CurrentSectionIndex(*doc);
         // The summary reads the sections alone: their formats, headers and footers change only by
         // steps that can be undone.

@@ -284,7 +284,7 @@ int32_t MapParagraphOfCaret(model::TDoc& doc)
     const model::TStory story = doc.StoryOfParagraph(paragraph);
     if (story != model::TStory::Footnotes && story != model::TStory::Endnotes)
         return paragraph;
-    for (const std::unique_ptr<model::TField>& field : doc.Fields()) {
+    for (const std::unique_ptr<model::TField>& field : doc.Fields().All()) {
         if (field->Kind != model::ObjectKind::Note || !field->Partner)
             continue;
         const model::TDocRange range = editing::GetFieldRange(doc, *field);

@@ -147,7 +147,7 @@ void RenameBookmark(model::TDoc& doc, model::TField& bookmark, std::u16string_vi
 
     // Hyperlinks within the document that led to the old name.
     std::vector<model::TField*> links;
-    for (const std::unique_ptr<model::TField>& field : doc.Fields()) {
+    for (const std::unique_ptr<model::TField>& field : doc.Fields().All()) {
         if (field->Kind != model::ObjectKind::Field || field->Code != model::FieldCode::Hyperlink)
             continue;
         std::u16string target;

@@ -94,11 +94,11 @@ bool PaintStyleSample(graphics::TCanvas& canvas, const host::TRect& rect, const 
         return false;
     std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
                                                              model::DestroyDocument);
-    if (!doc || doc->SectionCount() == 0 || doc->ParagraphCount() == 0)
+    if (!doc || doc->Sections().Count() == 0 || doc->ParagraphCount() == 0)
         return false;
     const int32_t dpi = model::ScreenDpi();
     // A wide page without margins: the item shows its left part, from where its text starts.
-    model::TPageParams& page = doc->Section(0)->PageParams;
+    model::TPageParams& page = doc->Sections().At(0)->PageParams;
     page.PaperWidth = 31680;
     page.PaperHeight = 2880;
     page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;

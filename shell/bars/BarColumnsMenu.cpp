@@ -116,7 +116,8 @@ void AddColumnPresets(platform::TMenuItem& root, model::TDoc* doc)
 {
     if (!doc)
         return;
-    const model::TSection* section = doc->SectionOfParagraph(doc->Select().SelectionStartOrCaret().Paragraph);
+    const model::TSection* section =
+        doc->Sections().SectionOfParagraph(doc->Select().SelectionStartOrCaret().Paragraph);
     model::TPageParams setup{};
     model::TSectionFormat current{};
     if (section) {
@@ -147,7 +148,7 @@ void AddColumnPresets(platform::TMenuItem& root, model::TDoc* doc)
             if (!target)
                 return;
             const model::TDocPosition at = target->Select().SelectionStartOrCaret();
-            const model::TSection* own = target->SectionOfParagraph(at.Paragraph);
+            const model::TSection* own = target->Sections().SectionOfParagraph(at.Paragraph);
             if (!own)
                 return;
             const model::TSectionFormat chosen =

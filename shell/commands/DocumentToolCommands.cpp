@@ -114,7 +114,7 @@ static void UnsetDifferingFields(model::TPageParams& setup, const model::TPagePa
 /// sections unset); on OK the result goes to the chosen scope.
 static void OpenPageSetup(model::TDoc& doc)
 {
-    model::TSection* current = doc.SectionOfParagraph(doc.Select().CurrentParagraphIndex());
+    model::TSection* current = doc.Sections().SectionOfParagraph(doc.Select().CurrentParagraphIndex());
     if (!current)
         return;
     model::TPageParams setup = current->PageParams;
@@ -123,7 +123,7 @@ static void OpenPageSetup(model::TDoc& doc)
         for (int32_t i = 0; i < selection.GetCount(); ++i) {
             const model::TDocRange& range = selection.GetRange(i);
             for (int32_t paragraph = range.Start.Paragraph; paragraph <= range.End.Paragraph; ++paragraph)
-                if (const model::TSection* section = doc.SectionOfParagraph(paragraph))
+                if (const model::TSection* section = doc.Sections().SectionOfParagraph(paragraph))
                     UnsetDifferingFields(setup, section->PageParams);
         }
     }
@@ -135,13 +135,13 @@ static void OpenPageSetup(model::TDoc& doc)
 /// The page's orientation turned, in the scope that applies at the caret or the selection.
 static void ToggleOrientation(model::TDoc& doc)
 {
-    const model::TSection* current = doc.SectionOfParagraph(doc.Select().CurrentParagraphIndex());
+    const model::TSection* current = doc.Sections().SectionOfParagraph(doc.Select().CurrentParagraphIndex());
     if (!current)
         return;
     constexpr uint32_t Allowed = model::ApplyToBit(model::TApplyTo::WholeDocument) |
                                  model::ApplyToBit(model::TApplyTo::ThisSection) |
                                  model::ApplyToBit(model::TApplyTo::SelectedSections);
-    const std::optional<model::TApplyTo> scope = doc.FillApplyToList(nullptr, Allowed);
+    const std::optional<model::TApplyTo> scope = doc.Sections().FillApplyToList(nullptr, Allowed);
     if (!scope)
         return;
     model::TPageParams setup;
@@ -159,7 +159,7 @@ static void ToggleOrientation(model::TDoc& doc)
             range.End = selection.GetRange(selection.GetCount() - 1).End;
         }
         model::TDocRange sections;
-        doc.ExtendRangeToSections(range, sections);
+        doc.Sections().ExtendRangeToSections(range, sections);
         editing::ApplyPageSetup(doc, *scope, setup, &sections);
         return;
     }

@@ -171,7 +171,7 @@ struct TNotePair {
 std::vector<TNotePair> NotesOfKind(TDoc& doc, int kind)
 {
     std::vector<TNotePair> notes;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field && field->Kind == model::ObjectKind::NoteReference && field->Partner &&
             field->Partner->NoteKind == kind)
             notes.push_back({field->Partner, field.get()});

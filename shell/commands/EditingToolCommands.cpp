@@ -209,17 +209,17 @@ static void BrowseObject(TCommandManager& manager, model::TDoc& doc, bool forwar
         });
         break;
     case 3: {
-        const model::TSection* section = doc.SectionOfParagraph(at);
+        const model::TSection* section = doc.Sections().SectionOfParagraph(at);
         if (!section)
             return;
         target = NearestParagraph(doc, at, forward, [&doc, section](int32_t p) {
-            const model::TSection* other = doc.SectionOfParagraph(p);
+            const model::TSection* other = doc.Sections().SectionOfParagraph(p);
             return other && other != section && other->FirstParagraph == p;
         });
         if (target < 0)
             target = at; // the first or last section: the start of the caret's own paragraph
         else if (!forward)
-            target = doc.SectionOfParagraph(target)->FirstParagraph;
+            target = doc.Sections().SectionOfParagraph(target)->FirstParagraph;
         break;
     }
     case 4:

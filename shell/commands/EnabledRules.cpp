@@ -136,7 +136,7 @@ static_assert(std::size(Reasons) == size_t(TEnableCondition::SearchesSaved) + 1 
 static int32_t SelectedSectionOf(const model::TDoc& doc)
 {
     const int32_t section = panels::SelectedSection();
-    return section >= 0 && section < doc.SectionCount() ? section : -1;
+    return section >= 0 && section < doc.Sections().Count() ? section : -1;
 }
 
 /// A word the spell check marked (misspelt or repeated; not text without a checker) in the
@@ -340,13 +340,13 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TEnableCon
     case C::SearchesSaved:
         return panels::HasSavedFinds();
     case C::SeveralSections:
-        return c.Target && c.Target->SectionCount() > 1;
+        return c.Target && c.Target->Sections().Count() > 1;
     case C::SectionSelected:
         return c.Target && SelectedSectionOf(*c.Target) >= 0;
     case C::NotFirstSection:
         return c.Target && SelectedSectionOf(*c.Target) > 0;
     case C::NotLastSection:
-        return c.Target && SelectedSectionOf(*c.Target) < c.Target->SectionCount() - 1;
+        return c.Target && SelectedSectionOf(*c.Target) < c.Target->Sections().Count() - 1;
     }
     return false;
 }

@@ -68,7 +68,7 @@ static std::vector<model::TField*> SelectedHyperlinks(model::TDoc& doc)
 static std::vector<model::TField*> FieldsOfCode(model::TDoc& doc, uint8_t code)
 {
     std::vector<model::TField*> fields;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field && field->Kind == model::ObjectKind::Field && field->Code == code)
             fields.push_back(field.get());
     return fields;

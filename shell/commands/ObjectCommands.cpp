@@ -247,12 +247,12 @@ static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, TTablePa
 /// takes the following one's; either way the merged section carries the chosen format.
 static void MergeSectionAtCaret(model::TDoc& doc, bool keepCaretSection)
 {
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     const int32_t paragraph = doc.Select().Caret.Paragraph;
-    model::TSection* own = doc.SectionOfParagraph(paragraph);
+    model::TSection* own = doc.Sections().SectionOfParagraph(paragraph);
     if (!own || own->LastParagraph >= doc.LastParagraphOfStory(model::TStory::Main))
         return;
-    model::TSection* next = doc.SectionOfParagraph(own->LastParagraph + 1);
+    model::TSection* next = doc.Sections().SectionOfParagraph(own->LastParagraph + 1);
     if (!next || next == own)
         return;
     if (keepCaretSection)

@@ -175,9 +175,9 @@ void TShellOptions::EditDefaultTemplate(dialogs::TTemplateSlot slot, dialogs::TT
     case dialogs::TTemplateEdit::PageSetup: {
         // The template's first section carries the page setup of new documents; it goes to the
         // whole template.
-        if (doc.SectionCount() == 0)
+        if (doc.Sections().Count() == 0)
             break;
-        model::TPageParams setup = doc.Section(0)->PageParams;
+        model::TPageParams setup = doc.Sections().At(0)->PageParams;
         model::TApplyTo scope = model::TApplyTo::WholeDocument;
         if (dialogs::ShowPageFormatDialog(doc, setup, scope, dialogs::LocalFormatDialogHost(),
                                           model::TApplyTo::WholeDocument)) {

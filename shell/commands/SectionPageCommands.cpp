@@ -20,10 +20,10 @@ namespace {
 /// The section at a place of the document's order (the page lists them so); nullptr when none.
 model::TSection* SectionNumbered(model::TDoc& doc, int32_t number)
 {
-    doc.UpdateSectionRanges();
-    for (int32_t i = 0; i < doc.SectionCount(); ++i)
-        if (doc.Section(i)->Number == number)
-            return doc.Section(i);
+    doc.Sections().UpdateSectionRanges();
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i)
+        if (doc.Sections().At(i)->Number == number)
+            return doc.Sections().At(i);
     return nullptr;
 }
 
@@ -34,7 +34,7 @@ void DeleteSection(model::TDoc& doc, model::TSection& section)
     const int32_t first = section.FirstParagraph;
     const int32_t last = section.LastParagraph;
     model::TSection* previous = section.Number > 0 ? SectionNumbered(doc, section.Number - 1) : nullptr;
-    const bool isLast = section.Number == doc.SectionCount() - 1;
+    const bool isLast = section.Number == doc.Sections().Count() - 1;
     constexpr editing::TDeleteFlags Flags =
         editing::DeleteFlag::DeleteKey | editing::DeleteFlag::NoSectionTransfer;
     if (!isLast || !previous) {
@@ -43,10 +43,10 @@ void DeleteSection(model::TDoc& doc, model::TSection& section)
         editing::actions::DeleteRange(doc, range, Flags);
         return;
     }
-    const int32_t count = doc.SectionCount();
+    const int32_t count = doc.Sections().Count();
     editing::actions::AssignSectionFormat(doc, section, *previous);
-    doc.UpdateSectionRanges();
-    if (doc.SectionCount() != count - 1)
+    doc.Sections().UpdateSectionRanges();
+    if (doc.Sections().Count() != count - 1)
         return;
     // The merged section starts where the deleted one did; its paragraphs from there go.
     const int32_t end = section.LastParagraph;
@@ -67,14 +67,14 @@ static model::TSection* HighlightedSection(model::TDoc& doc)
         return nullptr;
     if (editing::IsEditingHeaderFooter(doc))
         editing::SwitchHeaderFooterMode(doc, nullptr, 0);
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     return section;
 }
 
 void DeleteHighlightedSection(model::TDoc& doc)
 {
     model::TSection* section = HighlightedSection(doc);
-    if (!section || doc.SectionCount() < 2)
+    if (!section || doc.Sections().Count() < 2)
         return;
     DeleteSection(doc, *section);
     PlaySoundEvent(TSoundId::DeleteItem);

@@ -118,7 +118,7 @@ static bool PageRangeAt(TDoc& doc, const TDocPosition& at, TDocRange& out)
 
 static bool SectionRangeAt(TDoc& doc, const TDocPosition& at, TDocRange& out)
 {
-    const model::TSection* section = doc.SectionOfParagraph(at.Paragraph);
+    const model::TSection* section = doc.Sections().SectionOfParagraph(at.Paragraph);
     if (!section)
         return false;
     model::MakeRange(section->FirstParagraph, 0, section->LastParagraph,

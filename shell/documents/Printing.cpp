@@ -173,8 +173,8 @@ bool PrintDocumentCommand(model::TDoc& doc, bool offerEnvelopes)
     host.OfferEnvelopesAfterJob = offerEnvelopes;
     host.CurrentPage = doc.Select().Caret.Page;
     host.HasSelection = doc.Select().HasSelection() || !doc.Select().SelectedShapes().empty();
-    if (doc.SectionCount() > 0) {
-        const model::TPageParams& page = doc.Section(0)->PageParams;
+    if (doc.Sections().Count() > 0) {
+        const model::TPageParams& page = doc.Sections().At(0)->PageParams;
         host.FirstPaper = {page.PaperWidth, page.PaperHeight};
     }
     docwindow::TPrintChoices choices;

@@ -93,7 +93,7 @@ bool TFastNavigationSlots::MarksValid(const TSlot& slot) const
             !(field->Flags & model::FieldFlag::FastNavigationMark))
             return false;
         // A deleted mark may live on in the undo list: only the document's own marks count.
-        const auto& fields = slot.Doc->Fields();
+        const auto& fields = slot.Doc->Fields().All();
         if (std::none_of(fields.begin(), fields.end(),
                          [field](const auto& own) { return own.get() == field; }))
             return false;

@@ -30,9 +30,9 @@ namespace {
 
 int32_t SectionIndex(model::TDoc& doc, int32_t paragraph)
 {
-    const model::TSection* section = doc.PageSectionOfParagraph(paragraph);
-    for (int32_t i = 0; i < doc.SectionCount(); ++i)
-        if (doc.Section(i) == section)
+    const model::TSection* section = doc.Sections().PageSectionOfParagraph(paragraph);
+    for (int32_t i = 0; i < doc.Sections().Count(); ++i)
+        if (doc.Sections().At(i) == section)
             return i;
     return 0;
 }
@@ -97,7 +97,7 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
             facts.Page = std::clamp(editing::PageOfPosition(doc, caret), 0, facts.Pages - 1);
         facts.Section = SectionIndex(doc, caret.Paragraph);
     }
-    facts.Sections = std::max(1, doc.SectionCount());
+    facts.Sections = std::max(1, doc.Sections().Count());
     PlaceCaretLine(doc, facts);
     facts.Modified = doc.IsModified();
     facts.Overtype = GetCommandManager().Overtype();

@@ -706,7 +706,7 @@ TStatusHintFacts TStatusBar::HintFacts() const
     if (!doc)
         return facts;
     facts.Bookmarks =
-        !doc->BookmarkNames().empty() && !model::Services().Editing().IsEditingHeaderFooter(*doc);
+        !doc->Fields().BookmarkNames().empty() && !model::Services().Editing().IsEditingHeaderFooter(*doc);
     facts.Modified = doc->IsModified();
     facts.Selection = doc->Select().HasSelection();
     facts.SelectedDocuments = int32_t(GetCommandManager().SelectedDocuments().size());
@@ -749,7 +749,7 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
     case 0: {
         const TRect rect = FieldRect(field);
         const bool leftHalf = x < rect.Left + rect.Width() / 2;
-        const bool singleSection = doc->SectionCount() <= 1;
+        const bool singleSection = doc->Sections().Count() <= 1;
         ExecuteCommandParam(TCommandId::GoTo,
                             !doc->View().IsDraftView() && (leftHalf || singleSection) ? 0 : 1);
         break;

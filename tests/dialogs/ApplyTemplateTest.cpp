@@ -31,7 +31,7 @@ protected:
             model::ClearCharFormat(style->CharFormat);
             model::ClearParFormat(style->ParFormat);
             source->Styles().Add(std::move(style));
-            source->Section(0)->PageParams.PaperWidth = 10000 + 1000 * i;
+            source->Sections().At(0)->PageParams.PaperWidth = 10000 + 1000 * i;
             Sources.push_back(source);
             Shell.Candidates.push_back(u"/modeles/source" + std::u16string(1, char16_t(u'1' + i)) + u".rtf");
         }
@@ -58,7 +58,7 @@ protected:
                 return true;
         return false;
     }
-    int32_t PaperWidth() { return Doc->Section(0)->PageParams.PaperWidth; }
+    int32_t PaperWidth() { return Doc->Sections().At(0)->PageParams.PaperWidth; }
 
     std::vector<model::TDoc*> Sources;
     TTemplateShell Shell;

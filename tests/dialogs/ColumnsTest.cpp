@@ -143,17 +143,17 @@ TEST_F(TColumnsFormTest, RowsFollowTheCountAndOkAppliesOneUndoStepInThePageView)
     };
     ASSERT_TRUE(ShowColumnsDialog(*Doc));
     EXPECT_EQ(Doc->View().GetViewMode(), model::TViewMode::PageLayout);
-    EXPECT_EQ(Doc->Section(0)->Format.ColumnCount, 2);
+    EXPECT_EQ(Doc->Sections().At(0)->Format.ColumnCount, 2);
     EXPECT_EQ(editing::UndoListCount(*Doc), 1);
     editing::UndoLast(*Doc);
-    EXPECT_EQ(Doc->Section(0)->Format.ColumnCount, 1);
+    EXPECT_EQ(Doc->Sections().At(0)->Format.ColumnCount, 1);
 
     dialogruns::AcceptRun<dialogs::TColumnEditForm>() = [](TColumnEditForm& form) {
         Box(form, "ColCountEdt")->SetValue(3);
         return false;
     };
     EXPECT_FALSE(ShowColumnsDialog(*Doc));
-    EXPECT_EQ(Doc->Section(0)->Format.ColumnCount, 1);
+    EXPECT_EQ(Doc->Sections().At(0)->Format.ColumnCount, 1);
 }
 
 TEST_F(TColumnsFormTest, CountsThatDifferShowAnEmptyBoxAndStayEachSectionsOwn)

@@ -297,15 +297,15 @@ TEST_F(EnvelopeFormTest, TwoRecipientsMakeTwoSectionsThatOneUndoRemoves)
 {
     TEnvelopeTools tools;
     SetText({u"Lettre"});
-    const int32_t sections = Doc->SectionCount();
+    const int32_t sections = Doc->Sections().Count();
     TEnvelopeRequest request;
     request.Mode = 2;
     request.Addresses = {{u"Martin", u"M. Martin\n1 rue Basse"}, {u"Durand", u"Mme Durand\n3 rue Haute"}};
     request.OmitSender = true;
     BuildEnvelopes(*Doc, request, false);
-    EXPECT_EQ(Doc->SectionCount(), sections + 2);
+    EXPECT_EQ(Doc->Sections().Count(), sections + 2);
     editing::UndoLast(*Doc);
-    EXPECT_EQ(Doc->SectionCount(), sections);
+    EXPECT_EQ(Doc->Sections().Count(), sections);
     EXPECT_EQ(Text(), u"Lettre");
 }
 
@@ -453,8 +453,8 @@ TEST_F(EnvelopeFormTest, TheSizeChosenIsThePaperOfTheEnvelopeAttached)
         SCOPED_TRACE(c.Name);
         platform::ResetOptionRecords();
         SetText({u"Une lettre"});
-        Doc->UpdateSectionRanges();
-        const int32_t sections = Doc->SectionCount();
+        Doc->Sections().UpdateSectionRanges();
+        const int32_t sections = Doc->Sections().Count();
         TEnvelopeShell shell;
         shell.AttachTarget = [this] {
             return Doc;
@@ -475,10 +475,10 @@ TEST_F(EnvelopeFormTest, TheSizeChosenIsThePaperOfTheEnvelopeAttached)
             EXPECT_EQ(form.ModalResult(), platform::ModalResult::Ok);
         };
         ShowEnvelopes(shell);
-        Doc->UpdateSectionRanges();
-        ASSERT_EQ(Doc->SectionCount(), sections + 1);
+        Doc->Sections().UpdateSectionRanges();
+        ASSERT_EQ(Doc->Sections().Count(), sections + 1);
         const model::TSection* envelope =
-            Doc->PageSectionOfParagraph(Doc->LastParagraphOfStory(model::TStory::Main));
+            Doc->Sections().PageSectionOfParagraph(Doc->LastParagraphOfStory(model::TStory::Main));
         ASSERT_NE(envelope, nullptr);
         EXPECT_NEAR(envelope->PageParams.PaperWidth, c.PaperWidth, 1);
         EXPECT_NEAR(envelope->PageParams.PaperHeight, c.PaperHeight, 1);
@@ -498,7 +498,7 @@ TEST_F(EnvelopeFormTest, WithoutEnvelopesInTheDocumentModeThreeIsOffAndPrintingM
     int32_t sections = 0;
     shell.Print = [&](model::TDoc& doc, const TEnvelopePrint& print) {
         EXPECT_NE(&doc, Doc);
-        sections = doc.SectionCount();
+        sections = doc.Sections().Count();
         printed.push_back(print);
         return true;
     };

@@ -66,11 +66,11 @@ TEST_F(TNoteDialogsTest, TheChosenKindsSettingsShowAndOptionsApplyAsOneStep)
         return true;
     };
     ASSERT_TRUE(ShowNoteOptionsDialog(*Doc));
-    EXPECT_EQ(Doc->Section(0)->Endnotes.NumberFormat, 2);
-    EXPECT_EQ(Doc->Section(0)->Endnotes.Start, 4);
+    EXPECT_EQ(Doc->Sections().At(0)->Endnotes.NumberFormat, 2);
+    EXPECT_EQ(Doc->Sections().At(0)->Endnotes.Start, 4);
     EXPECT_EQ(editing::UndoListCount(*Doc), 1);
     editing::UndoLast(*Doc);
-    EXPECT_EQ(Doc->Section(0)->Endnotes.Start, 1);
+    EXPECT_EQ(Doc->Sections().At(0)->Endnotes.Start, 1);
 
     // Cancel changes nothing.
     dialogruns::AcceptRun<dialogs::TFootnoteFrm>() = [](TFootnoteFrm& form) {
@@ -79,7 +79,7 @@ TEST_F(TNoteDialogsTest, TheChosenKindsSettingsShowAndOptionsApplyAsOneStep)
         return true;
     };
     EXPECT_FALSE(ShowNoteOptionsDialog(*Doc));
-    EXPECT_EQ(Doc->Section(0)->Footnotes.Start, 1);
+    EXPECT_EQ(Doc->Sections().At(0)->Footnotes.Start, 1);
 }
 
 TEST_F(TNoteDialogsTest, InsertingWithNewSettingsIsUndoneInOneStep)
@@ -102,7 +102,7 @@ TEST_F(TNoteDialogsTest, InsertingWithNewSettingsIsUndoneInOneStep)
     };
     ASSERT_TRUE(ShowInsertNoteDialog(*Doc));
     EXPECT_EQ(NotesOf(1), 1);
-    EXPECT_EQ(Doc->Section(0)->Footnotes.Start, 5);
+    EXPECT_EQ(Doc->Sections().At(0)->Footnotes.Start, 5);
 
     // The caret is in the note now: no note goes into a note, but the options still apply.
     ASSERT_NE(Doc->StoryOfParagraph(Doc->Select().CurrentParagraphIndex()), model::TStory::Main);
@@ -116,13 +116,13 @@ TEST_F(TNoteDialogsTest, InsertingWithNewSettingsIsUndoneInOneStep)
     };
     ASSERT_TRUE(ShowInsertNoteDialog(*Doc));
     EXPECT_EQ(NotesOf(1), 1);
-    EXPECT_EQ(Doc->Section(0)->Footnotes.Start, 7);
+    EXPECT_EQ(Doc->Sections().At(0)->Footnotes.Start, 7);
     editing::UndoLast(*Doc);
-    EXPECT_EQ(Doc->Section(0)->Footnotes.Start, 5);
+    EXPECT_EQ(Doc->Sections().At(0)->Footnotes.Start, 5);
 
     editing::UndoLast(*Doc);
     EXPECT_EQ(NotesOf(1), 0);
-    EXPECT_EQ(Doc->Section(0)->Footnotes.Start, 1) << "the settings go with the note";
+    EXPECT_EQ(Doc->Sections().At(0)->Footnotes.Start, 1) << "the settings go with the note";
 }
 
 TEST_F(TNoteDialogsTest, ConversionsOfferWhatTheDocumentHolds)

@@ -201,7 +201,8 @@ TEST_F(PageNumbersTest, TheNumberFormatCommandSetsTheCaretsSection)
         return true;
     };
     EXPECT_TRUE(ShowPageNumberFormatDialog(*doc));
-    const model::TSection* section = doc->SectionOfParagraph(doc->Select().CurrentParagraphIndex());
+    const model::TSection* section =
+        doc->Sections().SectionOfParagraph(doc->Select().CurrentParagraphIndex());
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->PageNumberFormat, model::PageNumberFormat::UpperRoman);
     EXPECT_EQ(section->PageNumberStart, 1);

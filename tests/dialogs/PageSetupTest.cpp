@@ -205,15 +205,15 @@ protected:
     /// Paragraph `paragraph` ends a new section that runs up to it.
     model::TSection& EndSectionWith(int32_t paragraph, std::u16string_view text)
     {
-        model::TSection* section = Doc->NewSection();
-        Doc->AttachSection(Doc->DetachSection(section));
+        model::TSection* section = Doc->Sections().NewSection();
+        Doc->Sections().AttachSection(Doc->Sections().DetachSection(section));
         model::TPar& ending = *Doc->Paragraph(paragraph);
         (void)ending.DeleteContent(0, ending.Content().Size());
         model::TParBuilder(ending).Text(text).Code(model::CodeType::SectionEnd,
                                                    int32_t(uint32_t(section->Handle())));
         Doc->RenumberParagraphs(0);
         Doc->SetStateFlag(model::TStateFlag::SectionRangesStale, true);
-        Doc->UpdateSectionRanges();
+        Doc->Sections().UpdateSectionRanges();
         return *section;
     }
     static void Click(TPageFormatForm& form, const char* name)
@@ -349,12 +349,12 @@ TEST_F(TPageSetupFormTest, ControlsFollowTheRecordAndHandItBackOnOkOnly)
 TEST_F(TPageSetupFormTest, MarginsThatDifferStayEmptyAndEachSectionKeepsItsOwnInOneUndoStep)
 {
     SetText({u"a", u"b", u"c", u"d"});
-    while (Doc->SectionCount() > 1)
-        Doc->DeleteSection(Doc->Section(0));
+    while (Doc->Sections().Count() > 1)
+        Doc->Sections().DeleteSection(Doc->Sections().At(0));
     Doc->SetStateFlag(model::TStateFlag::SectionRangesStale, true);
     model::TSection& first = EndSectionWith(1, u"b");
-    Doc->UpdateSectionRanges();
-    model::TSection& second = *Doc->SectionOfParagraph(3);
+    Doc->Sections().UpdateSectionRanges();
+    model::TSection& second = *Doc->Sections().SectionOfParagraph(3);
     ASSERT_NE(&first, &second);
     first.PageParams.LeftMargin = 1000;
     second.PageParams.LeftMargin = 2000;
@@ -557,7 +557,7 @@ TEST_F(TPageSetupFormTest, DefaultAsksAboutTheTemplateAndLeavesTheDialogOpen)
     ASSERT_EQ(host.Messages.size(), 1u);
     EXPECT_EQ(host.Messages[0],
               "Voulez-vous que format actuel de mise en page devienne celui de la mise en page par défaut ?");
-    EXPECT_EQ(Doc->Section(0)->PageParams.LeftMargin, Shown(3000));
+    EXPECT_EQ(Doc->Sections().At(0)->PageParams.LeftMargin, Shown(3000));
     EXPECT_EQ(params.LeftMargin, A4Portrait().LeftMargin) << "Annuler still leaves the record";
 }
 

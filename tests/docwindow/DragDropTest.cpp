@@ -248,7 +248,7 @@ TEST_F(DragDropTest, ThreeFilesWithCtrlGiveThreeLinksUndoneTogether)
     EXPECT_EQ(DragDropShell.Opened[0].first.size(), 3u);
     EXPECT_EQ(Text(doc, 0), u"Liens : un.txt deux.txt trois.txt");
     int32_t links = 0;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         links += field->Code == model::FieldCode::Hyperlink ? 1 : 0;
     EXPECT_EQ(links, 3);
     ASSERT_GT(editing::UndoListCount(doc), steps);

@@ -39,7 +39,7 @@ protected:
     static int32_t FastNavigationMarks(model::TDoc& doc)
     {
         int32_t marks = 0;
-        for (const auto& field : doc.Fields())
+        for (const auto& field : doc.Fields().All())
             marks += field->Kind == model::ObjectKind::Bookmark && field->Text.starts_with(u"__fastnav");
         return marks;
     }

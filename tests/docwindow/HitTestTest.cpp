@@ -128,7 +128,7 @@ TEST_F(HitTestTest, AHyperlinkCountsOnlyRightOfItsFirstCharactersLeftEdge)
     model::TDoc& doc =
         Open(Rtf({"voir {\\field{\\*\\fldinst HYPERLINK \"https://exemple.fr\"}{\\fldrslt lien}} ici"}));
     int32_t start = -1;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Hyperlink)
             start = field->Start.Offset;
     ASSERT_GE(start, 0);

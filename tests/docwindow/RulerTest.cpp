@@ -192,11 +192,11 @@ TEST_F(RulerTest, AMarginDraggedBackNearItsStartCommitsNothing)
     At(ruler, TPointerAction::Move, {edge + 3, 12});
     At(ruler, TPointerAction::Release, {edge + 3, 12});
     EXPECT_EQ(editing::UndoListCount(doc), steps);
-    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, 1440);
+    EXPECT_EQ(doc.Sections().At(0)->PageParams.LeftMargin, 1440);
     // Dragged further, it commits.
     Drag(ruler, {edge, 12}, {edge + 40, 12});
     EXPECT_EQ(editing::UndoListCount(doc), steps + 1);
-    EXPECT_GT(doc.Section(0)->PageParams.LeftMargin, 1440);
+    EXPECT_GT(doc.Sections().At(0)->PageParams.LeftMargin, 1440);
 }
 
 TEST_F(RulerTest, OnAnOddMirroredPageTheLeftEdgeSetsTheRightMargin)
@@ -210,8 +210,8 @@ TEST_F(RulerTest, OnAnOddMirroredPageTheLeftEdgeSetsTheRightMargin)
     ASSERT_EQ(ruler.Shown().Page.LeftMargin, 720) << "the outer margin shows on the left";
     const int32_t edge = ruler.TextArea().Left - 1;
     Drag(ruler, {edge, 12}, {edge + 40, 12});
-    EXPECT_GT(doc.Section(0)->PageParams.RightMargin, 720);
-    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, 1440);
+    EXPECT_GT(doc.Sections().At(0)->PageParams.RightMargin, 720);
+    EXPECT_EQ(doc.Sections().At(0)->PageParams.LeftMargin, 1440);
 }
 
 TEST_F(RulerTest, TheGripStopsAColumnAt720Twips)
@@ -227,7 +227,7 @@ TEST_F(RulerTest, TheGripStopsAColumnAt720Twips)
     const int32_t grip = ruler.TextArea().Left + Pixels(a.X + a.Width + a.Gap / 2, 100);
     ASSERT_EQ(ruler.HitTest({grip, 12}).Part, TRulerPart::ColumnGapGrip);
     Drag(ruler, {grip, 12}, {ruler.TextArea().Right + 200, 12});
-    const model::TSectionFormat& format = doc.Section(0)->Format;
+    const model::TSectionFormat& format = doc.Sections().At(0)->Format;
     EXPECT_EQ(format.Columns[1].Width, 720);
     EXPECT_EQ(format.Columns[0].Width + format.Columns[1].Width, 4000 + 4640);
 }

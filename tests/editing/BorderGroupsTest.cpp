@@ -76,8 +76,8 @@ TEST_F(TBorderGroupsTest, AParagraphWithoutBackgroundEndsAShadingGroup)
 TEST_F(TBorderGroupsTest, ASectionBreakSeparatesTheGroups)
 {
     Bordered(3);
-    TSection* section = Doc->NewSection();
-    Doc->AttachSection(Doc->DetachSection(section));
+    TSection* section = Doc->Sections().NewSection();
+    Doc->Sections().AttachSection(Doc->Sections().DetachSection(section));
     TPar& first = *Doc->Paragraph(0);
     const TParFormat format = first.Format();
     (void)first.DeleteContent(0, first.Content().Size());

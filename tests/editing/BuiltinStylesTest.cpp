@@ -86,8 +86,8 @@ TEST_F(TBuiltinStylesTest, AnImportedHeaderGetsTabsAtHalfAndFullTextWidth)
     SetText({u"texte"});
     RemoveBuiltIn(BuiltinStyleId::Header);
     RemoveBuiltIn(BuiltinStyleId::Footer);
-    Doc->UpdateSectionRanges();
-    const int32_t width = Doc->PageSectionOfParagraph(0)->PageParams.TextWidth;
+    Doc->Sections().UpdateSectionRanges();
+    const int32_t width = Doc->Sections().PageSectionOfParagraph(0)->PageParams.TextWidth;
     ASSERT_GT(width, 0);
 
     InOperation([&] { ImportHeaderFooterStyles(*Doc); });

@@ -89,7 +89,7 @@ TEST_F(TDropCapsTest, ADropCapSpansItsLinesAndUndoesInOneStep)
     EXPECT_EQ(Letters(dropCap), 1);
     ASSERT_TRUE(dropCap.DropCapData);
     EXPECT_EQ(dropCap.DropCapData->Lines, 3);
-    EXPECT_EQ(Doc->GetDropCap(0), &dropCap);
+    EXPECT_EQ(Doc->Fields().GetDropCap(0), &dropCap);
 
     // Over three lines of 12-point text a capital's ink spans about 37 points:
     // a letter of about 55 points, lowered to sit on the third line.
@@ -231,7 +231,7 @@ TEST_F(TDropCapsTest, ABreakTypedInsideTheLettersRemovesTheDropCap)
     MakePosition(0, 2, end);
     InsertFieldCodes(*Doc, *dropCap, start, end);
     Doc->Paragraph(0)->NormaliseContent();
-    ASSERT_EQ(Doc->GetDropCap(0), dropCap);
+    ASSERT_EQ(Doc->Fields().GetDropCap(0), dropCap);
 
     SetCaret(0, 1);
     Type(u"\r");

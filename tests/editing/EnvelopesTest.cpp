@@ -69,15 +69,15 @@ TEST_F(TEnvelopesTest, EnvelopeGetsItsOwnSectionPaperAndStyles)
     std::u16string address = u"M. Dupont\r\nParis";
     std::u16string sender = u"Moi\r\n";
     actions::InsertEnvelope(*Doc, address, &sender, 0);
-    Doc->UpdateSectionRanges();
-    ASSERT_EQ(Doc->SectionCount(), 2);
-    const TSection& envelope = *Doc->Section(1);
+    Doc->Sections().UpdateSectionRanges();
+    ASSERT_EQ(Doc->Sections().Count(), 2);
+    const TSection& envelope = *Doc->Sections().At(1);
     EXPECT_EQ(envelope.PageParams.PaperWidth, 12000);
     EXPECT_EQ(envelope.PageParams.PaperHeight, 6000);
     EXPECT_EQ(envelope.PageParams.LeftMargin, 0);
     for (TField* container : envelope.HeadersFooters)
         EXPECT_NE(container, nullptr);
-    EXPECT_NE(Doc->Section(0)->PageParams.PaperWidth, 12000);
+    EXPECT_NE(Doc->Sections().At(0)->PageParams.PaperWidth, 12000);
     const int32_t addressStyle = Doc->Styles().IndexOfBuiltIn(36);
     const int32_t returnStyle = Doc->Styles().IndexOfBuiltIn(37);
     ASSERT_GE(addressStyle, 0);
@@ -88,8 +88,8 @@ TEST_F(TEnvelopesTest, EnvelopeGetsItsOwnSectionPaperAndStyles)
     EXPECT_EQ(Doc->Paragraph(last - 1)->Format().LeftIndent, 12000 * 4500 / 10000);
     // One undo takes the whole envelope back.
     UndoLast(*Doc);
-    Doc->UpdateSectionRanges();
-    EXPECT_EQ(Doc->SectionCount(), 1);
+    Doc->Sections().UpdateSectionRanges();
+    EXPECT_EQ(Doc->Sections().Count(), 1);
     EXPECT_EQ(Text(), u"lettre");
 }
 
@@ -167,11 +167,11 @@ TEST_F(TEnvelopesTest, PageNumberFormatGoesToEverySelectedSection)
     settings.Start = 5;
     SetCaret(0, 0);
     actions::SetPageNumberFormat(*Doc, settings);
-    Doc->UpdateSectionRanges();
-    EXPECT_EQ(Doc->Section(0)->PageNumberFormat, PageNumberFormat::UpperRoman);
-    EXPECT_EQ(Doc->Section(0)->PageNumberStart, 5);
+    Doc->Sections().UpdateSectionRanges();
+    EXPECT_EQ(Doc->Sections().At(0)->PageNumberFormat, PageNumberFormat::UpperRoman);
+    EXPECT_EQ(Doc->Sections().At(0)->PageNumberStart, 5);
     UndoLast(*Doc);
-    EXPECT_EQ(Doc->Section(0)->PageNumberFormat, PageNumberFormat::Decimal);
+    EXPECT_EQ(Doc->Sections().At(0)->PageNumberFormat, PageNumberFormat::Decimal);
 }
 
 TEST_F(TEnvelopesTest, ManualPassUndoesWithItsSettings)

@@ -58,14 +58,14 @@ protected:
     /// Paragraphs 0..split-1 form a first section; the rest the document's last one.
     TSection* SplitSections(int32_t split)
     {
-        TSection* first = Doc->NewSection();
-        Doc->AttachSection(Doc->DetachSection(first));
+        TSection* first = Doc->Sections().NewSection();
+        Doc->Sections().AttachSection(Doc->Sections().DetachSection(first));
         TPar& par = *Doc->Paragraph(split - 1);
         const std::u16string text = Text(split - 1);
         (void)par.DeleteContent(0, par.Content().Size());
         TParBuilder(par).Text(text).Code(CodeType::SectionEnd, int32_t(uint32_t(first->Handle())));
-        Doc->UpdateSectionRanges();
-        return Doc->SectionOfParagraph(split);
+        Doc->Sections().UpdateSectionRanges();
+        return Doc->Sections().SectionOfParagraph(split);
     }
 
     TFakeFieldLayout Layout;
@@ -167,7 +167,7 @@ TEST_F(TFieldEvaluationTest, PageCountsFollowTheSectionsNumbering)
         SCOPED_TRACE(c.Name);
         SetText({u"a", u"b", u"c", u"d", u"e", u"f"});
         TSection* second = SplitSections(2);
-        ASSERT_NE(second, Doc->SectionOfParagraph(0));
+        ASSERT_NE(second, Doc->Sections().SectionOfParagraph(0));
         second->PageNumberStart = c.Start;
         second->PageNumberFormat = c.Format;
         Layout.PageOfParagraph = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}};
@@ -399,7 +399,7 @@ TEST_F(TFieldEvaluationTest, ListedFieldsTakeTheNewCodeAndAreUpdated)
 TEST_F(TFieldEvaluationTest, AHeaderIsEvaluatedForEachPageWithoutUndo)
 {
     SetText({u"a", u"b"});
-    TSection* section = Doc->SectionOfParagraph(0);
+    TSection* section = Doc->Sections().SectionOfParagraph(0);
     section->PageNumberStart = 3;
     Layout.PageOfParagraph = {{0, 0}, {1, 1}};
     Layout.Pages = 2;
@@ -790,7 +790,7 @@ TEST_F(TFieldEvaluationTest, HeaderCountsComeFromTheCachedCounts)
         state.CachedPages = 9;
         state.CachedWords = 120;
         state.CachedCharacters = 700;
-        state.CachedSectionPages = {{uint32_t(Doc->SectionOfParagraph(0)->Handle()), 4}};
+        state.CachedSectionPages = {{uint32_t(Doc->Sections().SectionOfParagraph(0)->Handle()), 4}};
         TField* container = NewFieldOfKind(*Doc, ObjectKind::Container);
         TField* field = NewFieldOfCode(*Doc, c.Code);
         field->Text = c.Instruction;

@@ -146,7 +146,7 @@ TEST_F(TFormatAnalysisTest, LinksToMissingBookmarksAreBrokenButNotLinksElsewhere
         {FieldCode::Hyperlink, u"HYPERLINK \\l \"absent\"", true},
         {FieldCode::Hyperlink, u"HYPERLINK \"http://exemple.fr\" \\l \"absent\"", false},
     };
-    Doc->BookmarkNames().push_back(u"present");
+    Doc->Fields().BookmarkNames().push_back(u"present");
     TParBuilder builder = Rebuild(0);
     std::vector<TField*> fields;
     for (const TLink& link : links) {

@@ -84,16 +84,16 @@ TEST(TPageSetupMergeTest, OrientationTurnsThePaperAndDistancesStayUnder40Percent
 TEST_F(TFormattingTest, PageSetupUndoesToTheOldSetup)
 {
     SetText({u"un", u"deux"});
-    const TPageParams before = Doc->Section(0)->PageParams;
+    const TPageParams before = Doc->Sections().At(0)->PageParams;
     TPageParams record;
     ClearPageParams(record);
     record.LeftMargin = 3000;
     TDocRange scope;
     MakeRange(0, 0, 1, 0, scope);
     actions::PageSetup(*Doc, record, &scope);
-    EXPECT_EQ(Doc->Section(0)->PageParams.LeftMargin, 3000);
+    EXPECT_EQ(Doc->Sections().At(0)->PageParams.LeftMargin, 3000);
     UndoLast(*Doc);
-    EXPECT_EQ(Doc->Section(0)->PageParams.LeftMargin, before.LeftMargin);
+    EXPECT_EQ(Doc->Sections().At(0)->PageParams.LeftMargin, before.LeftMargin);
 }
 
 TEST(TExclusiveAttributesTest, HigherNumberedAttributeWins)

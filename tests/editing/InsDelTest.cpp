@@ -137,23 +137,24 @@ TEST_F(TInsDelTest, LastParagraphsRemovedAndPutBackKeepTheirFormats)
 TEST_F(TInsDelTest, ARemovedSectionBreakTakesItsSectionAlong)
 {
     SetText({u"", u"suite"});
-    TSection* section = Doc->NewSection();
-    Doc->AttachSection(Doc->DetachSection(section)); // a section that ends before the last one
+    TSection* section = Doc->Sections().NewSection();
+    Doc->Sections().AttachSection(
+        Doc->Sections().DetachSection(section)); // a section that ends before the last one
     const TSectionHandle handle = section->Handle();
     TPar& first = *Doc->Paragraph(0);
     (void)first.DeleteContent(0, first.Content().Size());
     TParBuilder(first).Text(u"avant").Code(CodeType::SectionEnd, int32_t(uint32_t(handle)));
-    EXPECT_EQ(Doc->SectionCount(), 2);
+    EXPECT_EQ(Doc->Sections().Count(), 2);
 
     Delete(*Doc, At(0, 5), At(1, 0));
     EXPECT_EQ(Text(), u"avantsuite");
-    EXPECT_EQ(Doc->SectionCount(), 1);
+    EXPECT_EQ(Doc->Sections().Count(), 1);
     EXPECT_EQ(TSection::FromHandle(handle), section) << "the run holds it with its handle";
     UndoLast(*Doc);
     EXPECT_EQ(Text(), u"avant|suite");
     EXPECT_EQ(Doc->Paragraph(0)->GetEndedSection(), section);
-    EXPECT_EQ(Doc->SectionCount(), 2);
-    EXPECT_EQ(Doc->SectionOfParagraph(0), section);
+    EXPECT_EQ(Doc->Sections().Count(), 2);
+    EXPECT_EQ(Doc->Sections().SectionOfParagraph(0), section);
     RedoNext(*Doc);
     ClearUndoHistory(*Doc);
     EXPECT_EQ(TSection::FromHandle(handle), nullptr) << "clearing the history frees it";

@@ -76,7 +76,7 @@ TEST_F(TInsertionTest, PlainTextCarriesNoSectionBreaks)
     // break stays a page break, the controls are dropped and nothing shifts.
     const std::u16string text(u"a\u000C\u0000\u0003b", 5);
     InsertText(*Doc, text);
-    EXPECT_EQ(Doc->SectionCount(), 1);
+    EXPECT_EQ(Doc->Sections().Count(), 1);
     EXPECT_EQ(Doc->ParagraphCount(), 1);
     EXPECT_EQ(Doc->Paragraph(0)->GetCharAt(0), u'a');
     EXPECT_EQ(Doc->Paragraph(0)->GetCharAt(1), char16_t(SpecialChar::PageBreak));
@@ -89,13 +89,13 @@ TEST_F(TInsertionTest, SectionBreaksComeFromTheirOwnList)
     SetText({u""});
     const std::vector<TSectionBreak> breaks{{1, TBreakKind::OddPage}};
     InsertText(*Doc, u"ab", &breaks);
-    ASSERT_EQ(Doc->SectionCount(), 2);
+    ASSERT_EQ(Doc->Sections().Count(), 2);
     EXPECT_EQ(Text(), u"a|b");
     TSection* section = Doc->Paragraph(0)->GetEndedSection();
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->Format.BreakKind, TBreakKind::OddPage);
     UndoLast(*Doc);
-    EXPECT_EQ(Doc->SectionCount(), 1);
+    EXPECT_EQ(Doc->Sections().Count(), 1);
     EXPECT_EQ(Text(), u"");
 }
 

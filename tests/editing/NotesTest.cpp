@@ -250,7 +250,7 @@ TEST_F(TNoteMarksTest, ANewMarkFormatReachesEveryMarkOfItsKindAndComesBackOnUndo
     marks.Footnote = With(CharAttr::Bold, 1);
     marks.Footnote[CharAttr::VerticalPosition] = 1;
     const TCharFormat endnoteBefore = Doc->Settings.EndnoteReferenceFormat;
-    ASSERT_TRUE(ApplyNoteSettings(*Doc, TApplyTo::WholeDocument, *Doc->Section(0), &marks));
+    ASSERT_TRUE(ApplyNoteSettings(*Doc, TApplyTo::WholeDocument, *Doc->Sections().At(0), &marks));
     EXPECT_EQ(boldAt(*footnoteRef), 1);
     EXPECT_EQ(boldAt(*footnoteMark), 1);
     EXPECT_EQ(boldAt(*endnoteRef), 0);
@@ -267,7 +267,7 @@ TEST_F(TNoteMarksTest, ANewMarkFormatReachesEveryMarkOfItsKindAndComesBackOnUndo
 
     // The same formats again change nothing.
     const int32_t operations = UndoListCount(*Doc);
-    ApplyNoteSettings(*Doc, TApplyTo::WholeDocument, *Doc->Section(0), &marks);
+    ApplyNoteSettings(*Doc, TApplyTo::WholeDocument, *Doc->Sections().At(0), &marks);
     EXPECT_EQ(UndoListCount(*Doc), operations);
 }
 

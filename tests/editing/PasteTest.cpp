@@ -519,8 +519,8 @@ TEST_F(TPasteTest, CopiedFloatingShapesAreAnchoredAtTheCaretOnTopAndSelected)
 TEST_F(TPasteTest, ALonePastedPictureShrinksToTheSpaceAtTheCaret)
 {
     SetText({u"x"});
-    Doc->UpdateSectionRanges();
-    const int32_t width = Doc->Section(0)->PageParams.TextWidth;
+    Doc->Sections().UpdateSectionRanges();
+    const int32_t width = Doc->Sections().At(0)->PageParams.TextWidth;
     ASSERT_GT(width, 0);
     const std::string wide = "#shape=" + std::to_string(2 * width) + ",100";
     struct TCase {
@@ -614,12 +614,12 @@ TEST_F(TPasteTest, FullSaveIntoAnEmptyDocumentBringsItsPageSetup)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         SetText({c.Empty ? u"" : u"texte"});
-        Doc->UpdateSectionRanges();
-        Doc->Section(0)->PageParams.LeftMargin = 1417;
+        Doc->Sections().UpdateSectionRanges();
+        Doc->Sections().At(0)->PageParams.LeftMargin = 1417;
         PasteModeFlags() = c.Flags;
         PasteRich("#fullsave\n#left=2500\nun\ndeux");
         PasteModeFlags() = 0;
-        EXPECT_EQ(Doc->Section(Doc->SectionCount() - 1)->PageParams.LeftMargin, c.Left);
+        EXPECT_EQ(Doc->Sections().At(Doc->Sections().Count() - 1)->PageParams.LeftMargin, c.Left);
     }
 }
 

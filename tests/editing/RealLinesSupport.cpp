@@ -34,7 +34,7 @@ TRealLinesFixture::TRealLinesFixture()
     layout::InstallDefaultServices();
     layout::Services().Install(&Hyphenation);
     Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
-    TPageParams& page = Doc->Section(0)->PageParams;
+    TPageParams& page = Doc->Sections().At(0)->PageParams;
     page.LeftMargin = page.RightMargin = 1000;
     page.TextWidth = LineChars * CharTwips;
     page.PaperWidth = page.TextWidth + 2000;

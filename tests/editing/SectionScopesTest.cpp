@@ -32,8 +32,8 @@ protected:
     {
         SetText(paragraphs);
         // The text holds no section end now: every section but the last goes.
-        while (Doc->SectionCount() > 1)
-            Doc->DeleteSection(Doc->Section(0));
+        while (Doc->Sections().Count() > 1)
+            Doc->Sections().DeleteSection(Doc->Sections().At(0));
         Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
         ClearUndoHistory(*Doc);
     }
@@ -42,22 +42,22 @@ protected:
     {
         OneSection({u"a", u"b", u"c", u"d"});
         TSection* first = &EndSectionWith(1, u"b");
-        ASSERT_EQ(Doc->SectionOfParagraph(1), first);
-        ASSERT_EQ(Doc->SectionCount(), 2);
+        ASSERT_EQ(Doc->Sections().SectionOfParagraph(1), first);
+        ASSERT_EQ(Doc->Sections().Count(), 2);
     }
     TSection& SectionAt(int32_t paragraph)
     {
-        Doc->UpdateSectionRanges();
-        return *Doc->SectionOfParagraph(paragraph);
+        Doc->Sections().UpdateSectionRanges();
+        return *Doc->Sections().SectionOfParagraph(paragraph);
     }
     /// The main text section by section: paragraphs joined by "|", sections by " / ".
     std::u16string SectionTexts()
     {
-        Doc->UpdateSectionRanges();
+        Doc->Sections().UpdateSectionRanges();
         std::u16string text;
         const TSection* current = nullptr;
         for (int32_t p = 0; p < Doc->StoryParagraphCount(TStory::Main); ++p) {
-            const TSection* section = Doc->SectionOfParagraph(p);
+            const TSection* section = Doc->Sections().SectionOfParagraph(p);
             if (p > 0)
                 text += section == current ? u"|" : u" / ";
             current = section;
@@ -68,11 +68,11 @@ protected:
     /// The column counts of the sections in the order of the text, "." between them.
     std::string ColumnCounts()
     {
-        Doc->UpdateSectionRanges();
+        Doc->Sections().UpdateSectionRanges();
         std::string counts;
         const TSection* current = nullptr;
         for (int32_t p = 0; p < Doc->StoryParagraphCount(TStory::Main); ++p) {
-            const TSection* section = Doc->SectionOfParagraph(p);
+            const TSection* section = Doc->Sections().SectionOfParagraph(p);
             if (section == current)
                 continue;
             counts += (current ? "." : "") + std::to_string(section->Format.ColumnCount);
@@ -202,7 +202,7 @@ TEST_F(TSectionScopesTest, TheBreaksAroundSelectedParagraphsAreContinuous)
         EXPECT_EQ(ColumnCounts(), "1.2.1");
         // Each break in an empty paragraph at the end of its section.
         EXPECT_EQ(host::Utf16ToUtf8(SectionTexts()), "un| / deux| / trois");
-        Doc->UpdateSectionRanges();
+        Doc->Sections().UpdateSectionRanges();
         for (int32_t p = 0; p < Doc->StoryParagraphCount(TStory::Main); ++p) {
             SCOPED_TRACE(p);
             EXPECT_GE(Doc->ParagraphLength(p), 1) << "every paragraph has its mark";
@@ -246,7 +246,7 @@ TEST_F(TSectionScopesTest, ATableIsSplitAboveASelectionInIt)
     EXPECT_TRUE(Doc->IsInTable(1) && inTables == 4) << "both rows stay";
     UndoLast(*Doc);
     EXPECT_EQ(Text(), before);
-    EXPECT_EQ(Doc->SectionCount(), 1);
+    EXPECT_EQ(Doc->Sections().Count(), 1);
 }
 
 TEST_F(TSectionScopesTest, ANewPageSetupBreaksContinuousSections)
@@ -346,7 +346,7 @@ TEST_F(TSectionScopesTest, TheBreaksAroundASelectedRowStayOutOfTheTable)
     const std::u16string before = Text();
     Select(2, 1, 2, 2);
     EXPECT_TRUE(ApplySectionFormat(*Doc, TApplyTo::Selection, Columns(2)));
-    Doc->UpdateSectionRanges();
+    Doc->Sections().UpdateSectionRanges();
     for (int32_t p = 0; p < Doc->StoryParagraphCount(TStory::Main); ++p) {
         SCOPED_TRACE(p);
         EXPECT_FALSE(Doc->Paragraph(p)->GetEndedSection() && Doc->IsInTable(p))
@@ -357,5 +357,5 @@ TEST_F(TSectionScopesTest, TheBreaksAroundASelectedRowStayOutOfTheTable)
     EXPECT_EQ(host::Utf16ToUtf8(SectionTexts()), "0.0|| / |1.0|| / |2.0||end");
     UndoLast(*Doc);
     EXPECT_EQ(Text(), before);
-    EXPECT_EQ(Doc->SectionCount(), 1);
+    EXPECT_EQ(Doc->Sections().Count(), 1);
 }

@@ -52,8 +52,8 @@ protected:
 
     TSection& First()
     {
-        Doc->UpdateSectionRanges();
-        return *Doc->SectionOfParagraph(0);
+        Doc->Sections().UpdateSectionRanges();
+        return *Doc->Sections().SectionOfParagraph(0);
     }
     TField* Slot(int slot) { return First().HeadersFooters[size_t(slot)]; }
     /// The plain text of a container's paragraphs, "|" between them.
@@ -71,7 +71,7 @@ protected:
         RefreshFieldPositions(*Doc);
         const TDocRange range = GetFieldRange(*Doc, *container);
         int count = 0;
-        for (const auto& field : Doc->Fields())
+        for (const auto& field : Doc->Fields().All())
             if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Page &&
                 PositionInRangeInclusive(field->Start, range))
                 ++count;
@@ -86,8 +86,8 @@ protected:
     {
         SetText({u"", u"suite"});
         TSection* section = &EndSectionWith(0, u"avant");
-        EXPECT_EQ(Doc->SectionOfParagraph(0), section);
-        return *Doc->SectionOfParagraph(1);
+        EXPECT_EQ(Doc->Sections().SectionOfParagraph(0), section);
+        return *Doc->Sections().SectionOfParagraph(1);
     }
     /// A container holding one paragraph of text, put in a section's slot.
     TField* AddContainer(TSection& section, int slot, std::u16string_view text)
@@ -350,15 +350,15 @@ TEST_F(TSectionsTest, MergingASectionKeepsTheTextAndTheSecondsFormat)
     TSection* first = &First();
     ASSERT_NE(first, &second);
     actions::AssignSectionFormat(*Doc, *first, second);
-    Doc->UpdateSectionRanges();
-    ASSERT_EQ(Doc->SectionCount(), 1);
+    Doc->Sections().UpdateSectionRanges();
+    ASSERT_EQ(Doc->Sections().Count(), 1);
     EXPECT_EQ(Text(), u"avant|suite");
     EXPECT_EQ(First().PageParams.LeftMargin, 2000);
     EXPECT_EQ(First().Format.ColumnCount, 3);
 
     UndoLast(*Doc);
-    Doc->UpdateSectionRanges();
-    EXPECT_EQ(Doc->SectionCount(), 2);
+    Doc->Sections().UpdateSectionRanges();
+    EXPECT_EQ(Doc->Sections().Count(), 2);
     EXPECT_NE(First().PageParams.LeftMargin, 2000);
 }
 
@@ -370,15 +370,15 @@ TEST_F(TSectionsTest, MergingIntoTheFollowingSectionKeepsTheFirstsFormatAndTheLa
     second.PageParams.LeftMargin = 2000;
     // The target comes after the source: the break between them goes, not the document's last one.
     actions::AssignSectionFormat(*Doc, second, *first);
-    Doc->UpdateSectionRanges();
-    ASSERT_EQ(Doc->SectionCount(), 1);
+    Doc->Sections().UpdateSectionRanges();
+    ASSERT_EQ(Doc->Sections().Count(), 1);
     EXPECT_EQ(Text(), u"avant|suite");
     EXPECT_EQ(First().PageParams.LeftMargin, 1500);
     UndoLast(*Doc);
-    Doc->UpdateSectionRanges();
-    ASSERT_EQ(Doc->SectionCount(), 2);
+    Doc->Sections().UpdateSectionRanges();
+    ASSERT_EQ(Doc->Sections().Count(), 2);
     EXPECT_EQ(First().PageParams.LeftMargin, 1500);
-    EXPECT_EQ(Doc->SectionOfParagraph(1)->PageParams.LeftMargin, 2000);
+    EXPECT_EQ(Doc->Sections().SectionOfParagraph(1)->PageParams.LeftMargin, 2000);
 }
 
 TEST_F(TSectionsTest, SectionFormatsKeepWhatTheRecordLeavesUnset)

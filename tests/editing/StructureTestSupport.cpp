@@ -88,8 +88,8 @@ host::TStatus TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
             continue;
         }
         if (line == u"#fullsave") {
-            doc.UpdateSectionRanges();
-            doc.Section(doc.SectionCount() - 1)->FullSaved = 1;
+            doc.Sections().UpdateSectionRanges();
+            doc.Sections().At(doc.Sections().Count() - 1)->FullSaved = 1;
             continue;
         }
         if (line.rfind(u"note:", 0) == 0) {
@@ -137,8 +137,8 @@ host::TStatus TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
             continue;
         }
         if (line.rfind(u"#left=", 0) == 0) {
-            doc.UpdateSectionRanges();
-            doc.Section(doc.SectionCount() - 1)->PageParams.LeftMargin =
+            doc.Sections().UpdateSectionRanges();
+            doc.Sections().At(doc.Sections().Count() - 1)->PageParams.LeftMargin =
                 std::stoi(host::Utf16ToUtf8(line.substr(6)));
             continue;
         }
@@ -317,14 +317,14 @@ void TStructureFixture::SetTable(const std::vector<int>& cells)
 
 TSection& TStructureFixture::EndSectionWith(int32_t paragraph, std::u16string_view text)
 {
-    TSection* section = Doc->NewSection();
-    Doc->AttachSection(Doc->DetachSection(section));
+    TSection* section = Doc->Sections().NewSection();
+    Doc->Sections().AttachSection(Doc->Sections().DetachSection(section));
     TPar& ending = *Doc->Paragraph(paragraph);
     (void)ending.DeleteContent(0, ending.Content().Size());
     TParBuilder(ending).Text(text).Code(CodeType::SectionEnd, int32_t(uint32_t(section->Handle())));
     Doc->RenumberParagraphs(0);
     Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
-    Doc->UpdateSectionRanges();
+    Doc->Sections().UpdateSectionRanges();
     return *section;
 }
 

@@ -119,8 +119,8 @@ TEST_F(TSubOperationsTest, CharacterFormattingUndoRestoresTheRunsInside)
 TEST_F(TSubOperationsTest, SectionBreakKinds)
 {
     SetText({u"", u"suite"});
-    TSection* section = Doc->NewSection();
-    Doc->AttachSection(Doc->DetachSection(section));
+    TSection* section = Doc->Sections().NewSection();
+    Doc->Sections().AttachSection(Doc->Sections().DetachSection(section));
     TPar& first = *Doc->Paragraph(0);
     (void)first.DeleteContent(0, first.Content().Size());
     TParBuilder(first).Text(u"avant").Code(CodeType::SectionEnd, int32_t(uint32_t(section->Handle())));

@@ -170,7 +170,8 @@ TEST_F(TTablesTest, ANewTableSplitsTheParagraphAndUndoes)
     EXPECT_EQ(row.CellCount, 3);
     EXPECT_EQ(row.PreferredWidth, 5000);
     EXPECT_EQ(row.Padding[0], 108);
-    EXPECT_EQ(row.Cells[2].Right, Doc->Section(0)->PageParams.TextWidth) << "layout fits the row to the page";
+    EXPECT_EQ(row.Cells[2].Right, Doc->Sections().At(0)->PageParams.TextWidth)
+        << "layout fits the row to the page";
     EXPECT_EQ(row.Cells[0].Borders[1].Width, 10);
     EXPECT_EQ(Doc->Select().Caret.Paragraph, 1);
     UndoLast(*Doc);
@@ -555,8 +556,9 @@ TEST_F(TTablesTest, TextWithFewerSeparatorsThanColumnsFillsTheRowEmpty)
 TEST_F(TTablesTest, TextToTableMergesTheSectionsItSpansAndChecksDropCaps)
 {
     SetText({u"", u""});
-    TSection* section = Doc->NewSection();
-    Doc->AttachSection(Doc->DetachSection(section)); // a section that ends before the last one
+    TSection* section = Doc->Sections().NewSection();
+    Doc->Sections().AttachSection(
+        Doc->Sections().DetachSection(section)); // a section that ends before the last one
     TPar& first = *Doc->Paragraph(0);
     (void)first.DeleteContent(0, first.Content().Size());
     TParBuilder(first).Text(u"a;x").Code(CodeType::SectionEnd, int32_t(uint32_t(section->Handle())));
@@ -565,8 +567,8 @@ TEST_F(TTablesTest, TextToTableMergesTheSectionsItSpansAndChecksDropCaps)
     (void)second.DeleteContent(0, second.Content().Size());
     TParBuilder(second).Open(*dropCap).Text(u"b").Close(*dropCap).Text(u";c").End();
     Doc->RenumberParagraphs(0);
-    ASSERT_EQ(Doc->SectionCount(), 2);
-    TSection* later = Doc->SectionOfParagraph(1);
+    ASSERT_EQ(Doc->Sections().Count(), 2);
+    TSection* later = Doc->Sections().SectionOfParagraph(1);
     ASSERT_NE(later, section);
     section->Format.Spacing = 300;
     later->Format.Spacing = 1234;
@@ -575,8 +577,8 @@ TEST_F(TTablesTest, TextToTableMergesTheSectionsItSpansAndChecksDropCaps)
     Select(0, 0, 1, Doc->ParagraphLength(1));
     TTextToTableArgs args{2, 0, u';'};
     EXPECT_TRUE(actions::TextToTable(*Doc, args));
-    EXPECT_EQ(Doc->SectionCount(), 1) << "the break between the rows is gone";
-    EXPECT_EQ(Doc->Section(0)->Format.Spacing, 1234) << "the text keeps the later section's formatting";
+    EXPECT_EQ(Doc->Sections().Count(), 1) << "the break between the rows is gone";
+    EXPECT_EQ(Doc->Sections().At(0)->Format.Spacing, 1234) << "the text keeps the later section's formatting";
     const std::vector<TRowSpan> rows = TableRowSpans(*Doc, 0);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(SpanText(rows[0]), u"a|x");
@@ -584,15 +586,15 @@ TEST_F(TTablesTest, TextToTableMergesTheSectionsItSpansAndChecksDropCaps)
     // The drop cap may have moved with the row's codes; wherever it stands in the table, it is checked
     // and, a drop cap being no place in a table, removed.
     for (int32_t p = rows[0].First; p <= rows[1].Marker; ++p)
-        EXPECT_EQ(Doc->GetDropCap(p), nullptr) << "paragraph " << p;
-    EXPECT_EQ(std::count_if(Doc->Fields().begin(), Doc->Fields().end(),
+        EXPECT_EQ(Doc->Fields().GetDropCap(p), nullptr) << "paragraph " << p;
+    EXPECT_EQ(std::count_if(Doc->Fields().All().begin(), Doc->Fields().All().end(),
                             [](const auto& field) { return field->Kind == ObjectKind::DropCap; }),
               0)
         << "a drop cap now in a table is checked";
 
     UndoLast(*Doc);
     EXPECT_EQ(Text(), before);
-    EXPECT_EQ(Doc->SectionCount(), 2);
+    EXPECT_EQ(Doc->Sections().Count(), 2);
     EXPECT_EQ(Doc->Paragraph(0)->GetEndedSection(), section);
     EXPECT_EQ(section->Format.Spacing, 300);
 }

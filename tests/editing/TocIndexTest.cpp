@@ -295,7 +295,7 @@ TEST_F(TTocIndexTest, TocRightAlignedPageNumbersAndTheirLookKeptOnRebuild)
     BuildToc(0, options);
     ASSERT_EQ(Text(0), u"Un<tabulation>?");
     TPageParams params{};
-    Doc->GetPageParamsAtCaret(params);
+    Doc->Sections().GetPageParamsAtCaret(params);
     const TTabTable& tabs = TabManager().Table(Doc->Paragraph(0)->Format().TabTable);
     ASSERT_EQ(tabs.size(), 1u);
     EXPECT_EQ(UnpackTabStop(tabs[0]).Position, params.TextWidth);
@@ -517,16 +517,16 @@ TEST_F(TTocIndexTest, IndexPageNumbersFollowEachSection)
     SetPages(6);
     AddEntry(1, u"\"Avant\"");
     AddEntry(4, u"\"Après\"");
-    TSection& roman = *Doc->Section(0);
+    TSection& roman = *Doc->Sections().At(0);
     roman.PageNumberFormat = PageNumberFormat::LowerRoman;
-    TSection& arabic = *Doc->NewSection();
+    TSection& arabic = *Doc->Sections().NewSection();
     arabic.PageNumberStart = 1;
     // The first section ends with paragraph 2.
     TPar& end = *Doc->Paragraph(2);
     (void)end.DeleteContent(0, end.Content().Size());
     TParBuilder(end).Text(u"p2").Code(CodeType::SectionEnd, int32_t(uint32_t(roman.Handle())));
     Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
-    Doc->UpdateSectionRanges();
+    Doc->Sections().UpdateSectionRanges();
     ASSERT_EQ(arabic.FirstParagraph, 3);
     ModelView.Pages = 7;
     for (int page = 0; page < 7; ++page)
@@ -616,15 +616,15 @@ TEST_F(TTocIndexTest, IndexInColumnsOfItsOwnSectionWithRightAlignedPages)
     SetPages(3);
     AddEntry(1, u"\"Un\"");
     AddEntry(2, u"\"Deux\"");
-    const int32_t sections = Doc->SectionCount();
+    const int32_t sections = Doc->Sections().Count();
     EXPECT_EQ(BuildIndexLines(u"INDEX \\c \"2\" \\e \"\t\" \\z \"1036\""),
               (std::vector<std::u16string>{u"Normal: ", u"Index 1: Deux<tabulation>3",
                                            u"Index 1: Un<tabulation>2"}));
     // A continuous break before the index, and the index's own section of two columns.
-    ASSERT_EQ(Doc->SectionCount(), sections + 2);
+    ASSERT_EQ(Doc->Sections().Count(), sections + 2);
     const TDocRange index = GetFieldRange(*Doc, *FieldsOf(8)[0]);
-    Doc->UpdateSectionRanges();
-    const TSection* own = Doc->SectionOfParagraph(index.End.Paragraph);
+    Doc->Sections().UpdateSectionRanges();
+    const TSection* own = Doc->Sections().SectionOfParagraph(index.End.Paragraph);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->Format.ColumnCount, 2);
     EXPECT_EQ(own->Format.BreakKind, TBreakKind::Continuous);
@@ -638,7 +638,7 @@ TEST_F(TTocIndexTest, IndexInColumnsOfItsOwnSectionWithRightAlignedPages)
     EXPECT_EQ(UnpackTabStop(tabs[0]).Kind, TabKind::Right);
 
     UndoLast(*Doc);
-    EXPECT_EQ(Doc->SectionCount(), sections);
+    EXPECT_EQ(Doc->Sections().Count(), sections);
     EXPECT_TRUE(FieldsOf(8).empty());
 }
 

@@ -235,7 +235,7 @@ TEST_F(TUndoTest, PostActionsPaginateFromThePageBeforeTheChange)
     Fitting.NextHeight = 1000;
     std::vector<std::u16string> paragraphs(30, u"texte");
     SetText(paragraphs);
-    TPageParams& page = Doc->Section(0)->PageParams;
+    TPageParams& page = Doc->Sections().At(0)->PageParams;
     page.TopMargin = page.BottomMargin = 1000;
     page.PaperHeight = 2 * 1000 + 10 * 1000;
     Doc->View().UpdatePageGeometry();

@@ -291,10 +291,10 @@ private:
 
     void CompareSections()
     {
-        Check("sections", m_a.SectionCount(), m_b.SectionCount());
-        for (int32_t s = 0; s < std::min(m_a.SectionCount(), m_b.SectionCount()); ++s) {
-            const TSection& a = *m_a.Section(s);
-            const TSection& b = *m_b.Section(s);
+        Check("sections", m_a.Sections().Count(), m_b.Sections().Count());
+        for (int32_t s = 0; s < std::min(m_a.Sections().Count(), m_b.Sections().Count()); ++s) {
+            const TSection& a = *m_a.Sections().At(s);
+            const TSection& b = *m_b.Sections().At(s);
             const std::string where = "section " + std::to_string(s);
             const TPageParams& pa = a.PageParams;
             const TPageParams& pb = b.PageParams;

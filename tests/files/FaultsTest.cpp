@@ -79,7 +79,7 @@ TEST_F(FaultsTest, PageSetupsAreValidEvenWithoutAWindow)
 {
     TDoc* doc = LoadRtf("{\\rtf1\\paperw100\\paperh99999999\\margl-500\\margr90000 x\\par}");
     ASSERT_TRUE(doc);
-    const TPageParams& page = doc->Section(0)->PageParams;
+    const TPageParams& page = doc->Sections().At(0)->PageParams;
     EXPECT_EQ(page.PaperWidth, 1440);
     EXPECT_EQ(page.PaperHeight, 31680);
     EXPECT_EQ(page.LeftMargin, 0);
@@ -168,7 +168,7 @@ TEST_F(FaultsTest, ManyOpenBookmarksAllLoad)
     rtf += "\\par}";
     TDoc* doc = LoadRtf(rtf);
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->BookmarkNames().size(), size_t(20000));
+    EXPECT_EQ(doc->Fields().BookmarkNames().size(), size_t(20000));
 }
 
 TEST_F(FaultsTest, WhatTheReaderLeavesOutIsToldOnceALoad)

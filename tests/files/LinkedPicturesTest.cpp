@@ -123,7 +123,7 @@ protected:
     static std::vector<TField*> Links(TDoc& doc)
     {
         std::vector<TField*> links;
-        for (const auto& field : doc.Fields())
+        for (const auto& field : doc.Fields().All())
             if (field->IsLinkedPicture())
                 links.push_back(field.get());
         return links;

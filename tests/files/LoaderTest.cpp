@@ -517,7 +517,7 @@ TEST_F(LoaderTest, ASectionBreakEndingTheTextOpensNoEmptySection)
         SCOPED_TRACE(c.Name);
         TDoc* doc = LoadRtf(c.Rtf);
         ASSERT_TRUE(doc);
-        EXPECT_EQ(doc->SectionCount(), c.Sections);
+        EXPECT_EQ(doc->Sections().Count(), c.Sections);
         EXPECT_EQ(StoryText(*doc, TStory::Main), c.Text);
         const int32_t last = doc->LastParagraphOfStory(TStory::Main);
         EXPECT_EQ(doc->Paragraph(last)->GetEndChar(), SpecialChar::ParagraphEnd);

@@ -50,7 +50,7 @@ private:
 std::vector<std::u16string> BookmarkNames(const TDoc& doc)
 {
     std::vector<std::u16string> names;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == ObjectKind::Bookmark)
             names.push_back(field->Text);
     return names;
@@ -58,7 +58,7 @@ std::vector<std::u16string> BookmarkNames(const TDoc& doc)
 
 const TField* FieldOfCode(const TDoc& doc, uint8_t code)
 {
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == ObjectKind::Field && field->Code == code)
             return field.get();
     return nullptr;
@@ -74,7 +74,7 @@ TEST_F(PostLoadTest, PastedBookmarksAreRenamedAwayFromTheTargetsNames)
     TDoc* first = Paste(rtf, {u"Intro"});
     EXPECT_EQ(BookmarkNames(*first), std::vector<std::u16string>{u"Intro_crv1"});
     std::vector<std::u16string> refs;
-    for (const auto& field : first->Fields())
+    for (const auto& field : first->Fields().All())
         if (field->Code == FieldCode::PageRef)
             refs.push_back(field->Text);
     EXPECT_EQ(refs, (std::vector<std::u16string>{u"PAGEREF Introduction \\h", u"PAGEREF Intro_crv1 \\h"}));
@@ -159,7 +159,7 @@ TEST_F(PostLoadTest, NoteMarksTakeTheReferenceStyle)
                         "texte{\\cs10\\chftn}{\\footnote \\pard{\\cs10\\chftn} note}\\par}");
     ASSERT_TRUE(doc);
     int marks = 0;
-    for (const auto& field : doc->Fields())
+    for (const auto& field : doc->Fields().All())
         marks += field->Kind == ObjectKind::NoteMark;
     EXPECT_EQ(marks, 1);
     EXPECT_EQ(doc->Settings.FootnoteReferenceFormat[CharAttr::VerticalPosition], 1);

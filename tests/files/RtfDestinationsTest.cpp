@@ -21,7 +21,7 @@ class RtfDestinationsTest : public TFilesTest {};
 std::vector<const TField*> FieldsOfCode(const TDoc& doc, uint8_t code)
 {
     std::vector<const TField*> out;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == ObjectKind::Field && field->Code == code)
             out.push_back(field.get());
     return out;
@@ -29,7 +29,7 @@ std::vector<const TField*> FieldsOfCode(const TDoc& doc, uint8_t code)
 
 const TField* ObjectOfKind(const TDoc& doc, ObjectKind kind)
 {
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == kind)
             return field.get();
     return nullptr;
@@ -145,7 +145,7 @@ TEST_F(RtfDestinationsTest, Fields)
         ASSERT_TRUE(doc);
         EXPECT_EQ(ParagraphText(*doc, 0), c.Text);
         int fields = 0;
-        for (const auto& field : doc->Fields())
+        for (const auto& field : doc->Fields().All())
             fields += field->Kind == ObjectKind::Field;
         EXPECT_EQ(fields, c.Fields);
     }
@@ -176,14 +176,14 @@ TEST_F(RtfDestinationsTest, Bookmarks)
     TDoc* doc = LoadRtf("{\\rtf1 {\\*\\bkmkstart B}a{\\*\\bkmkstart B}b\\par{\\*\\bkmkend B}c\\par}");
     ASSERT_TRUE(doc);
     int bookmarks = 0;
-    for (const auto& field : doc->Fields())
+    for (const auto& field : doc->Fields().All())
         bookmarks += field->Kind == ObjectKind::Bookmark;
     EXPECT_EQ(bookmarks, 1);
     const TField* bookmark = ObjectOfKind(*doc, ObjectKind::Bookmark);
     ASSERT_TRUE(bookmark);
     // The end at the start of an empty paragraph closes in the paragraph before.
     EXPECT_EQ(bookmark->End.Paragraph, 0);
-    EXPECT_EQ(doc->BookmarkNames(), std::vector<std::u16string>{u"B"});
+    EXPECT_EQ(doc->Fields().BookmarkNames(), std::vector<std::u16string>{u"B"});
 }
 
 TEST_F(RtfDestinationsTest, NotesHeadersAndFooters)
@@ -196,7 +196,7 @@ TEST_F(RtfDestinationsTest, NotesHeadersAndFooters)
     EXPECT_EQ(StoryText(*doc, TStory::Footnotes), u"\u0010 note");
     EXPECT_EQ(StoryText(*doc, TStory::Endnotes), u"fin de document");
     EXPECT_EQ(StoryText(*doc, TStory::Main), u"texte\u0010. fin\u0010");
-    const TSection& section = *doc->Section(0);
+    const TSection& section = *doc->Sections().At(0);
     EXPECT_TRUE(section.HeadersFooters[HeaderFooterSlot::RightHeader]);
     EXPECT_TRUE(section.HeadersFooters[HeaderFooterSlot::RightFooter]);
     const TField* mark = ObjectOfKind(*doc, ObjectKind::NoteReference);

@@ -134,7 +134,7 @@ TEST_F(RtfPicturesTest, FloatingPictureFramesAreAnchoredAndOtherShapesDropped)
     EXPECT_EQ(s.Props().WrapPolygon.size(), 3u) << "the closing point is not read as a fourth";
     EXPECT_EQ(s.Picture().Kind(), model::TPictureKind::Png);
     int anchors = 0;
-    for (const auto& field : doc->Fields())
+    for (const auto& field : doc->Fields().All())
         anchors += field->Kind == model::ObjectKind::ShapeAnchor && field->Shape == &s;
     EXPECT_EQ(anchors, 1);
 }
@@ -396,7 +396,7 @@ TEST_F(RtfPicturesTest, AShapeInASHAPEFieldResultStandsInlineUnlessItLiesOverThe
         ASSERT_EQ(doc->Shapes().size(), 1u);
         const TShape& s = *doc->Shapes()[0];
         bool anchored = false;
-        for (const auto& field : doc->Fields())
+        for (const auto& field : doc->Fields().All())
             anchored = anchored || field->Kind == model::ObjectKind::ShapeAnchor;
         if (c.Inline) {
             EXPECT_EQ(s.Props().WrapType, 0);
@@ -423,7 +423,7 @@ TEST_F(RtfPicturesTest, ShapesInNotesBecomeInlineAndTextBoxesLeaveTheirText)
     ASSERT_EQ(doc->Shapes().size(), 1u);
     EXPECT_EQ(doc->Shapes()[0]->Props().WrapType, 0);
     EXPECT_EQ(doc->Shapes()[0]->Props().NaturalWidth, 60);
-    for (const auto& field : doc->Fields())
+    for (const auto& field : doc->Fields().All())
         EXPECT_NE(field->Kind, model::ObjectKind::ShapeAnchor) << "no floating shape in a note";
     EXPECT_EQ(StoryText(*doc, model::TStory::Footnotes).size(), 4u) << "the mark, \" n\" and the picture";
 
@@ -684,7 +684,7 @@ TEST_F(RtfPicturesTest, APictureJustBeforeAnEmptyLinkBecomesTheLinksResult)
         model::TDoc* doc = LoadRtf("{\\rtf1 " + c.Body + "\\par}");
         ASSERT_TRUE(doc);
         size_t links = 0;
-        for (const auto& field : doc->Fields())
+        for (const auto& field : doc->Fields().All())
             links += field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Hyperlink;
         EXPECT_EQ(links, c.Links);
         std::vector<TContentKind> codes;

@@ -244,21 +244,21 @@ TEST_F(RtfReaderTest, ASectionSavedToItsEndIsMarked)
 {
     TDoc* doc = LoadRtf("{\\rtf1\\sectd one\\sect\\sectd\\sectfullsaved two\\par}");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->SectionCount(), 2);
-    EXPECT_EQ(doc->Section(0)->FullSaved, 0);
-    EXPECT_EQ(doc->Section(1)->FullSaved, 1);
+    ASSERT_EQ(doc->Sections().Count(), 2);
+    EXPECT_EQ(doc->Sections().At(0)->FullSaved, 0);
+    EXPECT_EQ(doc->Sections().At(1)->FullSaved, 1);
 }
 
 TEST_F(RtfReaderTest, SectionBreaksAndThePreviousSectionsKind)
 {
     TDoc* doc = LoadRtf("{\\rtf1\\facingp\\aenddoc one\\sect\\sbknone\\aendnotes two\\par}");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->SectionCount(), 2);
-    EXPECT_EQ(doc->Section(0)->Format.BreakKind, TBreakKind::Continuous);
-    EXPECT_EQ(doc->Paragraph(0)->GetEndedSection(), doc->Section(0));
+    ASSERT_EQ(doc->Sections().Count(), 2);
+    EXPECT_EQ(doc->Sections().At(0)->Format.BreakKind, TBreakKind::Continuous);
+    EXPECT_EQ(doc->Paragraph(0)->GetEndedSection(), doc->Sections().At(0));
     // Facing pages and the place of endnotes are the first section's in every section.
-    EXPECT_EQ(doc->Section(1)->PageParams.OddEvenHeaders, 1);
-    EXPECT_EQ(doc->Section(1)->Endnotes.Position, 3);
+    EXPECT_EQ(doc->Sections().At(1)->PageParams.OddEvenHeaders, 1);
+    EXPECT_EQ(doc->Sections().At(1)->Endnotes.Position, 3);
 }
 
 TEST_F(RtfReaderTest, ACutFileOpensWithWhatItHoldsAndTellsOnce)

@@ -390,14 +390,14 @@ TEST_F(RtfWriterTest, ColumnsAreWrittenWithTheirSection)
         SCOPED_TRACE(c.Name);
         TDoc* doc = LoadRtf(c.Rtf);
         ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->SectionCount(), int32_t(c.Columns.size()));
+        ASSERT_EQ(doc->Sections().Count(), int32_t(c.Columns.size()));
         const std::string rtf = RoundTrip(*doc, c.Name);
         EXPECT_TRUE(Contains(rtf, c.Written)) << rtf;
         TDoc* again = LoadRtf(rtf);
         ASSERT_TRUE(again);
-        ASSERT_EQ(again->SectionCount(), int32_t(c.Columns.size()));
-        for (int32_t s = 0; s < again->SectionCount(); ++s)
-            EXPECT_EQ(again->Section(s)->Format.ColumnCount, c.Columns[size_t(s)]) << s;
+        ASSERT_EQ(again->Sections().Count(), int32_t(c.Columns.size()));
+        for (int32_t s = 0; s < again->Sections().Count(); ++s)
+            EXPECT_EQ(again->Sections().At(s)->Format.ColumnCount, c.Columns[size_t(s)]) << s;
     }
 }
 
@@ -413,15 +413,15 @@ TEST_F(RtfWriterTest, ColumnsGivenToASelectionSurviveSaving)
     columns.ColumnCount = 2;
     columns.BreakKind = TBreakKind(Unset);
     ASSERT_TRUE(editing::ApplySectionFormat(*doc, TApplyTo::Selection, columns));
-    ASSERT_EQ(doc->SectionCount(), 3);
+    ASSERT_EQ(doc->Sections().Count(), 3);
     const std::string rtf = Write(*doc);
     EXPECT_TRUE(Contains(rtf, "\\cols2")) << rtf;
     TDoc* again = LoadRtf(rtf);
     ASSERT_TRUE(again);
-    ASSERT_EQ(again->SectionCount(), 3);
+    ASSERT_EQ(again->Sections().Count(), 3);
     for (int32_t s = 0; s < 3; ++s) {
-        EXPECT_EQ(again->Section(s)->Format.ColumnCount, s == 1 ? 2 : 1) << s;
-        EXPECT_EQ(again->Section(s)->Format.BreakKind, doc->Section(s)->Format.BreakKind) << s;
+        EXPECT_EQ(again->Sections().At(s)->Format.ColumnCount, s == 1 ? 2 : 1) << s;
+        EXPECT_EQ(again->Sections().At(s)->Format.BreakKind, doc->Sections().At(s)->Format.BreakKind) << s;
     }
 }
 

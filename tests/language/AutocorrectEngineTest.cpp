@@ -215,13 +215,13 @@ TEST_F(TAutocorrectEngineTest, WebAddressesBecomeHyperlinks)
         Env.Language = English;
         SetText({u""});
         SetCaret(0, 0);
-        const size_t before = Doc->Fields().size();
+        const size_t before = Doc->Fields().All().size();
         TypeCorrected(c.Typed);
         EXPECT_EQ(host::Utf16ToUtf8(Plain(0)), "S" + host::Utf16ToUtf8(c.Typed.substr(1)));
         std::vector<std::string> links;
-        for (size_t i = before; i < Doc->Fields().size(); ++i)
-            if (Doc->Fields()[i]->Code == 88)
-                links.push_back(host::Utf16ToUtf8(Doc->Fields()[i]->Text));
+        for (size_t i = before; i < Doc->Fields().All().size(); ++i)
+            if (Doc->Fields().All()[i]->Code == 88)
+                links.push_back(host::Utf16ToUtf8(Doc->Fields().All()[i]->Text));
         if (!c.Target) {
             EXPECT_TRUE(links.empty());
             continue;

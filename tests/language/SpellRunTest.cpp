@@ -439,8 +439,8 @@ TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
             .Close(*container);
         Doc->RenumberParagraphs(0);
         editing::MarkFieldPositionsStale(*Doc);
-        Doc->UpdateSectionRanges();
-        Doc->SectionOfParagraph(0)->HeadersFooters[size_t(slot)] = container;
+        Doc->Sections().UpdateSectionRanges();
+        Doc->Sections().SectionOfParagraph(0)->HeadersFooters[size_t(slot)] = container;
         return container;
     };
     enum TEdited { None, Header, Footer };
@@ -473,8 +473,8 @@ TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
     auto clearOtherStories = [&] {
         while (Doc->ParagraphCount() > Doc->StoryParagraphCount(model::TStory::Main))
             (void)Doc->RemoveParagraph(Doc->ParagraphCount() - 1);
-        Doc->UpdateSectionRanges();
-        Doc->SectionOfParagraph(0)->HeadersFooters = {};
+        Doc->Sections().UpdateSectionRanges();
+        Doc->Sections().SectionOfParagraph(0)->HeadersFooters = {};
         editing::MarkFieldPositionsStale(*Doc);
         // The pages are laid out again with the new headers and footers.
         layout::DiscardLayout(*Doc);
@@ -547,8 +547,9 @@ TEST_F(TSpellRunTest, StoppedInAFooterTheFooterStaysEdited)
         .Close(*container);
     Doc->RenumberParagraphs(0);
     editing::MarkFieldPositionsStale(*Doc);
-    Doc->UpdateSectionRanges();
-    Doc->SectionOfParagraph(0)->HeadersFooters[size_t(model::HeaderFooterSlot::RightFooter)] = container;
+    Doc->Sections().UpdateSectionRanges();
+    Doc->Sections().SectionOfParagraph(0)->HeadersFooters[size_t(model::HeaderFooterSlot::RightFooter)] =
+        container;
     Script.Reset({TSpellRunAnswer{}});
     Script.ContinueAnswer = true;
     const TSpellRunResult result = Run();

@@ -235,8 +235,8 @@ TEST_F(TFlowTest, FlowParagraphsAnswersTheBreakItStoppedAt)
 
 TEST_F(TFlowTest, ALoneSectionEndAddsNoHeightBesideThePreviousLine)
 {
-    TSection* first = Doc->Section(0);
-    Doc->NewSection();
+    TSection* first = Doc->Sections().At(0);
+    Doc->Sections().NewSection();
     first->Format.BreakKind = TBreakKind::Continuous;
     Lines(1);
     TParBuilder(AddParagraph(*Doc)).Code(CodeType::SectionEnd, int32_t(uint32_t(first->Handle())));
@@ -321,7 +321,7 @@ TPageBoxes MakePage(TLayoutFixture& f, int32_t bodyHeight)
     TPage* page = AcquirePage(*f.Doc);
     page->Bounds = host::TRect{0, 0, 12000, bodyHeight + 2000};
     page->Padding = host::TRect{0, 1000, 0, 1000};
-    page->Section = f.Doc->Section(0);
+    page->Section = f.Doc->Sections().At(0);
     f.Layout().Pages.push_back(page);
     TBox* band = AcquireBox(page, TBoxKind::Plain);
     band->Flags = BoxFlag::Band;
@@ -342,7 +342,7 @@ TShape& AnchoredShape(TLayoutFixture& f, int32_t lines)
     TShape* shape = f.Doc->NewShape();
     shape->Props().WrapType = 2;
     shape->Props().Rect = host::TRect{0, 0, 3000, 600};
-    TField* anchor = f.Doc->NewField();
+    TField* anchor = f.Doc->Fields().NewField();
     anchor->Kind = ObjectKind::ShapeAnchor;
     anchor->Shape = shape;
     const int32_t positions = lines * f.Fitting.PositionsPerLine - 1;
@@ -403,9 +403,9 @@ TEST_F(TFlowTest, PagesWithShapesPassTheChecker)
 /// A footnote referenced by the last position of a one-line main paragraph.
 void NoteReference(TLayoutFixture& f, int32_t noteLines)
 {
-    TField* note = f.Doc->NewField();
+    TField* note = f.Doc->Fields().NewField();
     note->Kind = ObjectKind::Note;
-    TField* reference = f.Doc->NewField();
+    TField* reference = f.Doc->Fields().NewField();
     reference->Kind = ObjectKind::NoteReference;
     reference->Partner = note;
     reference->Flags = FieldFlag::AutoNumbered;

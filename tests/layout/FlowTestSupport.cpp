@@ -103,8 +103,8 @@ void TLayoutFixture::TearDown()
 
 void TLayoutFixture::SetBodyLines(int32_t lines)
 {
-    for (int32_t i = 0; i < Doc->SectionCount(); ++i) {
-        TPageParams& p = Doc->Section(i)->PageParams;
+    for (int32_t i = 0; i < Doc->Sections().Count(); ++i) {
+        TPageParams& p = Doc->Sections().At(i)->PageParams;
         p.PaperWidth = 12000;
         p.LeftMargin = p.RightMargin = Margin;
         p.TopMargin = p.BottomMargin = Margin;
@@ -114,7 +114,7 @@ void TLayoutFixture::SetBodyLines(int32_t lines)
     }
     Doc->View().UpdatePageGeometry();
     Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
-    Doc->UpdateSectionRanges();
+    Doc->Sections().UpdateSectionRanges();
 }
 
 TPar& TLayoutFixture::Lines(int32_t lines, TStory story)

@@ -670,10 +670,10 @@ TEST_F(TFitFixture, InlinePicturesTakeTheirScaledSize)
 
 TEST_F(TFitFixture, NoteMarksTakeTheWidthOfTheirNumber)
 {
-    TField* note = Doc.NewField();
+    TField* note = Doc.Fields().NewField();
     note->Kind = ObjectKind::Note;
     note->NoteKind = 1;
-    TField* mark = Doc.NewField();
+    TField* mark = Doc.Fields().NewField();
     mark->Kind = ObjectKind::NoteReference;
     mark->NumberText = u"iv";
     mark->Partner = note;
@@ -687,7 +687,7 @@ TEST_F(TFitFixture, NoteMarksTakeTheWidthOfTheirNumber)
 
 TEST_F(TFitFixture, TheDropCapLineTakesTheDropCapHeight)
 {
-    TField* dropCap = Doc.NewField();
+    TField* dropCap = Doc.Fields().NewField();
     dropCap->Kind = ObjectKind::DropCap;
     dropCap->DropCapData = std::make_unique<TDropCapData>();
     dropCap->DropCapData->Height = -1000;
@@ -842,7 +842,7 @@ TEST_F(TFitFixture, ANoBreakSpaceBeforeAQuestionMarkNeverStretches)
 TEST_F(TFitFixture, ASymbolFieldChangesTheFontOfExactlyOneCharacter)
 {
     UseFont(u"Arial");
-    TField* symbol = Doc.NewField();
+    TField* symbol = Doc.Fields().NewField();
     symbol->Kind = ObjectKind::Field;
     symbol->Code = FieldCode::Symbol;
     symbol->Text = u"SYMBOL 65 \\f \"Corvalen Test Box\"";
@@ -866,7 +866,7 @@ TEST_F(TFitFixture, PageBreaksAndSectionEnds)
     ASSERT_EQ(Fit(9000), (TLines{u"\x06", u"cd¶"}));
     EXPECT_TRUE(Line(0).IsPageBreakOnly());
 
-    TSection* section = Doc.NewSection();
+    TSection* section = Doc.Sections().NewSection();
     section->Format.BreakKind = TBreakKind::NewPage;
     Par().Text(u"ab").Code(CodeType::SectionEnd, int32_t(section->Handle()));
     ASSERT_EQ(Fit(9000), (TLines{u"ab\x03"}));

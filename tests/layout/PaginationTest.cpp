@@ -34,7 +34,7 @@ struct TPaginationTest : TLayoutFixture {
     /// A header or footer container in the header story holding a paragraph.
     TField& Container(int32_t lines = 1)
     {
-        TField* field = Doc->NewField();
+        TField* field = Doc->Fields().NewField();
         field->Kind = ObjectKind::Container;
         TPar& par = Lines(lines, TStory::HeadersFooters);
         MakePosition(par.GetIndex(), 0, field->Start);
@@ -67,17 +67,17 @@ TEST_F(TPaginationTest, PaginatingFromAPageFreesTheRestAndBuildsUpToTheAskedPage
 
 TEST_F(TPaginationTest, AnEvenPageBreakBeforeAnOddPageLeavesItBlankWithoutHeader)
 {
-    TSection& first = *Doc->Section(0);
-    Doc->NewSection();
+    TSection& first = *Doc->Sections().At(0);
+    Doc->Sections().NewSection();
     first.Format.BreakKind = TBreakKind::EvenPage;
     Lines(1);
     EndSection(first);
     Lines(1);
     SetBodyLines(1);
     TField& header = Container();
-    Doc->Section(1)->HeadersFooters[HeaderFooterSlot::RightHeader] = &header;
-    Doc->Section(1)->HeadersFooters[HeaderFooterSlot::LeftHeader] = &header;
-    first.HeadersFooters = Doc->Section(1)->HeadersFooters;
+    Doc->Sections().At(1)->HeadersFooters[HeaderFooterSlot::RightHeader] = &header;
+    Doc->Sections().At(1)->HeadersFooters[HeaderFooterSlot::LeftHeader] = &header;
+    first.HeadersFooters = Doc->Sections().At(1)->HeadersFooters;
     Paginate(*Doc, 0, 100);
     ASSERT_EQ(PageCount(), 4);
     EXPECT_EQ(PageOfLine(2, 0), 3) << "the new section starts on page 4";
@@ -90,8 +90,8 @@ TEST_F(TPaginationTest, AnEvenPageBreakBeforeAnOddPageLeavesItBlankWithoutHeader
 
 TEST_F(TPaginationTest, ColumnsBeforeAContinuousBreakAreBalanced)
 {
-    TSection& first = *Doc->Section(0);
-    Doc->NewSection();
+    TSection& first = *Doc->Sections().At(0);
+    Doc->Sections().NewSection();
     first.Format.BreakKind = TBreakKind::Continuous;
     first.Format.ColumnCount = 2;
     first.Format.EqualColumns = 1;
@@ -122,7 +122,7 @@ TEST_F(TPaginationTest, TitleAndEvenPagesShowTheirHeaderSlots)
     for (int32_t i = 0; i < 3; ++i)
         Lines(1);
     SetBodyLines(1);
-    TSection& section = *Doc->Section(0);
+    TSection& section = *Doc->Sections().At(0);
     TField* slots[HeaderFooterSlot::Count];
     for (int slot = 0; slot < HeaderFooterSlot::Count; ++slot) {
         slots[slot] = &Container();
@@ -149,7 +149,7 @@ TEST_F(TPaginationTest, AHeaderTallerThanTheMarginPushesTheBodyDown)
     SetBodyLines(20);
     // Three lines of header from 500 twips end at 1220, below the 1000-twip top margin.
     TField& header = Container(3);
-    Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = &header;
+    Doc->Sections().At(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = &header;
     Paginate(*Doc, 0, 100);
     ASSERT_EQ(PageCount(), 1);
     TPage& page = Page(0);
@@ -166,7 +166,7 @@ TEST_F(TPaginationTest, AHeaderTallerThanTheMarginPushesTheBodyDown)
     Lines(1);
     SetBodyLines(20);
     TField& small = Container(1);
-    Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = &small;
+    Doc->Sections().At(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = &small;
     Paginate(*Doc, 0, 100);
     EXPECT_EQ(Page(0).HeaderBox->Bounds.Bottom, 1000);
 }
@@ -176,8 +176,8 @@ TEST_F(TPaginationTest, HiddenWhiteSpaceTakesHeadersAndFootersAway)
     UseWindow();
     Lines(1);
     SetBodyLines(20);
-    Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = &Container(3);
-    Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightFooter] = &Container();
+    Doc->Sections().At(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = &Container(3);
+    Doc->Sections().At(0)->HeadersFooters[HeaderFooterSlot::RightFooter] = &Container();
     Options.View.HideWhiteSpace = true;
     Paginate(*Doc, 0, 100);
     ASSERT_EQ(PageCount(), 1);
@@ -353,7 +353,7 @@ TEST_F(TPaginationTest, AnEditedHeaderIsLaidOutFromItsStoredContent)
 {
     Lines(1);
     TField& header = Container();
-    Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = &header;
+    Doc->Sections().At(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = &header;
     Editing.EditingHeaderFooter = true;
     Editing.EditedContainer = &header;
     Editing.EditedPage = 0;

@@ -87,7 +87,7 @@ struct TPaintingTest : ::testing::Test {
 
     static void SetUpPages(TDoc& doc)
     {
-        TPageParams& p = doc.Section(0)->PageParams;
+        TPageParams& p = doc.Sections().At(0)->PageParams;
         p.PaperWidth = 12000;
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1000;
         p.PaperHeight = 2000 + 10 * 360;
@@ -218,10 +218,10 @@ TEST_F(TPaintingTest, CapitalsAreDrawnInUpperCaseAndSmallCapitalsInTwoSizes)
 
 TEST_F(TPaintingTest, ANoteNumberShowsItsMarksText)
 {
-    TField* note = Doc->NewField();
+    TField* note = Doc->Fields().NewField();
     note->Kind = ObjectKind::Note;
     note->NoteKind = 1;
-    TField* mark = Doc->NewField();
+    TField* mark = Doc->Fields().NewField();
     mark->Kind = ObjectKind::NoteReference;
     mark->NumberText = u"iv";
     mark->Partner = note;
@@ -598,7 +598,7 @@ TEST_F(TPaintingTest, FieldShadingFollowsTheOption)
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);
         SetUpPages(*Doc);
-        TField* field = Doc->NewField();
+        TField* field = Doc->Fields().NewField();
         field->Kind = ObjectKind::Field;
         field->Code = 3;
         Begin().Text(u"a").Open(*field).Text(u"bc").Close(*field).Text(u"d").End();
@@ -618,7 +618,7 @@ TEST_F(TPaintingTest, FieldShadingSkipsSymbolsAndHyperlinksAndDropsTheHintWhenNo
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);
         SetUpPages(*Doc);
-        TField* field = Doc->NewField();
+        TField* field = Doc->Fields().NewField();
         field->Kind = ObjectKind::Field;
         field->Code = uint8_t(code);
         Begin().Text(u"a").Open(*field).Text(u"bc").Close(*field).Text(u"d").End();
@@ -895,12 +895,12 @@ TEST_F(THeaderLabelTest, LabelsOfAnEditedHeaderAreEightPointsAboveHalfZoomAndSev
     UseWindow();
     Bitmap.DC().SetDrawLog(&Log);
     Lines(1);
-    TField* header = Doc->NewField();
+    TField* header = Doc->Fields().NewField();
     header->Kind = ObjectKind::Container;
     TPar& par = Lines(1, TStory::HeadersFooters);
     MakePosition(par.GetIndex(), 0, header->Start);
     MakePosition(par.GetIndex(), par.Length(), header->End);
-    Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = header;
+    Doc->Sections().At(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = header;
     struct TCase {
         int32_t Zoom, Em;
     };

@@ -130,7 +130,7 @@ struct TPdfPrintTest : ::testing::Test {
         InstallDefaultServices();
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);
-        TPageParams& p = Doc->Section(0)->PageParams;
+        TPageParams& p = Doc->Sections().At(0)->PageParams;
         p.PaperWidth = 11906;
         p.PaperHeight = 8000;
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1134;
@@ -190,12 +190,12 @@ struct TPdfPrintTest : ::testing::Test {
             .Text(text)
             .End();
         Renumber();
-        TField* field = Doc->NewField();
+        TField* field = Doc->Fields().NewField();
         field->Kind = ObjectKind::Container;
         MakePosition(par.GetIndex(), 0, field->Start);
         MakePosition(par.GetIndex(), par.Length(), field->End);
-        Doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = field;
-        Doc->Section(0)->HeadersFooters[HeaderFooterSlot::LeftHeader] = field;
+        Doc->Sections().At(0)->HeadersFooters[HeaderFooterSlot::RightHeader] = field;
+        Doc->Sections().At(0)->HeadersFooters[HeaderFooterSlot::LeftHeader] = field;
     }
 
     void Renumber()

@@ -50,7 +50,7 @@ struct TRealLayoutTest : ::testing::Test {
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);
-        TPageParams& p = Doc->Section(0)->PageParams;
+        TPageParams& p = Doc->Sections().At(0)->PageParams;
         p.PaperWidth = 12000;
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1000;
         p.PaperHeight = 2000 + 10 * 360;
@@ -185,8 +185,8 @@ TEST_F(TRealLayoutTest, EditingFindsThePagesOfItsChangesThroughTheLayout)
 
 TEST_F(TRealLayoutTest, ALoneSectionEndIsAMarkBesideThePreviousLine)
 {
-    TSection* first = Doc->Section(0);
-    TSection* second = Doc->NewSection();
+    TSection* first = Doc->Sections().At(0);
+    TSection* second = Doc->Sections().NewSection();
     second->PageParams = first->PageParams;
     first->Format.BreakKind = TBreakKind::Continuous;
     Paragraph(u"Un deux trois");
@@ -246,7 +246,7 @@ TEST_F(TRealLayoutTest, ATableWiderThanANarrowPageIsPlacedAndPaginationEnds)
                      << c.WordsBefore << " " << c.Merged << " " << c.Header);
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);
-        TPageParams& p = Doc->Section(0)->PageParams;
+        TPageParams& p = Doc->Sections().At(0)->PageParams;
         p.PaperWidth = c.PaperWidth;
         p.LeftMargin = p.RightMargin = 400;
         p.TopMargin = p.BottomMargin = 720;

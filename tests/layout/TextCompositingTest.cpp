@@ -67,7 +67,7 @@ struct TTextCompositingTest : ::testing::Test {
         Doc.reset();
         Doc = std::make_unique<TDoc>(TDocKind::WithWindow);
         Doc->RemoveParagraph(0);
-        TPageParams& p = Doc->Section(0)->PageParams;
+        TPageParams& p = Doc->Sections().At(0)->PageParams;
         p.PaperWidth = 8000;
         p.PaperHeight = 6000;
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 600;

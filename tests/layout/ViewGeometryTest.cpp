@@ -30,7 +30,7 @@ struct TViewGeometryTest : TLayoutFixture {
 
     void SetPaperWidth(int32_t twips)
     {
-        TPageParams& p = Doc->Section(0)->PageParams;
+        TPageParams& p = Doc->Sections().At(0)->PageParams;
         p.PaperWidth = twips;
         p.LeftMargin = p.RightMargin = 500;
         p.TextWidth = twips - 1000;
@@ -44,7 +44,7 @@ struct TViewGeometryTest : TLayoutFixture {
     {
         TPage* page = AcquirePage(*Doc);
         page->PageIndex = Layout().PageCount();
-        page->Section = Doc->Section(0);
+        page->Section = Doc->Sections().At(0);
         page->Bounds = host::TRect{0, 0, 12000, 4000};
         Layout().Pages.push_back(page);
         TBox* band = AcquireBox(page, TBoxKind::Plain);
@@ -113,7 +113,7 @@ TEST_F(TViewGeometryTest, WithoutPagesEverySlotIsEstimatedFromTheFirstSection)
     EXPECT_EQ(Layout().PagesPerRow, 1);
     ASSERT_GE(Layout().LastEstimatedSlot, 1);
     const host::TRect r = Doc->View().PageRectCache()[0];
-    EXPECT_EQ(r.Height(), Doc->View().TwipsToPixelsY(Doc->Section(0)->PageParams.PaperHeight));
+    EXPECT_EQ(r.Height(), Doc->View().TwipsToPixelsY(Doc->Sections().At(0)->PageParams.PaperHeight));
     EXPECT_EQ(r.Top, 10);
 }
 
@@ -145,7 +145,7 @@ TEST_F(TViewGeometryTest, LongScrollsRepaintAndShortOnesMoveTheContents)
 
 TEST_F(TViewGeometryTest, MirroredMarginsExchangeOnSecondPages)
 {
-    TPageParams params = Doc->Section(0)->PageParams;
+    TPageParams params = Doc->Sections().At(0)->PageParams;
     params.LeftMargin = 1000;
     params.RightMargin = 2000;
     params.MirrorMargins = 1;

@@ -77,7 +77,7 @@ struct TViewPainterTest : ::testing::Test {
         Font = int32_t(uint32_t(Manager->FindFont(host::SyntheticFontName, 0)->Handle));
         Doc = std::make_unique<TDoc>(TDocKind::WithWindow);
         Doc->RemoveParagraph(0);
-        TPageParams& p = Doc->Section(0)->PageParams;
+        TPageParams& p = Doc->Sections().At(0)->PageParams;
         p.PaperWidth = 6000;
         p.PaperHeight = 6000;
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 1000;
@@ -293,20 +293,20 @@ TEST_F(TViewPainterTest, HeaderAndFooterLabelsNameTheSectionAndInheritance)
     TPage& page = *DocLayout(*Doc).Page(0);
     EXPECT_EQ(HeaderFooterLabel(*Doc, page, 0), u"En-tête");
     EXPECT_EQ(HeaderFooterLabel(*Doc, page, 1), u"Pied de page");
-    Doc->Section(0)->PageParams.OddEvenHeaders = 1;
+    Doc->Sections().At(0)->PageParams.OddEvenHeaders = 1;
     EXPECT_EQ(HeaderFooterLabel(*Doc, page, 0), u"En-tête de page impaire");
-    Doc->Section(0)->PageParams.TitlePage = 1;
+    Doc->Sections().At(0)->PageParams.TitlePage = 1;
     EXPECT_EQ(HeaderFooterLabel(*Doc, page, 1), u"Pied de première page");
     // The first page of a second section.
-    TSection* second = Doc->NewSection();
-    second->PageParams = Doc->Section(0)->PageParams;
+    TSection* second = Doc->Sections().NewSection();
+    second->PageParams = Doc->Sections().At(0)->PageParams;
     second->FirstParagraph = 0;
     TSection* saved = page.Section;
     page.Section = second;
     EXPECT_EQ(HeaderFooterLabel(*Doc, page, 0),
               u"En-tête de première page de section " +
-                  std::u16string(1, char16_t(u'0' + (Doc->Section(0) == second ? 1 : 2))));
-    TField* inherited = Doc->NewField();
+                  std::u16string(1, char16_t(u'0' + (Doc->Sections().At(0) == second ? 1 : 2))));
+    TField* inherited = Doc->Fields().NewField();
     page.HeaderField = inherited;
     EXPECT_TRUE(HeaderFooterInherited(page, 0));
     second->HeadersFooters[HeaderFooterSlot::FirstHeader] = inherited;
@@ -978,7 +978,7 @@ public:
 
 TEST_F(TViewPainterTest, PrintPreviewLeavesOutWhatTheDefaultPrinterCannotReach)
 {
-    TPageParams& p = Doc->Section(0)->PageParams;
+    TPageParams& p = Doc->Sections().At(0)->PageParams;
     p.LeftMargin = 100;
     p.TextWidth = 4900;
     Doc->View().UpdatePageGeometry();
@@ -1107,7 +1107,7 @@ TEST_F(TViewPainterTest, TheAnchorMarkerIsInvertedBesideTheAnchorLine)
     TShape* shape = Doc->NewShape();
     shape->Props().WrapType = 2;
     shape->Props().Rect = host::TRect{2000, 0, 3000, 600};
-    TField* anchor = Doc->NewField();
+    TField* anchor = Doc->Fields().NewField();
     anchor->Kind = ObjectKind::ShapeAnchor;
     anchor->Shape = shape;
     TParBuilder(par)

@@ -52,9 +52,9 @@ TEST(ContentStreamTest, StreamsThatDoNotMatchTheDocumentAreRefused)
     TDoc other;
     TFakeFonts fonts;
     const TFontHandle font = fonts.Add(false);
-    TField* mine = doc.NewField();
-    TField* foreign = other.NewField();
-    TSection* foreignSection = other.NewSection();
+    TField* mine = doc.Fields().NewField();
+    TField* foreign = other.Fields().NewField();
+    TSection* foreignSection = other.Sections().NewSection();
 
     struct TCase {
         const char* Name;

@@ -241,7 +241,7 @@ TEST(FieldInstructionsTest, NoteNumbersAndReferences)
 {
     TFakeDocEditing editing;
     TDoc doc;
-    TSection& section = *doc.Section(0);
+    TSection& section = *doc.Sections().At(0);
     section.Footnotes.NumberFormat = 4;
     TField& mark = *NewFieldOfKind(doc, ObjectKind::NoteReference);
     TField& note = *NewFieldOfKind(doc, ObjectKind::Note);

@@ -106,7 +106,7 @@ TEST(TDocTest, FitZoomFollowsTheWindow)
     TDoc doc(TDocKind::WithWindow);
     ASSERT_NE(doc.Window(), nullptr);
     TPageMaxima maxima;
-    doc.GetMaxPageExtents(maxima);
+    doc.Sections().GetMaxPageExtents(maxima);
     EXPECT_EQ(maxima.Width, 11905);
     EXPECT_EQ(maxima.TextWidth, 9071);
 
@@ -158,7 +158,7 @@ TEST(TDocTest, ConstructionAndDestruction)
         EXPECT_TRUE(doc->GetStateFlag(TStateFlag(flag))) << flag;
     EXPECT_EQ(board.Resets, 1);
     EXPECT_EQ(doc->ParagraphCount(), 1);
-    EXPECT_EQ(doc->SectionCount(), 1);
+    EXPECT_EQ(doc->Sections().Count(), 1);
     TDoc other;
     EXPECT_GT(other.ConstructionNumber(), doc->ConstructionNumber());
 

@@ -97,7 +97,7 @@ TEST_F(TLayoutFixture, OnlyAnEndCodeMakesOneLine)
 
 TEST_F(TLayoutFixture, DropCapLineHoldsOnlyTheDropCap)
 {
-    TField* dropCap = Doc.NewField();
+    TField* dropCap = Doc.Fields().NewField();
     dropCap->Kind = ObjectKind::DropCap;
     TPar& par = AddParagraph(Doc);
     TParBuilder(par).Open(*dropCap).Text(u"Il").Close(*dropCap).Text(u" était une fois").End();
@@ -311,9 +311,9 @@ TEST_F(TLayoutFixture, LineHelpers)
 
 TEST_F(TLayoutFixture, NoteRangesOfTheLine)
 {
-    TField* note = Doc.NewField();
+    TField* note = Doc.Fields().NewField();
     note->Kind = ObjectKind::Note;
-    TField* mark = Doc.NewField();
+    TField* mark = Doc.Fields().NewField();
     mark->Kind = ObjectKind::NoteReference;
     mark->Partner = note;
     note->Partner = mark;

@@ -31,7 +31,7 @@ struct TObjects {
     TObjects()
     {
         auto make = [this](ObjectKind kind, uint8_t code = 0) {
-            TField* f = Doc.NewField();
+            TField* f = Doc.Fields().NewField();
             f->Kind = kind;
             f->Code = code;
             return f;

@@ -139,7 +139,7 @@ TEST(TParNotesTest, NoteReferencesAreNumbered)
     footnotes = 1;
     EXPECT_FALSE(text.NumberNoteReferences(0, footnotes, endnotes)); // nothing changed
 
-    f.Doc.Section(0)->Footnotes.NumberFormat = 9;
+    f.Doc.Sections().At(0)->Footnotes.NumberFormat = 9;
     f.Marks[0]->Flags = 0; // a custom mark records the counter less one and does not count
     footnotes = 5;
     EXPECT_TRUE(text.NumberNoteReferences(0, footnotes, endnotes));

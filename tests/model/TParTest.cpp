@@ -28,8 +28,8 @@ TEST(TParTest, PlainTextHasOneCharacterPerPosition)
 {
     TDoc doc;
     TFakeFonts fonts;
-    TSection* section = doc.NewSection();
-    TField* field = doc.NewField();
+    TSection* section = doc.Sections().NewSection();
+    TField* field = doc.Fields().NewField();
     TPar& par = AddParagraph(doc);
     TParBuilder(par)
         .Text(u"a")
@@ -62,8 +62,8 @@ TEST(TParTest, OnlyAnEndCodeIsOnePosition)
 TEST(TParTest, EndCharacterScansBackOverCodes)
 {
     TDoc doc;
-    TField* a = doc.NewField();
-    TField* b = doc.NewField();
+    TField* a = doc.Fields().NewField();
+    TField* b = doc.Fields().NewField();
     struct TCase {
         const char* Name;
         std::function<void(TParBuilder&)> Build;
@@ -187,7 +187,7 @@ TEST(TParTest, ContentChangesAreCheckedAtElementBoundaries)
     EXPECT_FALSE(par.InsertContent(2, half, 1).IsOk());
     const uint8_t text[] = {'x', 0};
     EXPECT_FALSE(par.InsertContent(3, text, 2).IsOk()); // inside a character
-    TField* foreign = other.NewField();
+    TField* foreign = other.Fields().NewField();
     host::TMemory open;
     AppendRunCode(open, CodeType::ObjectOpen, int32_t(foreign->Handle()));
     EXPECT_FALSE(par.InsertContent(2, open.Data(), open.Size()).IsOk());
@@ -264,7 +264,7 @@ TEST(TParTest, BreaksAndNoteNumbers)
     TPar& sectionEnd = AddParagraph(doc);
     TParBuilder(sectionEnd)
         .Special(SpecialChar::AutoNoteNumber)
-        .Code(CodeType::SectionEnd, int32_t(doc.NewSection()->Handle()));
+        .Code(CodeType::SectionEnd, int32_t(doc.Sections().NewSection()->Handle()));
     EXPECT_FALSE(sectionEnd.HasBreakChar(false));
     EXPECT_TRUE(sectionEnd.HasBreakChar(true));
     EXPECT_TRUE(sectionEnd.HasAutoNoteNumber());

@@ -43,7 +43,7 @@ TEST(TSectionTest, ValidatePageParamsClamps)
 TEST(TSectionTest, DefaultsAndUnsetRecords)
 {
     TDoc doc;
-    const TSection& s = *doc.Section(0);
+    const TSection& s = *doc.Sections().At(0);
     EXPECT_EQ(s.PageParams.PaperWidth, 11905);
     EXPECT_EQ(s.PageParams.TextWidth, 9071);
     EXPECT_EQ(s.Format.BreakKind, TBreakKind::NewPage);
@@ -102,8 +102,8 @@ struct TTwoSections {
 
     TTwoSections()
     {
-        First = Doc.Section(0);
-        Second = Doc.NewSection();
+        First = Doc.Sections().At(0);
+        Second = Doc.Sections().NewSection();
         Doc.RemoveParagraph(0);
         AddTextParagraph(Doc, u"a");
         TParBuilder(AddParagraph(Doc)).Text(u"b").Code(CodeType::SectionEnd, int32_t(First->Handle()));
@@ -116,8 +116,8 @@ TEST(TSectionTest, SectionsOfParagraphsAndPages)
 {
     TFakeView view;
     TTwoSections t;
-    EXPECT_EQ(t.Doc.SectionOfParagraph(1), t.First);
-    EXPECT_EQ(t.Doc.SectionOfParagraph(2), t.Second);
+    EXPECT_EQ(t.Doc.Sections().SectionOfParagraph(1), t.First);
+    EXPECT_EQ(t.Doc.Sections().SectionOfParagraph(2), t.Second);
     EXPECT_EQ(t.First->Number, 0);
     EXPECT_EQ(t.Second->Number, 1);
     EXPECT_EQ(t.Second->FirstParagraph, 2);
@@ -125,16 +125,16 @@ TEST(TSectionTest, SectionsOfParagraphsAndPages)
 
     // After a continuous break the page setup stays that of the page's first section.
     t.First->Format.BreakKind = TBreakKind::Continuous;
-    EXPECT_EQ(t.Doc.PageSectionOfParagraph(3), t.First);
-    EXPECT_EQ(t.Doc.SectionOfParagraph(3), t.Second);
+    EXPECT_EQ(t.Doc.Sections().PageSectionOfParagraph(3), t.First);
+    EXPECT_EQ(t.Doc.Sections().SectionOfParagraph(3), t.Second);
 
-    EXPECT_EQ(t.Doc.SectionOfPage(4), t.First); // nothing laid out
+    EXPECT_EQ(t.Doc.Sections().SectionOfPage(4), t.First); // nothing laid out
     view.Pages = 2;
     view.PageSections[1] = t.Second;
-    EXPECT_EQ(t.Doc.SectionOfPage(9), t.Second);
+    EXPECT_EQ(t.Doc.Sections().SectionOfPage(9), t.Second);
 
     view.Boxes = {{0, 0}, {0, 1}, {1, 2}, {2, 3}};
-    t.Doc.RefreshSectionPageRanges(nullptr);
+    t.Doc.Sections().RefreshSectionPageRanges(nullptr);
     EXPECT_EQ(t.First->FirstPage, 0);
     EXPECT_EQ(t.First->LastPage, 0);
     EXPECT_EQ(t.Second->FirstPage, 1);
@@ -142,7 +142,7 @@ TEST(TSectionTest, SectionsOfParagraphsAndPages)
 
     TDocRange range;
     MakeRange(1, 0, 2, 0, range);
-    EXPECT_EQ(t.Doc.GetSectionsOfRange(range).size(), 2u);
+    EXPECT_EQ(t.Doc.Sections().GetSectionsOfRange(range).size(), 2u);
     EXPECT_TRUE(t.First->RangeReachesEnd(range));
     MakeRange(0, 0, 1, 1, range);
     EXPECT_FALSE(t.First->RangeReachesEnd(range));
@@ -153,21 +153,21 @@ TEST(TSectionTest, SectionsOfParagraphsAndPages)
 TEST(TSectionTest, RangesFollowParagraphsAddedAndRemovedInTheText)
 {
     TTwoSections t;
-    ASSERT_EQ(t.Doc.SectionOfParagraph(3), t.Second);
+    ASSERT_EQ(t.Doc.Sections().SectionOfParagraph(3), t.Second);
     ASSERT_EQ(t.Second->LastParagraph, 3);
 
     AddTextParagraph(t.Doc, u"e");
-    EXPECT_EQ(t.Doc.SectionOfParagraph(4), t.Second);
+    EXPECT_EQ(t.Doc.Sections().SectionOfParagraph(4), t.Second);
     EXPECT_EQ(t.Second->LastParagraph, 4);
 
     t.Doc.RemoveParagraph(0);
-    EXPECT_EQ(t.Doc.SectionOfParagraph(0), t.First);
+    EXPECT_EQ(t.Doc.Sections().SectionOfParagraph(0), t.First);
     EXPECT_EQ(t.First->LastParagraph, 0);
     EXPECT_EQ(t.Second->FirstParagraph, 1);
     EXPECT_EQ(t.Second->LastParagraph, 3);
 
     // A note paragraph leaves the sections of the text alone.
-    t.Doc.SectionOfParagraph(0);
+    t.Doc.Sections().SectionOfParagraph(0);
     AddTextParagraph(t.Doc, u"note", TStory::Footnotes);
     EXPECT_FALSE(t.Doc.GetStateFlag(TStateFlag::SectionRangesStale));
 }
@@ -179,13 +179,13 @@ TEST(TSectionTest, NoteAndHeaderParagraphs)
     AddTextParagraph(t.Doc, u"note", TStory::Footnotes);
     AddTextParagraph(t.Doc, u"en-tête", TStory::HeadersFooters);
     editing.NoteReferences[4] = 1;
-    EXPECT_EQ(t.Doc.SectionOfParagraph(4), t.First);
+    EXPECT_EQ(t.Doc.Sections().SectionOfParagraph(4), t.First);
     t.Doc.View().SetViewModeValue(TViewMode::Draft);
-    EXPECT_EQ(t.Doc.SectionOfParagraph(4), t.Second);
-    EXPECT_EQ(t.Doc.SectionOfParagraph(5), t.Second);
+    EXPECT_EQ(t.Doc.Sections().SectionOfParagraph(4), t.Second);
+    EXPECT_EQ(t.Doc.Sections().SectionOfParagraph(5), t.Second);
     editing.EditingHeaderFooter = true;
     editing.EditedSection = t.First;
-    EXPECT_EQ(t.Doc.SectionOfParagraph(5), t.First);
+    EXPECT_EQ(t.Doc.Sections().SectionOfParagraph(5), t.First);
 }
 
 TEST(TSectionTest, ExplicitColumnsAreFittedOnce)
@@ -193,8 +193,8 @@ TEST(TSectionTest, ExplicitColumnsAreFittedOnce)
     TFakeView view;
     TTwoSections t;
     t.Second->Format.EqualColumns = 0;
-    t.Doc.SectionOfParagraph(0);
-    t.Doc.SectionOfParagraph(0);
+    t.Doc.Sections().SectionOfParagraph(0);
+    t.Doc.Sections().SectionOfParagraph(0);
     EXPECT_EQ(std::count(view.Log.begin(), view.Log.end(), "fit columns 9071"), 1);
 }
 
@@ -204,13 +204,13 @@ TEST(TSectionTest, PageMaximaOverPageStartingSections)
     t.Second->PageParams.PaperWidth = 16838;
     t.Second->PageParams.PaperHeight = 11905;
     TPageMaxima m;
-    t.Doc.GetMaxPageExtents(m);
+    t.Doc.Sections().GetMaxPageExtents(m);
     EXPECT_EQ(m.Width, 16838);
     EXPECT_EQ(m.Height, 16838);
     // A section after a continuous break starts no page.
     t.First->Format.BreakKind = TBreakKind::Continuous;
     t.Doc.SetStateFlag(TStateFlag::SectionRangesStale, true);
-    t.Doc.GetMaxPageExtents(m);
+    t.Doc.Sections().GetMaxPageExtents(m);
     EXPECT_EQ(m.Width, 11905);
 }
 
@@ -218,21 +218,21 @@ TEST(TSectionTest, ApplyToChoices)
 {
     TDoc doc;
     std::vector<TApplyToChoice> choices;
-    EXPECT_EQ(doc.FillApplyToList(&choices, 0x1F), TApplyTo::WholeDocument);
+    EXPECT_EQ(doc.Sections().FillApplyToList(&choices, 0x1F), TApplyTo::WholeDocument);
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0].Text, u"à tout le document");
 
     AddTextParagraph(doc, u"abc");
     MakePosition(1, 2, doc.Select().Caret);
     choices.clear();
-    EXPECT_EQ(doc.FillApplyToList(&choices, 0x1F), TApplyTo::FromHere);
+    EXPECT_EQ(doc.Sections().FillApplyToList(&choices, 0x1F), TApplyTo::FromHere);
     ASSERT_EQ(choices.size(), 2u);
     EXPECT_EQ(choices[1].Scope, TApplyTo::WholeDocument);
 
     TTwoSections t;
     t.Doc.Select().Ranges().SetSingleRange(1, 0, 2, 1);
     choices.clear();
-    EXPECT_EQ(t.Doc.FillApplyToList(&choices, 0x1F), TApplyTo::SelectedSections);
+    EXPECT_EQ(t.Doc.Sections().FillApplyToList(&choices, 0x1F), TApplyTo::SelectedSections);
     ASSERT_EQ(choices.size(), 3u);
     EXPECT_EQ(choices[0].Scope, TApplyTo::Selection); // listed, but not allowed across sections
 }
@@ -243,11 +243,11 @@ TEST(TSectionTest, CommonSectionFormat)
     t.Second->Format.ColumnCount = 2;
     t.Doc.Select().Ranges().SetSingleRange(0, 0, 3, 1);
     TSectionFormat common;
-    t.Doc.GetCommonSectionFormat(common);
+    t.Doc.Sections().GetCommonSectionFormat(common);
     EXPECT_EQ(common.ColumnCount, int32_t(0x80000000));
     EXPECT_EQ(common.LineBetween, 0);
     t.Doc.Select().Ranges().Reset();
     MakePosition(3, 0, t.Doc.Select().Caret);
-    t.Doc.GetCommonSectionFormat(common);
+    t.Doc.Sections().GetCommonSectionFormat(common);
     EXPECT_EQ(common.ColumnCount, 2);
 }

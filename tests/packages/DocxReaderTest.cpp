@@ -33,7 +33,7 @@ protected:
     }
     static const TField* FieldOfCode(const TDoc& doc, uint8_t code)
     {
-        for (const auto& field : doc.Fields())
+        for (const auto& field : doc.Fields().All())
             if (field->Kind == ObjectKind::Field && field->Code == code)
                 return field.get();
         return nullptr;
@@ -481,14 +481,14 @@ TEST_F(DocxReaderTest, SectionsAndTheirBounds)
         "<w:p/><w:sectPr><w:type w:val=\"continuous\"/><w:cols w:equalWidth=\"0\"><w:col w:w=\"100\"/>"
         "<w:col w:w=\"0\"/><w:col w:w=\"200\" w:space=\"50\"/></w:cols><w:titlePg/></w:sectPr>"));
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->SectionCount(), 2);
-    const TSection& first = *doc->Section(0);
+    ASSERT_EQ(doc->Sections().Count(), 2);
+    const TSection& first = *doc->Sections().At(0);
     EXPECT_EQ(first.Format.ColumnCount, MaxColumns);
     EXPECT_EQ(first.PageParams.Orientation, 1);
     EXPECT_EQ(first.PageNumberStart, 5);
     EXPECT_EQ(first.PageNumberFormat, PageNumberFormat::UpperRoman);
     EXPECT_EQ(first.Format.BreakKind, TBreakKind::Continuous);
-    const TSection& second = *doc->Section(1);
+    const TSection& second = *doc->Sections().At(1);
     EXPECT_EQ(second.Format.ColumnCount, 2);
     EXPECT_EQ(second.Format.Columns[1].SpaceAfter, 50);
     EXPECT_EQ(second.PageParams.TitlePage, 1);
@@ -708,7 +708,7 @@ TEST_F(DocxReaderTest, NotesHeadersAndBookmarks)
     EXPECT_EQ(files::StoryText(*doc, TStory::Footnotes), std::u16string(u"\x10") + u"note");
     // The second bookmark of the same name is left out.
     EXPECT_EQ(Elements(*doc, 0), "{28:x}a{28:x}{23:16}{29:x}{29:x}{23:2}");
-    const TSection& section = *doc->Section(0);
+    const TSection& section = *doc->Sections().At(0);
     EXPECT_TRUE(section.HeadersFooters[HeaderFooterSlot::RightHeader]);
     EXPECT_FALSE(section.HeadersFooters[HeaderFooterSlot::RightFooter]);
 }

@@ -47,7 +47,7 @@ protected:
         std::vector<std::string> differences = files::CompareDocuments(doc, *again, options);
         std::erase_if(differences, IsCarriedDifference);
         // The break after the last section: a package has no section after it to say it.
-        const std::string lastBreak = "section " + std::to_string(doc.SectionCount() - 1) + " break:";
+        const std::string lastBreak = "section " + std::to_string(doc.Sections().Count() - 1) + " break:";
         std::erase_if(differences, [&](const std::string& line) { return line.starts_with(lastBreak); });
         for (size_t i = 0; i < std::min<size_t>(differences.size(), 6); ++i)
             ADD_FAILURE() << name << ": " << differences[i];
@@ -239,8 +239,8 @@ TEST_F(DocxRoundTripTest, EmptyHeadersAndFootersComeBack)
     for (int slot :
          {HeaderFooterSlot::RightHeader, HeaderFooterSlot::RightFooter, HeaderFooterSlot::FirstFooter}) {
         SCOPED_TRACE(slot);
-        EXPECT_NE(doc->Section(0)->HeadersFooters[size_t(slot)], nullptr);
-        EXPECT_NE(read->Section(0)->HeadersFooters[size_t(slot)], nullptr);
+        EXPECT_NE(doc->Sections().At(0)->HeadersFooters[size_t(slot)], nullptr);
+        EXPECT_NE(read->Sections().At(0)->HeadersFooters[size_t(slot)], nullptr);
     }
     EXPECT_EQ(read->StoryParagraphCount(TStory::HeadersFooters),
               doc->StoryParagraphCount(TStory::HeadersFooters));
@@ -342,13 +342,13 @@ TEST_F(DocxRoundTripTest, ColumnsGivenToASelectionComeBack)
     ASSERT_TRUE(editing::ApplySectionFormat(*doc, TApplyTo::Selection, columns));
     TDoc* read = LoadDocx(SaveDocx(*doc, files::SavingFlag::Copy));
     ASSERT_TRUE(read);
-    read->UpdateSectionRanges();
-    ASSERT_EQ(read->SectionCount(), 3);
+    read->Sections().UpdateSectionRanges();
+    ASSERT_EQ(read->Sections().Count(), 3);
     for (int32_t s = 0; s < 3; ++s) {
         SCOPED_TRACE(s);
-        EXPECT_EQ(read->Section(s)->Format.ColumnCount, s == 1 ? 2 : 1);
+        EXPECT_EQ(read->Sections().At(s)->Format.ColumnCount, s == 1 ? 2 : 1);
         if (s < 2) {
-            EXPECT_EQ(read->Section(s)->Format.BreakKind, TBreakKind::Continuous);
+            EXPECT_EQ(read->Sections().At(s)->Format.BreakKind, TBreakKind::Continuous);
         }
     }
 }

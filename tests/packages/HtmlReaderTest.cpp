@@ -266,7 +266,7 @@ TEST_F(HtmlReaderTest, PicturesLinksAndBookmarks)
     EXPECT_TRUE(FileShell.Downloads.empty());
     int bookmarks = 0;
     const TField* link = nullptr;
-    for (const auto& field : doc->Fields()) {
+    for (const auto& field : doc->Fields().All()) {
         bookmarks += field->Kind == ObjectKind::Bookmark;
         if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Hyperlink)
             link = field.get();
@@ -374,7 +374,7 @@ TEST_F(HtmlReaderTest, CopiedSelectionPastesBack)
     EXPECT_EQ(files::FormatAt(*doc, 0, 3)[CharAttr::Bold], 1);
     EXPECT_NE(files::FormatAt(*doc, 0, 0)[CharAttr::Bold], 1);
     bool link = false, table = false;
-    for (const auto& field : doc->Fields())
+    for (const auto& field : doc->Fields().All())
         link |= field->Kind == ObjectKind::Field && field->Code == FieldCode::Hyperlink &&
                 field->Text.find(u"http://example.org/") != std::u16string::npos;
     for (int32_t p = 0; p < doc->ParagraphCount(); ++p)

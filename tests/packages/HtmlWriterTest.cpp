@@ -99,7 +99,7 @@ TEST_F(HtmlWriterTest, SuperscriptLinksAndBookmarks)
                         "{\\*\\bkmkstart b}m{\\*\\bkmkend b}\\par}");
     ASSERT_TRUE(doc);
     // A name that files do not give, but that a rename could.
-    for (const auto& field : doc->Fields())
+    for (const auto& field : doc->Fields().All())
         if (field->Kind == ObjectKind::Bookmark)
             field->Text = u"a\"b<";
     const std::string page = Page(*doc);

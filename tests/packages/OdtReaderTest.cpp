@@ -83,7 +83,7 @@ protected:
     }
     static const TField* FieldOfCode(const TDoc& doc, uint8_t code)
     {
-        for (const auto& field : doc.Fields())
+        for (const auto& field : doc.Fields().All())
             if (field->Kind == ObjectKind::Field && field->Code == code)
                 return field.get();
         return nullptr;
@@ -367,10 +367,10 @@ TEST_F(OdtReaderTest, AStyleBasedOnOneWithAMasterPageStartsThatPage)
         "style:name=\"Standard\" style:page-layout-name=\"pm1\"/><style:master-page style:name=\"Paysage\" "
         "style:page-layout-name=\"pm2\"/></office:master-styles>"));
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->SectionCount(), 2);
-    EXPECT_EQ(doc->Section(0)->PageParams.PaperWidth, 11906);
-    EXPECT_EQ(doc->Section(1)->PageParams.PaperWidth, 16838);
-    EXPECT_EQ(doc->Section(1)->Format.BreakKind, TBreakKind::NewPage);
+    ASSERT_EQ(doc->Sections().Count(), 2);
+    EXPECT_EQ(doc->Sections().At(0)->PageParams.PaperWidth, 11906);
+    EXPECT_EQ(doc->Sections().At(1)->PageParams.PaperWidth, 16838);
+    EXPECT_EQ(doc->Sections().At(1)->Format.BreakKind, TBreakKind::NewPage);
 }
 
 TEST_F(OdtReaderTest, TablesBreakBeforeAndKeepRowsTogether)
@@ -387,8 +387,8 @@ TEST_F(OdtReaderTest, TablesBreakBeforeAndKeepRowsTogether)
         "fo:keep-together=\"always\"/></style:style>"));
     ASSERT_TRUE(doc);
     ASSERT_EQ(files::ParagraphText(*doc, 1), u"a");
-    EXPECT_EQ(doc->SectionCount(), 2);
-    EXPECT_EQ(doc->SectionOfParagraph(1)->Number, 1);
+    EXPECT_EQ(doc->Sections().Count(), 2);
+    EXPECT_EQ(doc->Sections().SectionOfParagraph(1)->Number, 1);
     EXPECT_EQ(doc->Paragraph(1)->Format().KeepTogether, 1);
     EXPECT_EQ(doc->Paragraph(1)->Format().KeepWithNext, 1);
     EXPECT_EQ(doc->Paragraph(2)->Format().KeepTogether, 1);
@@ -414,11 +414,11 @@ TEST_F(OdtReaderTest, StylesResolvePercentSizesAndHeaderMargins)
     TCharFormat format;
     doc->Paragraph(0)->CharFormatAt(0, format);
     EXPECT_EQ(format[CharAttr::Size], 30);
-    const TPageParams& page = doc->Section(0)->PageParams;
+    const TPageParams& page = doc->Sections().At(0)->PageParams;
     EXPECT_EQ(page.HeaderDistance, 1134);
     EXPECT_EQ(page.TopMargin, 1417);
     EXPECT_EQ(page.PaperWidth, 11906);
-    EXPECT_TRUE(doc->Section(0)->HeadersFooters[HeaderFooterSlot::RightHeader]);
+    EXPECT_TRUE(doc->Sections().At(0)->HeadersFooters[HeaderFooterSlot::RightHeader]);
 }
 
 TEST_F(OdtReaderTest, TextSectionInTheMiddleIsContinuous)
@@ -430,11 +430,11 @@ TEST_F(OdtReaderTest, TextSectionInTheMiddleIsContinuous)
                 "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/></style:section-properties>"
                 "</style:style>"));
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->SectionCount(), 3);
-    EXPECT_EQ(doc->Section(0)->Format.BreakKind, TBreakKind::Continuous);
-    EXPECT_EQ(doc->Section(1)->Format.BreakKind, TBreakKind::Continuous);
-    EXPECT_EQ(doc->Section(1)->Format.ColumnCount, 2);
-    EXPECT_EQ(doc->Section(2)->Format.ColumnCount, 1);
+    ASSERT_EQ(doc->Sections().Count(), 3);
+    EXPECT_EQ(doc->Sections().At(0)->Format.BreakKind, TBreakKind::Continuous);
+    EXPECT_EQ(doc->Sections().At(1)->Format.BreakKind, TBreakKind::Continuous);
+    EXPECT_EQ(doc->Sections().At(1)->Format.ColumnCount, 2);
+    EXPECT_EQ(doc->Sections().At(2)->Format.ColumnCount, 1);
 }
 
 TEST_F(OdtReaderTest, ColumnCountIsBoundedAndZeroWidthsShareEqually)
@@ -452,8 +452,8 @@ TEST_F(OdtReaderTest, ColumnCountIsBoundedAndZeroWidthsShareEqually)
             "style:page-layout-name=\"pm1\"/>"
             "</office:master-styles>"));
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->Section(0)->Format.ColumnCount, 64);
-    EXPECT_NE(doc->Section(0)->Format.EqualColumns, 0);
+    EXPECT_EQ(doc->Sections().At(0)->Format.ColumnCount, 64);
+    EXPECT_NE(doc->Sections().At(0)->Format.EqualColumns, 0);
 }
 
 TEST_F(OdtReaderTest, FieldsNotesAndTocLinks)
@@ -474,7 +474,7 @@ TEST_F(OdtReaderTest, FieldsNotesAndTocLinks)
     EXPECT_EQ(link->Text, u"HYPERLINK \\l \"h1\"");
     EXPECT_EQ(doc->StoryParagraphCount(TStory::Footnotes), 1);
     bool found = false;
-    for (const auto& field : doc->Fields())
+    for (const auto& field : doc->Fields().All())
         found |= field->Kind == ObjectKind::Bookmark && field->Text == u"h1";
     EXPECT_TRUE(found);
 }

@@ -96,7 +96,7 @@ protected:
     }
     static const TField* CoverBookmark(TDoc& doc)
     {
-        for (const auto& field : doc.Fields())
+        for (const auto& field : doc.Fields().All())
             if (field->Kind == ObjectKind::Bookmark && field->Text == u"_ebook_cover")
                 return field.get();
         return nullptr;
@@ -526,7 +526,7 @@ TEST_F(PackageDialogsTest, AWebPageNumbersNotesOnAndShowsCollapsedTextLeavingThe
         "\\sect\\sftnrestart\\pard suite{\\super\\chftn{\\footnote\\pard {\\super\\chftn} seconde}}\\par",
         u"notes.cvd");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->SectionCount(), 2);
+    ASSERT_EQ(doc->Sections().Count(), 2);
     doc->Paragraph(0)->Format().Collapsed = 1;
     doc->SetStateFlag(TStateFlag::CollapsedHeadingsStale, true);
     ASSERT_GT(doc->CollapsedRanges(), 0);
@@ -542,8 +542,8 @@ TEST_F(PackageDialogsTest, AWebPageNumbersNotesOnAndShowsCollapsedTextLeavingThe
     ASSERT_NE(second, std::string::npos);
     EXPECT_NE(page.find(">2<"), std::string::npos) << page;
     // The document keeps its restarts and its collapsed heading.
-    EXPECT_EQ(doc->Section(0)->Footnotes.Restart, 1);
-    EXPECT_EQ(doc->Section(1)->Footnotes.Restart, 1);
+    EXPECT_EQ(doc->Sections().At(0)->Footnotes.Restart, 1);
+    EXPECT_EQ(doc->Sections().At(1)->Footnotes.Restart, 1);
     EXPECT_GT(doc->CollapsedRanges(), 0);
     EXPECT_TRUE(doc->IsParagraphHidden(1));
 }

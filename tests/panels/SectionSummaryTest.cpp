@@ -27,7 +27,7 @@ protected:
         SetText({u"un", u"deux", u"trois"});
         EndSectionAt(*Doc, 0, u"un", model::TBreakKind::NewPage);
         EndSectionAt(*Doc, 1, u"deux", model::TBreakKind::Continuous);
-        ASSERT_EQ(Doc->SectionCount(), 3);
+        ASSERT_EQ(Doc->Sections().Count(), 3);
     }
     static bool Has(const std::u16string& text, std::u16string_view part)
     {
@@ -117,7 +117,7 @@ TEST_F(TSectionSummaryTest, CollapsedGroupsShowOnlyTheirHeaders)
 TEST_F(TSectionSummaryTest, SettingsReadAsTheyStand)
 {
     SetText({u"texte"});
-    model::TSection& section = *Doc->Section(0);
+    model::TSection& section = *Doc->Sections().At(0);
     section.Format.ColumnCount = 3;
     section.Format.EqualColumns = 0;
     section.Format.LineBetween = 1;
@@ -194,7 +194,7 @@ namespace panels::board {
 TEST_F(TSectionSummaryTest, AHeaderNoPageShowsIsPointedOut)
 {
     SetText({u"seul"});
-    model::TSection& section = *Doc->Section(0);
+    model::TSection& section = *Doc->Sections().At(0);
     // The first section gets the six kinds at once.
     ASSERT_NE(editing::CreateSectionHeaderFooter(*Doc, section, model::HeaderFooterSlot::LeftHeader, false),
               nullptr);

@@ -23,14 +23,14 @@ using TRecordingBoardHost = testsupport::TRecordingBoardHost;
 inline model::TSection& EndSectionAt(model::TDoc& doc, int32_t paragraph, std::u16string_view text,
                                      model::TBreakKind kind)
 {
-    model::TSection* section = doc.NewSection();
-    doc.AttachSection(doc.DetachSection(section));
+    model::TSection* section = doc.Sections().NewSection();
+    doc.Sections().AttachSection(doc.Sections().DetachSection(section));
     model::TPar& par = *doc.Paragraph(paragraph);
     (void)par.DeleteContent(0, par.Content().Size());
     model::TParBuilder(par).Text(text).Code(model::CodeType::SectionEnd,
                                             int32_t(uint32_t(section->Handle())));
     section->Format.BreakKind = kind;
-    doc.UpdateSectionRanges();
+    doc.Sections().UpdateSectionRanges();
     return *section;
 }
 

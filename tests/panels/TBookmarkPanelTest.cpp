@@ -49,7 +49,7 @@ protected:
     std::vector<std::u16string> LinkLocations()
     {
         std::vector<std::u16string> locations;
-        for (const auto& field : Doc->Fields())
+        for (const auto& field : Doc->Fields().All())
             if (field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Hyperlink) {
                 std::u16string target;
                 std::u16string location;

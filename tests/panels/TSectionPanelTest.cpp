@@ -215,7 +215,7 @@ TEST_F(TSectionPanelTest, ANewHeaderIsEditedOnItsPageAndOneNoPageCanShowIsTakenB
 
     // After a continuous break the section's pages are the section before's.
     SectionAt(*Doc, 1)->Format.BreakKind = model::TBreakKind::Continuous;
-    Doc->UpdateSectionRanges();
+    Doc->Sections().UpdateSectionRanges();
     SetCaret(2, 0);
     HighlightSection(*Doc, 2);
     const int32_t steps = editing::UndoListCount(*Doc);

@@ -270,7 +270,7 @@ TEST_F(BarContextMenusTest, EachStatusFieldOpensItsOwnMenu)
     editing::InsertBookmark(doc, u"Début");
     doc.Select().Caret = {0, 0};
     // The names as the field registry keeps them.
-    doc.BookmarkNames() = {u"Début"};
+    doc.Fields().BookmarkNames() = {u"Début"};
     const host::TRect page = status.FieldRect(1);
     EXPECT_EQ(status.ContextMenuAt({page.Left + 1, page.Top + 1}), nullptr);
     EXPECT_TRUE(status.ShowContextMenu({page.Left + 1, page.Top + 1}));

@@ -310,7 +310,7 @@ TEST_F(BarDropDownsTest, TheColumnPresetsSetTheSectionsColumnsUnequalOnesFromThe
     ASSERT_EQ(menu.Items()->GetCount(), 8);
     EXPECT_EQ(menu.Items()->GetItem(4)->BreakKind(), platform::menubreak::Column) << "a second column";
     menu.Items()->GetItem(1)->OnClick(menu.Items()->GetItem(1));
-    EXPECT_EQ(doc.SectionOfParagraph(0)->Format.ColumnCount, 3);
+    EXPECT_EQ(doc.Sections().SectionOfParagraph(0)->Format.ColumnCount, 3);
 }
 
 TEST_F(BarDropDownsTest, TheUnderlineMenuDrawsEachKindAsItsSampleLineAndAppliesIt)

@@ -1800,19 +1800,20 @@ TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo
           Id(TCommandId::InsertSectionBreakEvenPage), Id(TCommandId::InsertSectionBreakOddPage)}) {
         SCOPED_TRACE(id);
         PlaceCaret(doc, 0, 5);
-        const int32_t sections = doc.SectionCount();
+        const int32_t sections = doc.Sections().Count();
         EXPECT_TRUE(Manager().Execute(platform::TCommandId(id)));
-        doc.UpdateSectionRanges();
-        ASSERT_EQ(doc.SectionCount(), sections + 1);
-        EXPECT_EQ(int32_t(doc.Section(0)->Format.BreakKind), id - TCommandId::InsertSectionBreakContinuous);
+        doc.Sections().UpdateSectionRanges();
+        ASSERT_EQ(doc.Sections().Count(), sections + 1);
+        EXPECT_EQ(int32_t(doc.Sections().At(0)->Format.BreakKind),
+                  id - TCommandId::InsertSectionBreakContinuous);
         Manager().Execute(TCommandId::Undo);
-        doc.UpdateSectionRanges();
-        EXPECT_EQ(doc.SectionCount(), sections);
+        doc.Sections().UpdateSectionRanges();
+        EXPECT_EQ(doc.Sections().Count(), sections);
         EXPECT_EQ(Text(doc, 0), u"Avant après¶");
     }
 
     const auto fieldsOfCode = [&doc](uint8_t code) {
-        return std::count_if(doc.Fields().begin(), doc.Fields().end(), [code](const auto& field) {
+        return std::count_if(doc.Fields().All().begin(), doc.Fields().All().end(), [code](const auto& field) {
             return field && field->Kind == model::ObjectKind::Field && field->Code == code;
         });
     };
@@ -1824,7 +1825,7 @@ TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo
 
     PlaceCaret(doc, 0, 5);
     const auto notes = [&doc] {
-        return std::count_if(doc.Fields().begin(), doc.Fields().end(), [](const auto& field) {
+        return std::count_if(doc.Fields().All().begin(), doc.Fields().All().end(), [](const auto& field) {
             return field && field->Kind == model::ObjectKind::NoteReference;
         });
     };
@@ -2059,7 +2060,7 @@ TEST_F(EditingCommandsTest, MovingBetweenNotesAndTheirMarks)
     }
     const auto marks = [&doc] {
         std::vector<model::TField*> found;
-        for (const auto& field : doc.Fields())
+        for (const auto& field : doc.Fields().All())
             if (field && field->Kind == model::ObjectKind::NoteReference)
                 found.push_back(field.get());
         std::sort(found.begin(), found.end(),
@@ -2260,7 +2261,7 @@ TEST_F(EditingCommandsTest, DateAndTimeGoInAsTextOrAsAFieldInTheChosenFormat)
         formats.GetLangInfo(model::LanguageIdOf(uint16_t(doc.LanguageAt(0, 0))));
     const auto fieldCodes = [&doc] {
         std::vector<int> codes;
-        for (const auto& field : doc.Fields())
+        for (const auto& field : doc.Fields().All())
             if (field && field->Kind == model::ObjectKind::Field)
                 codes.push_back(field->Code);
         return codes;
@@ -2299,7 +2300,7 @@ TEST_F(EditingCommandsTest, InsertDateTimeRunsTheDialogThenInsertsItsChoiceWritt
     dialogruns::AcceptRun<dialogs::TDateTimeForm>() = nullptr;
     formats.Flags = flags;
     std::vector<std::u16string> dates;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field && field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Date)
             dates.push_back(field->Text);
     ASSERT_EQ(dates.size(), 1u) << "Cancel inserts nothing";
@@ -2464,7 +2465,7 @@ TEST_F(EditingCommandsTest, TheTableOfContentsIsRebuiltInPlaceAndTheFieldsOfTheC
     editing::actions::BuildTableOfContents(doc, options);
     const auto tables = [&doc] {
         std::vector<model::TField*> found;
-        for (const auto& field : doc.Fields())
+        for (const auto& field : doc.Fields().All())
             if (field && field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Toc)
                 found.push_back(field.get());
         return found;
@@ -2782,18 +2783,18 @@ TEST_F(CommandHandlersTest, PageSetupOrientationAndPreviewChangeTheDocumentAndCo
 {
     TPageSetupDialogs dialogs;
     model::TDoc& doc = Open("a.rtf", "{\\margl1000 Bonjour}");
-    const model::TPageParams before = doc.Section(0)->PageParams;
+    const model::TPageParams before = doc.Sections().At(0)->PageParams;
     EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
     ASSERT_EQ(dialogs.Shown.size(), 1u);
     EXPECT_EQ(dialogs.Shown[0].LeftMargin, before.LeftMargin) << "the dialog starts from the caret's section";
-    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, 2880);
+    EXPECT_EQ(doc.Sections().At(0)->PageParams.LeftMargin, 2880);
 
-    const uint8_t portrait = doc.Section(0)->PageParams.Orientation;
+    const uint8_t portrait = doc.Sections().At(0)->PageParams.Orientation;
     EXPECT_TRUE(Manager().Execute(TCommandId::ToggleOrientation));
-    EXPECT_NE(doc.Section(0)->PageParams.Orientation, portrait);
-    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, 2880) << "only the orientation turns";
+    EXPECT_NE(doc.Sections().At(0)->PageParams.Orientation, portrait);
+    EXPECT_EQ(doc.Sections().At(0)->PageParams.LeftMargin, 2880) << "only the orientation turns";
     EXPECT_TRUE(Manager().Execute(TCommandId::ToggleOrientation));
-    EXPECT_EQ(doc.Section(0)->PageParams.Orientation, portrait);
+    EXPECT_EQ(doc.Sections().At(0)->PageParams.Orientation, portrait);
 
     EXPECT_TRUE(Manager().Execute(TCommandId::PrintPreview));
     EXPECT_TRUE(doc.View().IsPrintPreview());
@@ -2814,14 +2815,14 @@ TEST_F(CommandHandlersTest, PageSetupDialogOkChangesTheSetupAndCancelNothing)
         return true;
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
-    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, shown);
+    EXPECT_EQ(doc.Sections().At(0)->PageParams.LeftMargin, shown);
 
     dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [](dialogs::TPageFormatForm& form) {
         form.Find<platform::TUpDownEdit>("LMEdt")->SetTwips(4000);
         return false;
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
-    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, shown);
+    EXPECT_EQ(doc.Sections().At(0)->PageParams.LeftMargin, shown);
     dialogruns::AcceptRun<dialogs::TPageFormatForm>() = nullptr;
 }
 
@@ -2830,7 +2831,7 @@ TEST_F(CommandHandlersTest, PageSetupDialogOkChangesTheSetupAndCancelNothing)
 TEST_F(CommandHandlersTest, TheSectionsPageHoldsPageSetupAndColumnsToTheSection)
 {
     model::TDoc& doc = Open("a.rtf", "{\\margl1000 Un\\sect Deux}");
-    ASSERT_EQ(doc.SectionCount(), 2);
+    ASSERT_EQ(doc.Sections().Count(), 2);
     std::vector<std::pair<bool, model::TApplyTo>> offered;
     auto note = [&](platform::TComboBox* scopes, model::TApplyTo scope) {
         ASSERT_NE(scopes, nullptr);
@@ -2850,11 +2851,11 @@ TEST_F(CommandHandlersTest, TheSectionsPageHoldsPageSetupAndColumnsToTheSection)
     EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
     EXPECT_TRUE(Manager().Execute(TCommandId::Columns));
     platform::SetProgramState(platform::ProgramState::SectionPanelScope, false);
-    ASSERT_EQ(doc.SectionCount(), 2);
-    EXPECT_NE(doc.Section(0)->PageParams.LeftMargin, 1000);
-    EXPECT_EQ(doc.Section(1)->PageParams.LeftMargin, 1000) << "the other section keeps its margin";
-    EXPECT_EQ(doc.Section(0)->Format.ColumnCount, 2);
-    EXPECT_EQ(doc.Section(1)->Format.ColumnCount, 1);
+    ASSERT_EQ(doc.Sections().Count(), 2);
+    EXPECT_NE(doc.Sections().At(0)->PageParams.LeftMargin, 1000);
+    EXPECT_EQ(doc.Sections().At(1)->PageParams.LeftMargin, 1000) << "the other section keeps its margin";
+    EXPECT_EQ(doc.Sections().At(0)->Format.ColumnCount, 2);
+    EXPECT_EQ(doc.Sections().At(1)->Format.ColumnCount, 1);
 
     EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
     EXPECT_TRUE(Manager().Execute(TCommandId::Columns));
@@ -3357,7 +3358,7 @@ TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplatesPageSetup)
     model::TDoc& open = Open("Modèles de document/Normal.rtf", "\\margl1000 Modèle");
     dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = options(platform::ModalResult::Cancel);
     EXPECT_TRUE(Manager().Execute(TCommandId::Options));
-    EXPECT_EQ(open.Section(0)->PageParams.LeftMargin, 1000);
+    EXPECT_EQ(open.Sections().At(0)->PageParams.LeftMargin, 1000);
     EXPECT_EQ(editing::UndoListCount(open), 0) << "nothing left to redo either";
 
     dialogruns::AcceptRun<dialogs::TPageFormatForm>() = nullptr;
@@ -3574,7 +3575,7 @@ TEST_F(EditingCommandsTest, TheDropCapAtTheCaretIsSelectedWholeAndRemovedWithUnd
     doc.Select().SelectionChanged();
     editing::actions::SetDropCap(doc, editing::TDropCapSettings{});
     const auto dropCaps = [&doc] {
-        return std::count_if(doc.Fields().begin(), doc.Fields().end(), [](const auto& field) {
+        return std::count_if(doc.Fields().All().begin(), doc.Fields().All().end(), [](const auto& field) {
             return field && field->Kind == model::ObjectKind::DropCap;
         });
     };
@@ -3871,11 +3872,11 @@ protected:
         model::TDoc& doc = Open(name, text);
         PlaceCaret(doc, 0, breakAt);
         EXPECT_TRUE(Manager().Execute(TCommandId::InsertSectionBreakNextPage));
-        doc.UpdateSectionRanges();
-        EXPECT_EQ(doc.SectionCount(), 2);
-        if (doc.SectionCount() == 2) {
-            doc.SectionOfParagraph(0)->PageParams.LeftMargin = 1111;
-            doc.SectionOfParagraph(1)->PageParams.LeftMargin = 2222;
+        doc.Sections().UpdateSectionRanges();
+        EXPECT_EQ(doc.Sections().Count(), 2);
+        if (doc.Sections().Count() == 2) {
+            doc.Sections().SectionOfParagraph(0)->PageParams.LeftMargin = 1111;
+            doc.Sections().SectionOfParagraph(1)->PageParams.LeftMargin = 2222;
         }
         First = Text(doc, 0);
         Second = Text(doc, 1);
@@ -3884,10 +3885,10 @@ protected:
     /// After an undo: both sections with their margins and texts as they were made.
     void ExpectTwoSectionsBack(model::TDoc& doc)
     {
-        doc.UpdateSectionRanges();
-        ASSERT_EQ(doc.SectionCount(), 2);
-        EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, 1111);
-        EXPECT_EQ(doc.SectionOfParagraph(1)->PageParams.LeftMargin, 2222);
+        doc.Sections().UpdateSectionRanges();
+        ASSERT_EQ(doc.Sections().Count(), 2);
+        EXPECT_EQ(doc.Sections().SectionOfParagraph(0)->PageParams.LeftMargin, 1111);
+        EXPECT_EQ(doc.Sections().SectionOfParagraph(1)->PageParams.LeftMargin, 2222);
         EXPECT_EQ(Text(doc, 0), First);
         EXPECT_EQ(Text(doc, 1), Second);
     }
@@ -3897,7 +3898,7 @@ protected:
 TEST_F(SectionCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
 {
     model::TDoc& doc = OpenTwoSections("merge.rtf", "Avant apr\\'e8s", 5);
-    ASSERT_EQ(doc.SectionCount(), 2);
+    ASSERT_EQ(doc.Sections().Count(), 2);
     struct TCase {
         int32_t Id;
         int32_t Caret; // paragraph of the caret
@@ -3912,13 +3913,13 @@ TEST_F(SectionCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
         SCOPED_TRACE(std::to_string(c.Id) + " in paragraph " + std::to_string(c.Caret));
         PlaceCaret(doc, c.Caret, 0);
         EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
-        doc.UpdateSectionRanges();
+        doc.Sections().UpdateSectionRanges();
         if (!c.Margin) {
-            EXPECT_EQ(doc.SectionCount(), 2);
+            EXPECT_EQ(doc.Sections().Count(), 2);
             continue;
         }
-        ASSERT_EQ(doc.SectionCount(), 1);
-        EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, c.Margin);
+        ASSERT_EQ(doc.Sections().Count(), 1);
+        EXPECT_EQ(doc.Sections().SectionOfParagraph(0)->PageParams.LeftMargin, c.Margin);
         EXPECT_EQ(Text(doc, 0), u"Avant¶") << "the break became a paragraph end";
         Manager().Execute(TCommandId::Undo);
         ExpectTwoSectionsBack(doc);
@@ -3929,7 +3930,7 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
 {
     shell::TBoardOfDocument board;
     model::TDoc& doc = OpenTwoSections("sections-page.rtf", "Un deux trois", 2);
-    ASSERT_EQ(doc.SectionCount(), 2);
+    ASSERT_EQ(doc.Sections().Count(), 2);
     board.Doc = &doc;
     const std::u16string second = Second;
     struct TCase {
@@ -3949,9 +3950,9 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
         SCOPED_TRACE(std::to_string(c.Id) + " on section " + std::to_string(c.Section));
         panels::board::HighlightSection(doc, c.Section);
         EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
-        doc.UpdateSectionRanges();
-        ASSERT_EQ(doc.SectionCount(), 1);
-        EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, c.Margin);
+        doc.Sections().UpdateSectionRanges();
+        ASSERT_EQ(doc.Sections().Count(), 1);
+        EXPECT_EQ(doc.Sections().SectionOfParagraph(0)->PageParams.LeftMargin, c.Margin);
         EXPECT_EQ(Text(doc, 0), c.FirstText);
         if (c.Id == TCommandId::DeleteSection) {
             EXPECT_EQ(doc.LastParagraphOfStory(model::TStory::Main), 0) << "the section's text went with it";
@@ -3962,8 +3963,8 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
     // Without a highlighted section nothing happens.
     board.Doc = nullptr;
     Manager().Execute(TCommandId::DeleteSection);
-    doc.UpdateSectionRanges();
-    EXPECT_EQ(doc.SectionCount(), 2);
+    doc.Sections().UpdateSectionRanges();
+    EXPECT_EQ(doc.Sections().Count(), 2);
 }
 
 using shell::SilentWave;

@@ -101,8 +101,8 @@ TEST_F(DocCorpusTest, ReadsTheStoriesOfAWordDocument)
     EXPECT_EQ(notes[0]->Partner->Partner, notes[0]);
 
     std::vector<std::u16string> headers;
-    for (int32_t s = 0; s < doc->SectionCount(); ++s)
-        for (TField* container : doc->Section(s)->HeadersFooters)
+    for (int32_t s = 0; s < doc->Sections().Count(); ++s)
+        for (TField* container : doc->Sections().At(s)->HeadersFooters)
             if (container)
                 headers.push_back(ObjectText(*doc, *container));
     // Each container holds the paragraphs of its story but the mark that ends the story.

@@ -177,7 +177,7 @@ TEST_F(DocReaderTest, ASectionWithoutPropertiesHasLetterPages)
     mini.SectionsWithoutSepx = true;
     TDoc* doc = Read(mini);
     ASSERT_NE(doc, nullptr);
-    const TPageParams& page = doc->Section(0)->PageParams;
+    const TPageParams& page = doc->Sections().At(0)->PageParams;
     EXPECT_EQ(page.PaperWidth, 12240);
     EXPECT_EQ(page.PaperHeight, 15840);
     EXPECT_EQ(page.LeftMargin, 1800);
@@ -196,11 +196,11 @@ TEST_F(DocReaderTest, ReadsSectionPages)
                 u"cd\r";
     TDoc* doc = Read(mini);
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->SectionCount(), 2);
-    EXPECT_EQ(doc->Section(0)->PageParams.PaperWidth, 11906);
-    EXPECT_EQ(doc->Section(0)->PageParams.PaperHeight, 16838);
-    EXPECT_EQ(doc->Section(0)->PageParams.LeftMargin, 1134);
-    EXPECT_EQ(doc->Section(1)->PageParams.PaperWidth, 12240);
+    ASSERT_EQ(doc->Sections().Count(), 2);
+    EXPECT_EQ(doc->Sections().At(0)->PageParams.PaperWidth, 11906);
+    EXPECT_EQ(doc->Sections().At(0)->PageParams.PaperHeight, 16838);
+    EXPECT_EQ(doc->Sections().At(0)->PageParams.LeftMargin, 1134);
+    EXPECT_EQ(doc->Sections().At(1)->PageParams.PaperWidth, 12240);
 }
 
 TEST_F(DocReaderTest, AStyleNameStopsAtItsFirstAlias)
@@ -1050,8 +1050,8 @@ TEST_F(DocReaderTest, SectionsWithoutTheirTableOrPastItTakeWhatThereIs)
     none.NoSectionTable = true;
     TDoc* doc = Read(none);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->SectionCount(), 1);
-    EXPECT_EQ(doc->Section(0)->PageParams.PaperWidth, 12240);
+    EXPECT_EQ(doc->Sections().Count(), 1);
+    EXPECT_EQ(doc->Sections().At(0)->PageParams.PaperWidth, 12240);
 
     // The table ends before the text: the text after it belongs to the last section.
     TMiniDoc short_ = Plain(u"ab\x0C"
@@ -1060,8 +1060,8 @@ TEST_F(DocReaderTest, SectionsWithoutTheirTableOrPastItTakeWhatThereIs)
                        {6, Sprm16(SprmCode::SectPageWidth, 13000)}};
     doc = Read(short_);
     ASSERT_NE(doc, nullptr);
-    ASSERT_GE(doc->SectionCount(), 2);
-    EXPECT_EQ(doc->Section(doc->SectionCount() - 1)->PageParams.PaperWidth, 13000);
+    ASSERT_GE(doc->Sections().Count(), 2);
+    EXPECT_EQ(doc->Sections().At(doc->Sections().Count() - 1)->PageParams.PaperWidth, 13000);
     EXPECT_EQ(files::StoryText(*doc, TStory::Main).find(u"ef") != std::u16string::npos, true);
 }
 
@@ -1074,7 +1074,7 @@ TEST_F(DocReaderTest, ColumnsBeyondTheLargestCountAreClamped)
                              Sprm(SprmCode::SectColumnWidthAt, {3, 0x20, 0x03})}};
     TDoc* doc = Read(mini);
     ASSERT_NE(doc, nullptr);
-    const TSectionFormat& format = doc->Section(0)->Format;
+    const TSectionFormat& format = doc->Sections().At(0)->Format;
     EXPECT_EQ(format.ColumnCount, MaxColumns);
     EXPECT_EQ(format.Columns[3].Width, 0x320);
 }

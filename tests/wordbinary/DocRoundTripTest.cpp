@@ -166,13 +166,13 @@ TEST_F(DocRoundTripTest, ColumnsGivenToASelectionComeBack)
     ASSERT_TRUE(editing::ApplySectionFormat(*doc, TApplyTo::Selection, columns));
     TDoc* read = LoadDoc(SaveDoc(*doc));
     ASSERT_NE(read, nullptr);
-    read->UpdateSectionRanges();
-    ASSERT_EQ(read->SectionCount(), 3);
+    read->Sections().UpdateSectionRanges();
+    ASSERT_EQ(read->Sections().Count(), 3);
     for (int32_t s = 0; s < 3; ++s) {
         SCOPED_TRACE(s);
-        EXPECT_EQ(read->Section(s)->Format.ColumnCount, s == 1 ? 2 : 1);
+        EXPECT_EQ(read->Sections().At(s)->Format.ColumnCount, s == 1 ? 2 : 1);
         if (s < 2) {
-            EXPECT_EQ(read->Section(s)->Format.BreakKind, TBreakKind::Continuous);
+            EXPECT_EQ(read->Sections().At(s)->Format.BreakKind, TBreakKind::Continuous);
         }
     }
 }
@@ -182,7 +182,7 @@ TEST_F(DocRoundTripTest, ADocumentWithAllTheWriterKnowsComesBack)
     TDoc* doc = LoadRtf(RichRtf());
     ASSERT_NE(doc, nullptr);
     // What the document holds before it is saved, so that the round trip proves something.
-    EXPECT_EQ(doc->Section(0)->Format.ColumnCount, 2);
+    EXPECT_EQ(doc->Sections().At(0)->Format.ColumnCount, 2);
     EXPECT_EQ(ObjectsOf(*doc, ObjectKind::Note).size(), 1u);
     EXPECT_EQ(ObjectsOf(*doc, ObjectKind::Field, FieldCode::Symbol).size(), 1u);
     EXPECT_EQ(doc->Shapes().size(), 2u) << "the bullet and the floating picture";
@@ -331,8 +331,8 @@ TEST_F(DocRoundTripTest, EmptyHeadersAndFootersComeBack)
     for (int slot :
          {HeaderFooterSlot::RightHeader, HeaderFooterSlot::RightFooter, HeaderFooterSlot::FirstFooter}) {
         SCOPED_TRACE(slot);
-        EXPECT_NE(doc->Section(0)->HeadersFooters[size_t(slot)], nullptr);
-        EXPECT_NE(read->Section(0)->HeadersFooters[size_t(slot)], nullptr);
+        EXPECT_NE(doc->Sections().At(0)->HeadersFooters[size_t(slot)], nullptr);
+        EXPECT_NE(read->Sections().At(0)->HeadersFooters[size_t(slot)], nullptr);
     }
     EXPECT_EQ(read->StoryParagraphCount(TStory::HeadersFooters),
               doc->StoryParagraphCount(TStory::HeadersFooters));

@@ -619,14 +619,14 @@ TEST_F(DocWriterTest, SectionBreakKindsComeBack)
         TDoc* doc = LoadRtf(std::string("{\\rtf1\\pard un\\par\\sect\\sectd") + c.Word +
                             " deux\\par\\sect\\sectd\\sbkodd trois\\par}");
         ASSERT_NE(doc, nullptr);
-        ASSERT_EQ(doc->SectionCount(), 3);
+        ASSERT_EQ(doc->Sections().Count(), 3);
         TDoc* back = LoadDoc(SaveDoc(*doc));
         ASSERT_NE(back, nullptr);
-        ASSERT_EQ(back->SectionCount(), 3);
+        ASSERT_EQ(back->Sections().Count(), 3);
         for (int32_t s = 0; s < 2; ++s)
-            EXPECT_EQ(back->Section(s)->Format.BreakKind, doc->Section(s)->Format.BreakKind) << s;
-        EXPECT_EQ(back->Section(0)->Format.BreakKind, c.Kind);
-        EXPECT_EQ(back->Section(1)->Format.BreakKind, TBreakKind::OddPage);
+            EXPECT_EQ(back->Sections().At(s)->Format.BreakKind, doc->Sections().At(s)->Format.BreakKind) << s;
+        EXPECT_EQ(back->Sections().At(0)->Format.BreakKind, c.Kind);
+        EXPECT_EQ(back->Sections().At(1)->Format.BreakKind, TBreakKind::OddPage);
     }
 }
 

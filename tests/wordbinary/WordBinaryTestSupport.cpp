@@ -142,7 +142,7 @@ std::string HexBytes(const std::vector<uint8_t>& bytes)
 std::vector<TField*> ObjectsOf(const TDoc& doc, ObjectKind kind, uint8_t code)
 {
     std::vector<TField*> found;
-    for (const auto& field : doc.Fields())
+    for (const auto& field : doc.Fields().All())
         if (field->Kind == kind && (code == 255 || field->Code == code))
             found.push_back(field.get());
     return found;
