@@ -125,12 +125,12 @@ static void PlaceDeletionEnd(TDoc& doc, const TDocPosition& s, TDocPosition& e, 
 /// Shapes anchored in the whole paragraphs deleted leave the drawing order.
 static void RemoveAnchoredShapes(TDoc& doc, const TDocPosition& s, const TDocPosition& e)
 {
-    if (doc.Shapes().empty() || s.Offset != 0)
+    if (doc.Shapes().All().empty() || s.Offset != 0)
         return;
     const int32_t lastParagraph = doc.ParagraphCount() - 1;
     const int32_t lastWhole =
         e.Offset >= doc.ParagraphLength(std::min(e.Paragraph, lastParagraph)) ? e.Paragraph : e.Paragraph - 1;
-    for (const auto& shape : doc.Shapes()) {
+    for (const auto& shape : doc.Shapes().All()) {
         const TPar* anchor = shape->AnchorParagraph();
         if (!anchor || !shape->AnchorObject() || (shape->Flags & ShapeFlag::Removed))
             continue;

@@ -405,7 +405,7 @@ TFormatAnalysis AnalyseFormatting(TDoc& doc, const model::TCompoundFragment& fra
     for (const std::unique_ptr<model::TField>& field : doc.Fields().All())
         if (inFragment(GetFieldRange(doc, *field)))
             out.Fields.push_back(field.get());
-    for (const std::unique_ptr<model::TShape>& shape : doc.Shapes()) {
+    for (const std::unique_ptr<model::TShape>& shape : doc.Shapes().All()) {
         const model::TPar* anchor = shape->AnchorParagraph();
         if (!anchor)
             continue;

@@ -204,12 +204,12 @@ TInsDelOperation::~TInsDelOperation()
         if (type == CodeType::InlineShape) {
             if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(CodeValueAt(d + at)))))
                 if (shape->Owner() == &m_doc)
-                    m_doc.DeleteShape(shape);
+                    m_doc.Shapes().DeleteShape(shape);
         } else if (type == CodeType::ObjectOpen) {
             TField* field = FieldOfCode(d + at);
             if (field && field->Kind == ObjectKind::ShapeAnchor && field->Shape &&
                 field->Shape->Owner() == &m_doc)
-                m_doc.DeleteShape(field->Shape);
+                m_doc.Shapes().DeleteShape(field->Shape);
         }
     }
 }

@@ -34,7 +34,7 @@ void TRemoveShapeFromZOrderOperation::Undo()
 {
     const bool undoing = m_doc.GetStateFlag(model::TStateFlag::Undoing);
     const int32_t z = m_shape.Props().ZOrder;
-    for (const auto& shape : m_doc.Shapes()) {
+    for (const auto& shape : m_doc.Shapes().All()) {
         if (shape.get() == &m_shape || shape->Props().WrapType == model::ShapeWrap::Inline ||
             (shape->Flags & model::ShapeFlag::Removed))
             continue;

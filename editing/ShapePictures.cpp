@@ -105,9 +105,9 @@ static bool FillFromPictureBytes(TShape& shape, const std::u16string& path, cons
 static TShape* ShapeFromPictureBytes(model::TDoc& doc, const std::u16string& path,
                                      const std::vector<uint8_t>* bytes, TPictureKind kind, uint32_t options)
 {
-    TShape* shape = bytes ? doc.NewShape() : nullptr;
+    TShape* shape = bytes ? doc.Shapes().NewShape() : nullptr;
     if (shape && !FillFromPictureBytes(*shape, path, *bytes, kind, options)) {
-        doc.DeleteShape(shape);
+        doc.Shapes().DeleteShape(shape);
         shape = nullptr;
     }
     if (!shape) {
@@ -159,7 +159,7 @@ int32_t NextZOrder(model::TDoc& doc, model::TStory story)
 {
     const bool headers = story == model::TStory::HeadersFooters;
     int32_t next = 0;
-    for (const auto& shape : doc.Shapes())
+    for (const auto& shape : doc.Shapes().All())
         if (shape->Props().WrapType != model::ShapeWrap::Inline &&
             !(shape->Flags & model::ShapeFlag::Removed) &&
             (StoryOfShape(doc, *shape) == model::TStory::HeadersFooters) == headers)
@@ -244,7 +244,7 @@ void actions::ProcessPictures(model::TDoc& doc, int colourLevel)
 
 TShape* CopyShape(model::TDoc& doc, const TShape& shape)
 {
-    TShape* copy = doc.NewShape();
+    TShape* copy = doc.Shapes().NewShape();
     copy->Props().Assign(shape.Props());
     const model::TDocGraphic& source = shape.Picture();
     if (source.HasBackingFile()) {

@@ -281,7 +281,7 @@ static void PutInResult(TFieldResult& result, TShape& shape)
 /// readers of other programs make, with a blank picture behind it.
 static TShape* NewWebPlaceholder(TDoc& doc)
 {
-    TShape* shape = doc.NewShape();
+    TShape* shape = doc.Shapes().NewShape();
     shape->Props().NaturalWidth = 1440;
     shape->Props().NaturalHeight = 1440;
     MakePlaceholderPicture(*shape);
@@ -353,11 +353,11 @@ void ResolveLinkedPictures(TLoadContext& context)
             // No picture to show: the field stays, with its empty result.
             result.Elements.erase(result.Elements.begin() + std::ptrdiff_t(result.First));
             WriteElements(*result.Par, result.Elements);
-            doc.DeleteShape(shown);
+            doc.Shapes().DeleteShape(shown);
         }
         // A picture that replaced a placeholder leaves it unused.
         if (picture && shown)
-            doc.DeleteShape(shown);
+            doc.Shapes().DeleteShape(shown);
     }
     RefreshObjectPositions(doc);
     if (!baseAddress().empty()) {

@@ -33,7 +33,7 @@ void NormaliseLoadedShapes(TLoadContext& context)
 {
     TDoc& doc = context.Doc;
     const bool rtf = doc.FormatCode == DocFormat::Rtf || doc.FormatCode == DocFormat::EncryptedRtf;
-    const auto& shapes = doc.Shapes();
+    const auto& shapes = doc.Shapes().All();
     for (size_t i = shapes.size(); i-- > 0;) {
         TShapeProps& props = shapes[i]->Props();
         if (!props.HasProp(ShapeProp::ShapeType))

@@ -100,17 +100,17 @@ static TObjects MakeObjects(TDoc& doc, TDoc& other, uint8_t sizes)
     o.Sections = {uint32_t(doc.Sections().At(0)->Handle()), uint32_t(other.Sections().At(0)->Handle())};
     o.Rows = {uint32_t(doc.NewTableRow()->Handle())};
 
-    TShape* picture = doc.NewShape();
+    TShape* picture = doc.Shapes().NewShape();
     picture->Props().NaturalWidth = 20 + (sizes & 15) * 700;
     picture->Props().NaturalHeight = 20 + (sizes >> 4) * 500;
-    TShape* rule = doc.NewShape();
+    TShape* rule = doc.Shapes().NewShape();
     rule->SetHorizontalRule(true);
-    TShape* fitting = doc.NewShape();
+    TShape* fitting = doc.Shapes().NewShape();
     fitting->Props().NaturalWidth = 30000;
     fitting->Props().FitToWidth = true;
-    TShape* floating = doc.NewShape();
+    TShape* floating = doc.Shapes().NewShape();
     o.Shapes = {uint32_t(picture->Handle()), uint32_t(rule->Handle()), uint32_t(fitting->Handle()),
-                uint32_t(floating->Handle()), uint32_t(other.NewShape()->Handle())};
+                uint32_t(floating->Handle()), uint32_t(other.Shapes().NewShape()->Handle())};
 
     TField* bookmark = doc.Fields().NewField();
     bookmark->Kind = ObjectKind::Bookmark;

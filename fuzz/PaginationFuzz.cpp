@@ -294,7 +294,7 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
             break;
         }
         case 8: {
-            TShape* shape = doc.NewShape();
+            TShape* shape = doc.Shapes().NewShape();
             TShapeProps& props = shape->Props();
             props.WrapType = 1 + arg % 5;
             props.WrapSide = (arg >> 3) % 4;

@@ -35,7 +35,7 @@ constexpr int32_t DraftPageHeight = 4 * 31680;
 
 static bool HasFloatingShapes(const TDoc& doc)
 {
-    for (const auto& shape : doc.Shapes())
+    for (const auto& shape : doc.Shapes().All())
         if (shape->Props().WrapType != model::ShapeWrap::Inline && !(shape->Flags & ShapeFlag::Removed))
             return true;
     return false;
@@ -427,7 +427,7 @@ static void FillPageWithShapes(TPageBuild& build)
     page.SaveLayoutState();
     TShape* shape = nullptr;
     // Each round postpones one shape or ends; a page cannot postpone more than the document's shapes.
-    const size_t limit = doc.Shapes().size() * 2 + 4;
+    const size_t limit = doc.Shapes().All().size() * 2 + 4;
     for (size_t round = 0; round < limit; ++round) {
         for (size_t pass = 0; pass < limit; ++pass) {
             const int r = LayOutBand(build);

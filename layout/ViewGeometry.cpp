@@ -99,7 +99,7 @@ const TDraftMeasure& MeasureDraftViewWidth(TDoc& doc)
                 std::max(m.ContentWidth, host::Saturate(int64_t(maxRight) - std::min<int64_t>(0, minLeft)));
         p = std::max(p + 1, table.End.Paragraph + 1);
     }
-    for (const auto& shape : doc.Shapes()) {
+    for (const auto& shape : doc.Shapes().All()) {
         if ((shape->Flags & ShapeFlag::Removed) || shape->IsHorizontalRule())
             continue;
         const TShapeProps& props = shape->Props();

@@ -220,7 +220,7 @@ host::TStatus ValidateStream(const uint8_t* bytes, size_t size, const TDoc& doc,
                 return StreamError("row end names no table row", p);
             break;
         case CodeType::InlineShape:
-            if (!doc.OwnsShape(TShapeHandle(uint32_t(value))))
+            if (!doc.Shapes().OwnsShape(TShapeHandle(uint32_t(value))))
                 return StreamError("inline shape of another document", p);
             break;
         case CodeType::ObjectOpen:

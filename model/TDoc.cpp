@@ -36,6 +36,7 @@ TDoc::TDoc(TDocKind kind)
     m_select = std::make_unique<TDocSelection>(*this);
     m_sections = std::make_unique<TDocSections>(*this);
     m_fields = std::make_unique<TDocFields>(*this);
+    m_shapes = std::make_unique<TDocShapes>(*this);
     SetStateFlag(TStateFlag::Constructing, true);
     m_constructionNumber = ++g_constructionCounter;
     const TModelOptions& options = Services().Options();
@@ -301,20 +302,6 @@ std::unique_ptr<TTableRow> TDoc::HandOverTableRow(TTableRow* row, TDoc& target)
     return owned;
 }
 
-bool TDoc::HandOverShape(TShape* shape, TDoc& target)
-{
-    for (auto it = m_shapes.begin(); it != m_shapes.end(); ++it) {
-        if (it->get() != shape)
-            continue;
-        std::erase(m_select->SelectedShapes(), shape);
-        shape->ChangeOwner(&target);
-        target.m_shapes.push_back(std::move(*it));
-        m_shapes.erase(it);
-        return true;
-    }
-    return false;
-}
-
 bool TDoc::HandOverList(TAutoList* list, TDoc& target)
 {
     for (auto it = m_lists.begin(); it != m_lists.end(); ++it) {
@@ -326,12 +313,6 @@ bool TDoc::HandOverList(TAutoList* list, TDoc& target)
         return true;
     }
     return false;
-}
-
-void TDoc::DeleteShape(TShape* shape)
-{
-    std::erase(m_select->SelectedShapes(), shape);
-    std::erase_if(m_shapes, [shape](const auto& s) { return s.get() == shape; });
 }
 
 TTableRow* TDoc::NewTableRow()
@@ -367,22 +348,10 @@ void TDoc::MoveList(TAutoList* list, size_t index)
     m_lists.insert(m_lists.begin() + std::ptrdiff_t(std::min(index, m_lists.size())), std::move(held));
 }
 
-TShape* TDoc::NewShape()
-{
-    m_shapes.push_back(std::make_unique<TShape>(this));
-    return m_shapes.back().get();
-}
-
 TAutoList* TDoc::NewList()
 {
     m_lists.push_back(std::make_unique<TAutoList>(this));
     return m_lists.back().get();
-}
-
-bool TDoc::OwnsShape(TShapeHandle handle) const
-{
-    const TShape* shape = TShape::FromHandle(handle);
-    return shape && shape->Owner() == this;
 }
 
 bool TDoc::OwnsList(TListHandle handle) const

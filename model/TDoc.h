@@ -10,6 +10,7 @@
 #include "model/TCompoundFragment.h"
 #include "model/TDocFields.h"
 #include "model/TDocSections.h"
+#include "model/TDocShapes.h"
 #include "model/TDocSelection.h"
 #include "model/TDocViewState.h"
 
@@ -100,12 +101,13 @@ public:
     void GetInternedCharFormat(TCharFormat& out, int32_t index) const;
 
     // ---- objects named by the content stream; the document owns them
-    /// The sections (TDocSections.cpp) and the fields (TDocFields.cpp).
+    /// The sections (TDocSections.cpp), the fields (TDocFields.cpp) and the shapes (TDocShapes.cpp).
     TDocSections& Sections() { return *m_sections; }
     const TDocSections& Sections() const { return *m_sections; }
     TDocFields& Fields() { return *m_fields; }
     const TDocFields& Fields() const { return *m_fields; }
-    TShape* NewShape();
+    TDocShapes& Shapes() { return *m_shapes; }
+    const TDocShapes& Shapes() const { return *m_shapes; }
     TAutoList* NewList();
     TTableRow* NewTableRow();
     /// Frees an object the document owns (when its codes are gone for good).
@@ -120,15 +122,11 @@ public:
     /// Hands objects to another document, keeping their handles, so that the
     /// codes naming them are valid there: rows (as sections and fields do) leave
     /// this document's list and are returned for the target to attach (an
-    /// insertion of the run that names them does it); shapes and list
-    /// definitions go straight into the target's lists. nullptr when the
+    /// insertion of the run that names them does it); list definitions (as
+    /// shapes do) go straight into the target's list. nullptr when the
     /// object is not this document's.
     std::unique_ptr<TTableRow> HandOverTableRow(TTableRow* row, TDoc& target);
-    bool HandOverShape(TShape* shape, TDoc& target);
     bool HandOverList(TAutoList* list, TDoc& target);
-    void DeleteShape(TShape* shape);
-    const std::vector<std::unique_ptr<TShape>>& Shapes() const { return m_shapes; }
-    bool OwnsShape(TShapeHandle handle) const;
     bool OwnsList(TListHandle handle) const;
     bool OwnsRow(TRowHandle handle) const;
     const std::vector<std::unique_ptr<TAutoList>>& Lists() const { return m_lists; }
@@ -368,7 +366,7 @@ private:
     std::unique_ptr<TDocSections> m_sections;
     std::unique_ptr<TStyleList> m_styles;
     std::unique_ptr<TDocFields> m_fields;
-    std::vector<std::unique_ptr<TShape>> m_shapes;
+    std::unique_ptr<TDocShapes> m_shapes;
     std::vector<std::unique_ptr<TAutoList>> m_lists;
     std::vector<std::unique_ptr<TTableRow>> m_rows;
     int32_t m_defaultTabWidth = 720;

@@ -85,8 +85,8 @@ bool TShapeProps::ReadRtfProps(std::string_view text)
     TDocOpeningOptions options;
     InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
     bool read = false;
-    if (Services().Files().LoadDocument(*scratch, options) && !scratch->Shapes().empty()) {
-        *this = scratch->Shapes().front()->Props();
+    if (Services().Files().LoadDocument(*scratch, options) && !scratch->Shapes().All().empty()) {
+        *this = scratch->Shapes().All().front()->Props();
         read = true;
     }
     DestroyDocument(scratch);

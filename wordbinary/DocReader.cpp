@@ -1220,7 +1220,7 @@ void TDocReader::DiscardParagraphs(TParList& list, size_t from, size_t to)
                              static_cast<TField*>(nullptr));
                 std::erase(m_ctx.ShapeFields, field);
                 if (field->Kind == ObjectKind::ShapeAnchor && field->Shape)
-                    m_doc.DeleteShape(field->Shape);
+                    m_doc.Shapes().DeleteShape(field->Shape);
                 // A discarded header or footer leaves no section pointing at its container.
                 for (int32_t s = 0; s < m_doc.Sections().Count(); ++s)
                     std::replace(m_doc.Sections().At(s)->HeadersFooters.begin(),
@@ -1229,7 +1229,7 @@ void TDocReader::DiscardParagraphs(TParList& list, size_t from, size_t to)
                 m_doc.Fields().DeleteField(field);
             } else if (item.Kind == TContentKind::InlineShape) {
                 if (TShape* shape = TShape::FromHandle(item.Shape()); shape && shape->Owner() == &m_doc)
-                    m_doc.DeleteShape(shape);
+                    m_doc.Shapes().DeleteShape(shape);
             } else if (item.Kind == TContentKind::RowEnd) {
                 if (TTableRow* row = TTableRow::FromHandle(item.Row()); row && row->Owner() == &m_doc)
                     m_doc.DeleteTableRow(row);
@@ -1354,7 +1354,7 @@ void TDocReader::FinishDocument()
 {
     // Floating shapes keep the order of their drawing, numbered from 1 in each story.
     std::vector<TShape*> floating;
-    for (const auto& shape : m_doc.Shapes())
+    for (const auto& shape : m_doc.Shapes().All())
         if (shape->Props().WrapType != model::ShapeWrap::Inline)
             floating.push_back(shape.get());
     std::stable_sort(floating.begin(), floating.end(),

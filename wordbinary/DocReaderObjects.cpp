@@ -622,7 +622,7 @@ void TDocReader::CreateInlinePicture()
     const uint8_t* picf = block.data();
     const size_t header = std::clamp<size_t>(LoadU16(picf + 4), 68, lcb);
     const int32_t mm = int16_t(LoadU16(picf + 6));
-    TShape* shape = m_doc.NewShape();
+    TShape* shape = m_doc.Shapes().NewShape();
     TShapeProps& props = shape->Props();
     props.NaturalWidth = int16_t(LoadU16(picf + 28));
     props.NaturalHeight = int16_t(LoadU16(picf + 30));
@@ -677,7 +677,7 @@ bool TDocReader::FinishPictureShape(TShape& shape, const uint8_t* fspa)
 {
     TShapeProps& props = shape.Props();
     if (!shape.Picture().HasBackingFile()) {
-        m_doc.DeleteShape(&shape);
+        m_doc.Shapes().DeleteShape(&shape);
         return false;
     }
     props.NaturalWidth = std::max(props.NaturalWidth, 1);
@@ -818,7 +818,7 @@ void TDocReader::ReadFloatingShape(int32_t cp)
                                     uint16_t(record.Instance << 4 | record.Version), gathered, blip, textBox);
         }
         if (found->Type == PictureFrameShapeType && blip >= 1 && size_t(blip) <= m_bses.size()) {
-            TShape* shape = m_doc.NewShape();
+            TShape* shape = m_doc.Shapes().NewShape();
             shape->Props().Assign(gathered);
             TShapeProps& props = shape->Props();
             props.NaturalWidth = std::max(FspaCoordinate(fspa + 12) - FspaCoordinate(fspa + 4), 1);

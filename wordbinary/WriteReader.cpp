@@ -328,7 +328,7 @@ void TWriteReader::ImportPicture(uint32_t at, uint32_t end)
     const uint32_t size = LoadU32(header + 32);
     if (uint64_t(at) + 40 + size > end)
         return;
-    TShape* shape = m_doc.NewShape();
+    TShape* shape = m_doc.Shapes().NewShape();
     TShapeProps& props = shape->Props();
     props.NaturalWidth = std::max<int32_t>(LoadU16(header + 10), 1);
     props.NaturalHeight = std::max<int32_t>(LoadU16(header + 12), 1);
@@ -336,7 +336,7 @@ void TWriteReader::ImportPicture(uint32_t at, uint32_t end)
     props.VerticalScale = std::clamp<int32_t>(LoadU16(header + 38) / 10, 1, 1000);
     if (!AttachWindowsMetafile(*shape, header + 40, size, mm & 15, int16_t(LoadU16(header + 2)),
                                int16_t(LoadU16(header + 4)))) {
-        m_doc.DeleteShape(shape);
+        m_doc.Shapes().DeleteShape(shape);
         return;
     }
     m_ctx.Paragraph->AppendCode(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));

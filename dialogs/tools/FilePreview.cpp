@@ -133,7 +133,7 @@ void FitDocumentToContentsPreview(model::TDoc& doc, int32_t width)
         model::ValidatePageParams(page);
     }
     // A picture wider than the page shrinks to it, keeping its proportions.
-    for (const std::unique_ptr<model::TShape>& shape : doc.Shapes()) {
+    for (const std::unique_ptr<model::TShape>& shape : doc.Shapes().All()) {
         if (!shape)
             continue;
         model::TShapeProps& props = shape->Props();

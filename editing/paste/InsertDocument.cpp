@@ -313,10 +313,10 @@ void InsertDocumentContent(TDoc& target, TDoc& source, int32_t count, host::TMem
             TakeOverSettings(target, *sourceLast);
     }
     std::vector<TShape*> shapes;
-    for (const auto& shape : source.Shapes())
+    for (const auto& shape : source.Shapes().All())
         shapes.push_back(shape.get());
     for (TShape* shape : shapes)
-        if (source.HandOverShape(shape, target))
+        if (source.Shapes().HandOverShape(shape, target))
             PlaceShapeOnTop(target, *shape);
     AddedLists(target).clear();
     MapParagraphStylesAndLists(target, source, mainCount, lowest, targetIndex);

@@ -535,7 +535,7 @@ static host::TMemory RunOfSourceRange(TPasteSession& session, const TDocRange& r
                     keep = false;
                     TShape* shape = TShape::FromHandle(TShapeHandle(value));
                     if (shape && shape->Owner() == &source)
-                        keep = source.HandOverShape(shape, session.Target);
+                        keep = source.Shapes().HandOverShape(shape, session.Target);
                     else if (shape && shape->Owner() == &session.Target)
                         if (TShape* copy = CopyShape(session.Target, *shape))
                             AppendRunCode(run, CodeType::InlineShape, int32_t(uint32_t(copy->Handle())));
@@ -725,7 +725,7 @@ static void OffsetPastedShapes(TPasteSession& session)
     TDoc& doc = session.Target;
     std::vector<host::TRect> placed;
     const int32_t page = PageOfPosition(doc, doc.Select().Caret);
-    for (const auto& shape : doc.Shapes()) {
+    for (const auto& shape : doc.Shapes().All()) {
         if (!shape->AnchorObject() || !shape->AnchorParagraph())
             continue;
         const int32_t index = shape->AnchorParagraph()->GetIndex();
@@ -733,7 +733,7 @@ static void OffsetPastedShapes(TPasteSession& session)
             placed.push_back(shape->LaidOutRect);
     }
     const bool inTable = doc.IsInTable(doc.Select().Caret.Paragraph);
-    for (const auto& shape : session.Source->Shapes()) {
+    for (const auto& shape : session.Source->Shapes().All()) {
         if (!shape->AnchorObject())
             continue;
         host::TRect& r = shape->Props().Rect;
@@ -755,7 +755,7 @@ static bool PasteFloatingShapes(TPasteSession& session)
     TDoc& doc = session.Target;
     TDoc& source = *session.Source;
     std::vector<TShape*> shapes;
-    for (const auto& shape : source.Shapes())
+    for (const auto& shape : source.Shapes().All())
         if (shape->AnchorObject() && shape->AnchorObject()->Owner() == &source &&
             shape->Props().WrapType != model::ShapeWrap::Inline)
             shapes.push_back(shape.get());
@@ -769,12 +769,12 @@ static bool PasteFloatingShapes(TPasteSession& session)
     for (TShape* shape : shapes) {
         TField* anchor = shape->AnchorObject();
         const int32_t z = NextZOrder(doc);
-        if (!source.HandOverShape(shape, doc))
+        if (!source.Shapes().HandOverShape(shape, doc))
             continue;
         shape->Props().ZOrder = z;
         std::unique_ptr<TField> owned = source.Fields().HandOverField(anchor, doc);
         if (!owned) {
-            doc.DeleteShape(shape);
+            doc.Shapes().DeleteShape(shape);
             continue;
         }
         doc.Fields().AttachField(std::move(owned));

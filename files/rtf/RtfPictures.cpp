@@ -296,7 +296,7 @@ void TPictureReader::ReadGroupsOf(int word, const std::function<void()>& read)
 bool TPictureReader::ReadPict(TShape* inShape)
 {
     TPictData d;
-    TShape* shape = inShape ? inShape : m_ctx.Doc.NewShape();
+    TShape* shape = inShape ? inShape : m_ctx.Doc.Shapes().NewShape();
     for (;;) {
         m_in.KeepAhead(64);
         const int c = m_in.Peek();
@@ -422,7 +422,7 @@ bool TPictureReader::ReadPict(TShape* inShape)
         return true;
     }
     if (!read || (m_reader.Flags() & RtfFlag::SkipText)) {
-        m_ctx.Doc.DeleteShape(shape);
+        m_ctx.Doc.Shapes().DeleteShape(shape);
         return true;
     }
     if (m_reader.Flags() & RtfFlag::InListPictures)
@@ -506,7 +506,7 @@ bool TPictureReader::ReadShape()
     const bool inNote = (m_reader.Flags() & RtfFlag::InNote) != 0;
     m_pictureInline = inNote;
     m_pseudoInline = false;
-    TShape* shape = m_ctx.Doc.NewShape();
+    TShape* shape = m_ctx.Doc.Shapes().NewShape();
     shape->Props().DeleteProp(model::ShapeProp::ShapeType);
     model::TShapeProps& props = shape->Props();
     TRtfToken token;
@@ -578,7 +578,7 @@ bool TPictureReader::ReadShape()
     if (inNote || props.GetProp(model::ShapeProp::ShapeType) != model::PictureFrameShapeType ||
         !shape->Picture().HasBackingFile() || shape->Picture().Kind() == TPictureKind::None ||
         (m_reader.Flags() & RtfFlag::SkipText) || !m_ctx.Paragraph) {
-        m_ctx.Doc.DeleteShape(shape);
+        m_ctx.Doc.Shapes().DeleteShape(shape);
         return true;
     }
     // A shape that lies over the text (wrap 3) floats even there, unless it says it stands in the

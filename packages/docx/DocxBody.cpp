@@ -357,12 +357,12 @@ void TDocxReader::ReadAlternateContent(const TXML& element, bool inRun)
     }
     // A drawing of the choice, else of the fallback: shapes, diagrams and charts draw nothing of
     // their own here, but their fallback often carries a picture of them.
-    const size_t shapes = m_doc.Shapes().size();
+    const size_t shapes = m_doc.Shapes().All().size();
     const size_t length = m_ctx.Paragraph->Content().Size();
     const TXML& drawing = element.FindPath({"mc:Choice", "w:drawing"});
     if (!drawing.IsNull())
         ReadDrawing(drawing);
-    if (m_doc.Shapes().size() != shapes || m_ctx.Paragraph->Content().Size() != length)
+    if (m_doc.Shapes().All().size() != shapes || m_ctx.Paragraph->Content().Size() != length)
         return;
     const TXML& fallbackDrawing = fallback.FindChild("w:drawing");
     if (!fallbackDrawing.IsNull())

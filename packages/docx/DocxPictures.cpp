@@ -133,7 +133,7 @@ TShape* TDocxReader::AttachSvgPicture(TShape* shape, const std::string& id, int6
     const bool created = !shape;
     if (created) {
         // Without a fallback the picture's own size is the size it is shown at.
-        shape = m_doc.NewShape();
+        shape = m_doc.Shapes().NewShape();
         TShapeProps& props = shape->Props();
         props.NaturalWidth = int32_t(std::clamp<int64_t>(widthEmu / 635, 1, DocxMaxTwips));
         props.NaturalHeight = int32_t(std::clamp<int64_t>(heightEmu / 635, 1, DocxMaxTwips));
@@ -144,7 +144,7 @@ TShape* TDocxReader::AttachSvgPicture(TShape* shape, const std::string& id, int6
     if (svg.empty() ||
         !picture.AttachFile(u"", reinterpret_cast<const uint8_t*>(svg.data()), svg.size(), false)) {
         if (created)
-            m_doc.DeleteShape(shape);
+            m_doc.Shapes().DeleteShape(shape);
         return created ? nullptr : shape;
     }
     picture.SetKind(TPictureKind::Svg);
@@ -381,7 +381,7 @@ TShape* TDocxReader::ReadVmlPicture(const TXML& pict)
     }
     if (vml.Attr("o:hr") != "t")
         return nullptr;
-    TShape* rule = m_doc.NewShape();
+    TShape* rule = m_doc.Shapes().NewShape();
     TShapeProps& props = rule->Props();
     if (width > 0)
         props.SetProp(ShapeProp::WidthHR, int32_t(width * 20 / 12700));

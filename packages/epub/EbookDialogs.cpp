@@ -351,7 +351,7 @@ void TEbookForm::PickCoverFile()
         return;
     }
     std::shared_ptr<graphics::TBitmap> thumbnail = MakeCoverThumbnail(*probe, m_itemHeight);
-    m_doc->DeleteShape(probe);
+    m_doc->Shapes().DeleteShape(probe);
     if (m_entries.back().Kind != TCoverEntry::TKind::File)
         m_entries.push_back(TCoverEntry{TCoverEntry::TKind::File, {}, nullptr});
     m_entries.back().Cover.FileName = file;

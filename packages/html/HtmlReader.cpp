@@ -366,7 +366,7 @@ int THtmlConverter::TableAncestors(const THtmlNode& node) const
 void THtmlConverter::ReadRule(THtmlNodeRecord& record)
 {
     const THtmlNode& node = *record.Node;
-    TShape* shape = m_ctx.Doc.NewShape();
+    TShape* shape = m_ctx.Doc.Shapes().NewShape();
     TShapeProps& props = shape->Props();
     props.SetProp(ShapeProp::PercentHR, 1000);
     props.SetProp(ShapeProp::FillColor, 0x808080);

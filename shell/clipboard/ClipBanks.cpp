@@ -232,7 +232,7 @@ bool TClippyBank::IsEmpty() const
 
 bool TClippyBank::HasContent() const
 {
-    return !IsEmpty() || !m_doc->Fields().BookmarkNames().empty() || !m_doc->Shapes().empty();
+    return !IsEmpty() || !m_doc->Fields().BookmarkNames().empty() || !m_doc->Shapes().All().empty();
 }
 
 bool TClippyBank::CaretAtEnd() const

@@ -97,9 +97,9 @@ std::vector<host::TClipboardItem> SelectionClipboardItems(model::TDoc& doc, uint
     model::TShape* picture = nullptr;
     if (shapesOnly)
         picture = doc.Select().SelectedShapes().front();
-    else if (bank->Shapes().size() == 1 && text.find_first_not_of(" \t\r\n\x01") == std::string::npos &&
-             !bank->Shapes().front()->IsHorizontalRule())
-        picture = bank->Shapes().front().get();
+    else if (bank->Shapes().All().size() == 1 && text.find_first_not_of(" \t\r\n\x01") == std::string::npos &&
+             !bank->Shapes().All().front()->IsHorizontalRule())
+        picture = bank->Shapes().All().front().get();
     if (!picture && !(clipFormats & platform::ClipFormatBit::NoText))
         add({"text/plain;charset=utf-8"}, text);
     if (picture && !(clipFormats & platform::ClipFormatBit::NoPicture))

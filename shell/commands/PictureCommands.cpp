@@ -45,7 +45,7 @@ void InlineShapesOf(model::TDoc& doc, int32_t paragraph, int32_t from, int32_t t
         }
         if (item.Kind == model::TContentKind::InlineShape && offset >= from) {
             model::TShape* shape = model::TShape::FromHandle(item.Shape());
-            if (shape && doc.OwnsShape(shape->Handle())) {
+            if (shape && doc.Shapes().OwnsShape(shape->Handle())) {
                 model::TDocPosition position;
                 model::MakePosition(paragraph, offset, position);
                 out.emplace_back(shape, position);

@@ -29,7 +29,7 @@ bool InputWaiting()
 
 static bool HasFloatingShapes(const model::TDoc& doc)
 {
-    for (const auto& shape : doc.Shapes())
+    for (const auto& shape : doc.Shapes().All())
         if (shape->Props().WrapType != model::ShapeWrap::Inline &&
             !(shape->Flags & model::ShapeFlag::Removed))
             return true;

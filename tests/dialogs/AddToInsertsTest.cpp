@@ -75,7 +75,7 @@ TEST_F(AddToInsertsTest, ASinglePictureGoesToThePictureFolderRemembered)
 {
     model::TDoc* doc = LoadRtf("{\\rtf1 a\\par}");
     ASSERT_TRUE(doc);
-    model::TShape* picture = doc->NewShape();
+    model::TShape* picture = doc->Shapes().NewShape();
     ASSERT_TRUE(files::MakeSolidFillPicture(*picture, 0x336699));
     doc->Select().SelectedShapes() = {picture};
     platform::ClipLibraryOptions().AddGraphicClipRecentFolder = u"Lettres";

@@ -291,8 +291,8 @@ TEST_F(BatchCommandTest, AMetafilePictureIsKeptAsItIsInEveryTargetThatHoldsOne)
     };
     const model::TDoc* original = load(fixture);
     ASSERT_TRUE(original);
-    ASSERT_EQ(original->Shapes().size(), 1u);
-    model::TShape& drawn = *original->Shapes()[0];
+    ASSERT_EQ(original->Shapes().All().size(), 1u);
+    model::TShape& drawn = *original->Shapes().All()[0];
     ASSERT_EQ(drawn.Picture().Kind(), model::TPictureKind::Emf);
     const std::vector<uint8_t> emf = drawn.Picture().ReadBackingBytes();
     ASSERT_FALSE(emf.empty());
@@ -327,8 +327,8 @@ TEST_F(BatchCommandTest, AMetafilePictureIsKeptAsItIsInEveryTargetThatHoldsOne)
         }
         const model::TDoc* again = load(from);
         ASSERT_TRUE(again);
-        ASSERT_EQ(again->Shapes().size(), 1u);
-        model::TShape& read = *again->Shapes()[0];
+        ASSERT_EQ(again->Shapes().All().size(), 1u);
+        model::TShape& read = *again->Shapes().All()[0];
         EXPECT_EQ(read.Picture().Kind(), model::TPictureKind::Emf);
         EXPECT_EQ(read.Picture().ReadBackingBytes(), emf) << "the drawing's own bytes";
         EXPECT_EQ(read.Picture().GetPixelSize(), drawn.Picture().GetPixelSize());

@@ -214,7 +214,7 @@ TEST_F(HorizontalRuleTest, ARuleGoesInAtAParagraphsStartEndOrInAnEmptyOne)
         ASSERT_EQ(Doc->UndoIndex, undo + 1) << "one step";
         EXPECT_EQ(editing::OperationAt(*Doc, Doc->UndoIndex)->Kind, model::TOperationKind::HorizontalLine);
         int32_t rules = 0;
-        for (const auto& shape : Doc->Shapes())
+        for (const auto& shape : Doc->Shapes().All())
             rules += shape->IsHorizontalRule() && !(shape->Flags & model::ShapeFlag::Removed) ? 1 : 0;
         EXPECT_EQ(rules, 1);
         // Text typed after the rule is in the face and size of the text around it.

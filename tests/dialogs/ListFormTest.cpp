@@ -340,7 +340,7 @@ TEST_F(ListFormTest, ThePictureSizeDialogProposesStoresAndGivesTheSizeBack)
     list.SimpleList = 1;
     list.Levels[0].NumberFormat = NF::Bullet;
     list.Levels[0].LevelText = u"o";
-    model::TShape* picture = Doc.NewShape();
+    model::TShape* picture = Doc.Shapes().NewShape();
     picture->Props().NaturalHeight = 400;
     picture->Props().NaturalWidth = 400;
     list.Levels[0].PictureBullet = picture;

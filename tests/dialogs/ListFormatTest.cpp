@@ -214,7 +214,7 @@ TEST_F(ListFormatTest, TheSymbolChooserStartsOnTheLevelsFontAndSymbolAndDropsThe
     model::TListLevel level;
     level.NumberFormat = NF::Bullet;
     level.LevelText.clear();
-    level.PictureBullet = Doc.NewShape();
+    level.PictureBullet = Doc.Shapes().NewShape();
     ASSERT_TRUE(ChooseBulletSymbol(level));
     EXPECT_EQ(askedFont, layout::TFontManager::Instance()->FallbackFontName()) << "the universal font";
     EXPECT_EQ(askedCode, u' ') << "a space for an empty text";

@@ -207,9 +207,9 @@ protected:
         m_doc = LoadRtf("{\\rtf1\\ansi " + text + "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880" +
                         "\\shpbottom1440\\shpwr3{\\sp{\\sn shapeType}{\\sv 75}}" + placement +
                         "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png + "}}}}}Bonjour\\par}");
-        if (!m_doc || m_doc->Shapes().size() != 1)
+        if (!m_doc || m_doc->Shapes().All().size() != 1)
             return nullptr;
-        return m_doc->Shapes()[0].get();
+        return m_doc->Shapes().All()[0].get();
     }
     host::TRect LaidOut(model::TShape& shape)
     {
@@ -235,8 +235,8 @@ TEST_F(PicturePlaceTest, ALinkedPictureKeptInTheDocumentIsSavedWithIt)
         model::TDoc* doc =
             LoadRtf("{\\rtf1 A {\\field{\\*\\fldinst INCLUDEPICTURE \"" + path + "\"}{\\fldrslt }} B\\par}");
         ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->Shapes().size(), 1u);
-        model::TShape* shape = doc->Shapes()[0].get();
+        ASSERT_EQ(doc->Shapes().All().size(), 1u);
+        model::TShape* shape = doc->Shapes().All()[0].get();
         ASSERT_NE(files::LinkOfPicture(*doc, *shape), nullptr);
         doc->Select().SelectedShapes() = {shape};
         std::u16string info;
@@ -253,7 +253,7 @@ TEST_F(PicturePlaceTest, ALinkedPictureKeptInTheDocumentIsSavedWithIt)
         dialogruns::AcceptRun<dialogs::TShpFormatForm>() = nullptr;
         EXPECT_NE(info.find(u"Image liée à : " + host::Utf8ToUtf16(path)), std::u16string::npos);
         EXPECT_EQ(files::LinkOfPicture(*doc, *shape) == nullptr, tick);
-        ASSERT_EQ(doc->Shapes().size(), 1u) << "the picture stays";
+        ASSERT_EQ(doc->Shapes().All().size(), 1u) << "the picture stays";
         files::TDocSavingOptions options;
         files::InitFileSavingOptions(*doc, options);
         host::TMemory memory;

@@ -247,7 +247,7 @@ TEST_F(RightPressTest, AnUnselectedFloatingShapeIsSelectedAlone)
                               "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
                               png + "}}}}}";
     model::TDoc& doc = Open(Rtf({shape + "Bonjour tout le monde"}));
-    ASSERT_EQ(doc.Shapes().size(), 1u);
+    ASSERT_EQ(doc.Shapes().All().size(), 1u);
     docwindow::TDocForm& form = Form(doc);
     doc.Select().SetSelection(0, 0, 0, 3, 0);
     host::TPoint inside;
@@ -264,7 +264,7 @@ TEST_F(RightPressTest, AnUnselectedFloatingShapeIsSelectedAlone)
     ASSERT_TRUE(found);
     RightPress(form, inside);
     ASSERT_EQ(doc.Select().SelectedShapes().size(), 1u);
-    EXPECT_EQ(doc.Select().SelectedShapes()[0], doc.Shapes()[0].get());
+    EXPECT_EQ(doc.Select().SelectedShapes()[0], doc.Shapes().All()[0].get());
     EXPECT_FALSE(doc.Select().HasSelection());
     ASSERT_EQ(Groups.size(), 1u);
     EXPECT_EQ(Groups[0] & (docwindow::ContextGroup::Clipboard | docwindow::ContextGroup::Picture),

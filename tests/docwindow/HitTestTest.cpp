@@ -153,7 +153,7 @@ TEST_F(HitTestTest, APictureBehindAWordGivesTheWordAndWithAltThePicture)
         "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
         png + "}}}}}";
     model::TDoc& doc = Open(Rtf({shape + "Bonjour tout le monde"}));
-    ASSERT_EQ(doc.Shapes().size(), 1u);
+    ASSERT_EQ(doc.Shapes().All().size(), 1u);
     const int32_t o = int32_t(Text(doc, 0).find(u"jour"));
     const TPoint word = BoundaryPoint(doc, 0, o, 2);
     const TDocHitInfo plain = Hit(doc, word);
@@ -164,7 +164,7 @@ TEST_F(HitTestTest, APictureBehindAWordGivesTheWordAndWithAltThePicture)
     const TDocHitInfo alt = Hit(doc, word);
     host::SendKeyInput(host::vk::Menu, false);
     Pump();
-    EXPECT_EQ(alt.Shape, doc.Shapes()[0].get());
+    EXPECT_EQ(alt.Shape, doc.Shapes().All()[0].get());
 }
 
 TEST_F(HitTestTest, TwoPixelsLeftOfARowsFirstCellAtItsTopOffersANewRow)

@@ -240,8 +240,8 @@ TEST_F(KeysTest, HeldArrowsMoveSelectedShapesFasterAfterTwoSeconds)
         "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
         png + "}}}}}";
     model::TDoc& doc = Open(Rtf({"Avec " + shape + "une image"}));
-    ASSERT_EQ(doc.Shapes().size(), 1u);
-    model::TShape* image = doc.Shapes()[0].get();
+    ASSERT_EQ(doc.Shapes().All().size(), 1u);
+    model::TShape* image = doc.Shapes().All()[0].get();
     Place(doc, 0, 0);
     doc.Select().SelectedShapes() = {image};
     std::vector<int32_t> lefts{image->Props().Rect.Left};

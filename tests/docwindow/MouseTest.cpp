@@ -108,8 +108,8 @@ TEST_F(MouseTest, CtrlOnAWrapVertexDeletesItOnlyWhileThreeRemain)
                               "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
                               png + "}}}}}";
     model::TDoc& doc = Open(Rtf({shape + "Bonjour tout le monde"}));
-    ASSERT_EQ(doc.Shapes().size(), 1u);
-    model::TShape* s = doc.Shapes()[0].get();
+    ASSERT_EQ(doc.Shapes().All().size(), 1u);
+    model::TShape* s = doc.Shapes().All()[0].get();
     layout::DocPaint(doc).WrapPolygonShape = s;
     TDocForm& form = Form(doc);
     docwindow::TDocHitInfo hit;
@@ -381,9 +381,9 @@ TEST_F(MouseTest, AShapeMovedNearABoxEdgeJumpsToItButNotWithAlt)
                               "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " +
                               png + "}}}}}";
     model::TDoc& doc = Open(Rtf({shape + "Bonjour tout le monde"}));
-    ASSERT_EQ(doc.Shapes().size(), 1u);
+    ASSERT_EQ(doc.Shapes().All().size(), 1u);
     TDocForm& form = Form(doc);
-    model::TShape* s = doc.Shapes()[0].get();
+    model::TShape* s = doc.Shapes().All()[0].get();
     host::TRect rect;
     int32_t page = -1;
     ASSERT_TRUE(docwindow::ShapeRectOnPage(doc, *s, rect, page));

@@ -202,7 +202,7 @@ TEST_F(TListsTest, PictureBulletThatFailedToLoadIsShownAtFullSize)
 {
     SetText({u"un"});
     TAutoList& list = BulletList();
-    TShape* picture = Doc->NewShape(); // no picture data: its pixel height is 0
+    TShape* picture = Doc->Shapes().NewShape(); // no picture data: its pixel height is 0
     list.Levels[0].PictureBullet = picture;
     PutInList(0, list, 0);
     Renumber();

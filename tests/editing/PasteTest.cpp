@@ -240,8 +240,8 @@ TEST_F(TPasteOnLinesTest, APictureShrinksToTheWidthOfTheCaretsLine)
     const int32_t lineWidth = LineChars * CharTwips;
     ASSERT_TRUE(PasteRich("#shape=" + std::to_string(4 * lineWidth) + ",100"));
     ModelOptions.ShrinkPictures = false;
-    ASSERT_FALSE(Doc->Shapes().empty());
-    EXPECT_EQ(Doc->Shapes().back()->Props().HorizontalScale, 25)
+    ASSERT_FALSE(Doc->Shapes().All().empty());
+    EXPECT_EQ(Doc->Shapes().All().back()->Props().HorizontalScale, 25)
         << "the line's box, not the page, is the space";
 }
 
@@ -399,10 +399,10 @@ TEST_F(TPasteTest, APictureInAPastedCellComesWithIt)
 {
     SetTable({2, 2});
     SetCaret(1, 0);
-    const size_t shapesBefore = Doc->Shapes().size();
+    const size_t shapesBefore = Doc->Shapes().All().size();
     ASSERT_TRUE(PasteRich("#kind=0\n|@|"));
-    ASSERT_EQ(Doc->Shapes().size(), shapesBefore + 1);
-    TShape* shape = Doc->Shapes().back().get();
+    ASSERT_EQ(Doc->Shapes().All().size(), shapesBefore + 1);
+    TShape* shape = Doc->Shapes().All().back().get();
     EXPECT_EQ(shape->Owner(), Doc);
     const TPar& cell = *Doc->Paragraph(1);
     bool found = false;
@@ -491,14 +491,14 @@ TEST_F(TPasteTest, TextSpreadsOverTheSelectedCellsInReadingOrder)
 TEST_F(TPasteTest, CopiedFloatingShapesAreAnchoredAtTheCaretOnTopAndSelected)
 {
     SetText({u"abc", u"de"});
-    TShape& placed = *Doc->NewShape();
+    TShape& placed = *Doc->Shapes().NewShape();
     placed.Props().WrapType = 2;
     placed.Props().ZOrder = 5;
     SetCaret(0, 1);
-    const size_t shapesBefore = Doc->Shapes().size();
+    const size_t shapesBefore = Doc->Shapes().All().size();
     ASSERT_TRUE(PasteRich("#floating=0\n#floating=0"));
     EXPECT_EQ(Text(), u"abc|de") << "no text comes with the shapes";
-    ASSERT_EQ(Doc->Shapes().size(), shapesBefore + 2);
+    ASSERT_EQ(Doc->Shapes().All().size(), shapesBefore + 2);
     ASSERT_EQ(Doc->Select().SelectedShapes().size(), 2u);
     std::vector<int32_t> z;
     for (TShape* shape : Doc->Select().SelectedShapes()) {
@@ -512,8 +512,9 @@ TEST_F(TPasteTest, CopiedFloatingShapesAreAnchoredAtTheCaretOnTopAndSelected)
     EXPECT_EQ(z, (std::vector<int32_t>{6, 7})) << "above the shapes already there, in their order";
     UndoLast(*Doc);
     EXPECT_TRUE(Doc->Select().SelectedShapes().empty());
-    for (size_t i = shapesBefore; i < Doc->Shapes().size(); ++i)
-        EXPECT_NE(Doc->Shapes()[i]->Flags & ShapeFlag::Removed, 0) << "the pasted shapes count as removed";
+    for (size_t i = shapesBefore; i < Doc->Shapes().All().size(); ++i)
+        EXPECT_NE(Doc->Shapes().All()[i]->Flags & ShapeFlag::Removed, 0)
+            << "the pasted shapes count as removed";
 }
 
 TEST_F(TPasteTest, ALonePastedPictureShrinksToTheSpaceAtTheCaret)
@@ -541,9 +542,9 @@ TEST_F(TPasteTest, ALonePastedPictureShrinksToTheSpaceAtTheCaret)
         ModelOptions.ShrinkPictures = c.Shrink;
         ASSERT_TRUE(PasteRich(c.Lines));
         // The pasted shape is the last one handed to the document.
-        ASSERT_FALSE(Doc->Shapes().empty());
-        EXPECT_EQ(Doc->Shapes().back()->Props().HorizontalScale, c.Scale);
-        EXPECT_EQ(Doc->Shapes().back()->Props().VerticalScale, c.Scale);
+        ASSERT_FALSE(Doc->Shapes().All().empty());
+        EXPECT_EQ(Doc->Shapes().All().back()->Props().HorizontalScale, c.Scale);
+        EXPECT_EQ(Doc->Shapes().All().back()->Props().VerticalScale, c.Scale);
     }
     ModelOptions.ShrinkPictures = false;
 }

@@ -482,11 +482,11 @@ TEST_F(TSectionsTest, HeaderShapesAreNumberedInTheirOwnStory)
     SetText({u"texte"});
     TField* header = AddContainer(First(), HeaderFooterSlot::RightHeader, u"en-tête");
     const int32_t headerParagraph = GetFieldRange(*Doc, *header).Start.Paragraph;
-    TShape& inHeader = *Doc->NewShape();
+    TShape& inHeader = *Doc->Shapes().NewShape();
     inHeader.Props().WrapType = 2;
     inHeader.Props().ZOrder = 5;
     inHeader.SetAnchor(Doc->Paragraph(headerParagraph), 0, nullptr);
-    TShape& inText = *Doc->NewShape();
+    TShape& inText = *Doc->Shapes().NewShape();
     inText.Props().WrapType = 2;
     inText.Props().ZOrder = 2;
     inText.SetAnchor(Doc->Paragraph(0), 0, nullptr);
@@ -497,13 +497,13 @@ TEST_F(TSectionsTest, HeaderShapesAreNumberedInTheirOwnStory)
     EXPECT_EQ(NextZOrder(*Doc, TStory::HeadersFooters), 6);
 
     // A new shape goes on top of the story being edited.
-    TShape& added = *Doc->NewShape();
+    TShape& added = *Doc->Shapes().NewShape();
     added.Props().WrapType = 2;
     PlaceShapeOnTop(*Doc, added);
     EXPECT_EQ(added.Props().ZOrder, 3);
     SwitchHeaderFooterMode(*Doc, header, 0);
     ASSERT_TRUE(IsEditingHeaderFooter(*Doc));
-    TShape& addedInHeader = *Doc->NewShape();
+    TShape& addedInHeader = *Doc->Shapes().NewShape();
     addedInHeader.Props().WrapType = 2;
     PlaceShapeOnTop(*Doc, addedInHeader);
     EXPECT_EQ(addedInHeader.Props().ZOrder, 6);

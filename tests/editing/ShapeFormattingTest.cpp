@@ -31,7 +31,7 @@ class ShapeFormattingTest : public TEditingFixture {
 protected:
     TShape& Floating(int32_t z)
     {
-        TShape& shape = *Doc->NewShape();
+        TShape& shape = *Doc->Shapes().NewShape();
         shape.Props().WrapType = 2;
         shape.Props().ZOrder = z;
         return shape;
@@ -162,7 +162,7 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
 {
     SetText({u""});
     TShape& other = Floating(0);
-    TShape& shape = *Doc->NewShape();
+    TShape& shape = *Doc->Shapes().NewShape();
     model::TPar& par = *Doc->Paragraph(0);
     (void)par.DeleteContent(0, par.Content().Size());
     model::TParBuilder(par)
@@ -223,7 +223,7 @@ TEST_F(ShapeFormattingTest, AnInlinePictureFloatsAndComesBackInline)
 TEST_F(ShapeFormattingTest, AnInlinePictureOfANoteStaysInline)
 {
     SetText({u"texte"});
-    TShape& shape = *Doc->NewShape();
+    TShape& shape = *Doc->Shapes().NewShape();
     model::TPar& note = model::AddParagraph(*Doc, model::TStory::Footnotes);
     model::TParBuilder(note)
         .Text(u"n")
@@ -273,7 +273,7 @@ TEST_F(ShapeFormattingTest, AShapeLeavingTheZOrderMovesTheOnesAboveAndComesBack)
     TShape& b = Floating(1);
     TShape& c = Floating(2);
     TShape& d = Floating(3);
-    TShape& inlineShape = *Doc->NewShape();
+    TShape& inlineShape = *Doc->Shapes().NewShape();
     inlineShape.Props().ZOrder = 7;
     const std::vector<TShape*> all{&a, &b, &c, &d, &inlineShape};
 
@@ -387,7 +387,7 @@ TEST_F(ShapeFormattingTest, MovedAndResizedShapesTakeThePlaceTheViewGives)
     Doc->View().SetViewModeValue(TViewMode::PageLayout);
 
     // Inline shapes are not moved, and a resize without the window's data takes the stored size.
-    TShape& inlineShape = *Doc->NewShape();
+    TShape& inlineShape = *Doc->Shapes().NewShape();
     inlineShape.StoredRect = stored;
     TShape& floating = Floating(1);
     floating.Props().Rect = offsets;

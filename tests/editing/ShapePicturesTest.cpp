@@ -135,7 +135,7 @@ TEST_F(ShapePicturesTest, FilesAreReadByWhatTheyHoldAndTheOtherDecodersAreTried)
     EXPECT_FALSE(CreateShapeFromPictureFile(*Doc, u"/nonexistent/a.png", DetectPictureKind,
                                             PictureFileOption::NoMessage));
     EXPECT_EQ(Messages.Shown.size(), 1u);
-    EXPECT_EQ(Doc->Shapes().size(), std::size(cases));
+    EXPECT_EQ(Doc->Shapes().All().size(), std::size(cases));
 }
 
 TEST_F(ShapePicturesTest, GifAndSvgFilesInsertAsPictures)
@@ -198,7 +198,7 @@ TEST_F(ShapePicturesTest, OptionsAndBitmapsMadePng)
     ASSERT_TRUE(inPlace);
     EXPECT_EQ(inPlace->Picture().BackingFileName(), own);
     EXPECT_FALSE(model::TDocGraphic::InPlaceAttaching()) << "the switch is off again";
-    Doc->DeleteShape(inPlace);
+    Doc->Shapes().DeleteShape(inPlace);
     EXPECT_TRUE(std::filesystem::exists(host::Utf16ToUtf8(own)));
 
     // A bitmap becomes a PNG with the smallest palette.
@@ -238,7 +238,7 @@ TEST_F(ShapePicturesTest, ReducingColoursAndCopyingShapes)
     EXPECT_NE(copy->Picture().BackingFileName(), shape->Picture().BackingFileName());
     EXPECT_EQ(copy->Picture().ReadBackingBytes(), bytes);
 
-    TShape& floating = *Doc->NewShape();
+    TShape& floating = *Doc->Shapes().NewShape();
     floating.Props().WrapType = 2;
     floating.Props().ZOrder = 7;
     EXPECT_EQ(NextZOrder(*Doc), 8);

@@ -114,7 +114,7 @@ host::TStatus TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
         if (line.rfind(u"#shape=", 0) == 0) {
             // A paragraph holding one inline shape of the natural size "W,H".
             const std::string size = host::Utf16ToUtf8(line.substr(7));
-            TShape* shape = doc.NewShape();
+            TShape* shape = doc.Shapes().NewShape();
             shape->Props().NaturalWidth = std::stoi(size);
             shape->Props().NaturalHeight = std::stoi(size.substr(size.find(',') + 1));
             TPar& par = AddParagraph(doc);
@@ -124,7 +124,7 @@ host::TStatus TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
         }
         if (line.rfind(u"#floating=", 0) == 0) {
             // A copied selection of floating shapes: a shape of z value N anchored in a paragraph.
-            TShape* shape = doc.NewShape();
+            TShape* shape = doc.Shapes().NewShape();
             shape->Props().WrapType = 2;
             shape->Props().ZOrder = std::stoi(host::Utf16ToUtf8(line.substr(10)));
             TField* anchor = NewFieldOfKind(doc, ObjectKind::ShapeAnchor);
@@ -190,7 +190,7 @@ host::TStatus TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
                 TPar& par = AddParagraph(doc);
                 TableParFormat(par.Format());
                 if (cell == u"@") {
-                    TShape* shape = doc.NewShape();
+                    TShape* shape = doc.Shapes().NewShape();
                     TParBuilder(par)
                         .Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())))
                         .Code(CodeType::CellEnd, 0);

@@ -38,7 +38,7 @@ protected:
         graphics::TPNGImage png;
         png.Assign(bitmap.get());
         png.SaveToBytes(PngBytes);
-        model::TShape& shape = *Doc->NewShape();
+        model::TShape& shape = *Doc->Shapes().NewShape();
         EXPECT_TRUE(shape.Picture().AttachFile(u"", PngBytes.data(), PngBytes.size(), false));
         shape.Picture().SetKind(model::TPictureKind::Png);
         shape.Props().NaturalWidth = 120;
@@ -139,6 +139,6 @@ TEST_F(PictureWriterTest, AFailedWriteLeavesTheOldFile)
     host::ClearWriteFault();
     EXPECT_EQ(ReadBytes(host::Utf16ToUtf8(path)), "old");
 
-    model::TShape& empty = *Doc->NewShape();
+    model::TShape& empty = *Doc->Shapes().NewShape();
     EXPECT_FALSE(SavePictureAs(empty, Folder() + u"none.png", 5)) << "a shape without picture writes nothing";
 }

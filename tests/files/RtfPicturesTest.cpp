@@ -48,15 +48,15 @@ TEST_F(RtfPicturesTest, InlinePicturesTakeTheirSizeFromTheGoalOrThePicture)
         "{\\rtf1 a{\\pict\\pngblip\\picw100\\pich50\\picwgoal0\\pichgoal0 " + png +
         "}b{\\pict\\jpegblip\\picwgoal300\\pichgoal200\\picscalex50\\picscaley2000\\bin3 abc}c\\par}");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 2u);
-    const TShape& first = *doc->Shapes()[0];
+    ASSERT_EQ(doc->Shapes().All().size(), 2u);
+    const TShape& first = *doc->Shapes().All()[0];
     EXPECT_EQ(first.Picture().Kind(), model::TPictureKind::Png);
     EXPECT_EQ(first.Props().NaturalWidth, 1500);
     EXPECT_EQ(first.Props().NaturalHeight, 750);
     EXPECT_EQ(first.Props().HorizontalScale, 100);
     EXPECT_EQ(first.Props().WrapType, 0);
 
-    const TShape& second = *doc->Shapes()[1];
+    const TShape& second = *doc->Shapes().All()[1];
     EXPECT_EQ(second.Picture().Kind(), model::TPictureKind::Jpeg);
     EXPECT_EQ(second.Picture().ReadBackingBytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
     EXPECT_EQ(second.Props().NaturalWidth, 300);
@@ -80,11 +80,12 @@ TEST_F(RtfPicturesTest, PicturesWithoutDataOrSizeLeaveNothing)
         ASSERT_TRUE(doc);
         if (std::string_view(rtf).find("2000000000") != std::string_view::npos) {
             // The data ends with the stream: the picture holds what there was.
-            ASSERT_EQ(doc->Shapes().size(), 1u);
-            EXPECT_EQ(doc->Shapes()[0]->Picture().ReadBackingBytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
+            ASSERT_EQ(doc->Shapes().All().size(), 1u);
+            EXPECT_EQ(doc->Shapes().All()[0]->Picture().ReadBackingBytes(),
+                      (std::vector<uint8_t>{'a', 'b', 'c'}));
             continue;
         }
-        EXPECT_TRUE(doc->Shapes().empty());
+        EXPECT_TRUE(doc->Shapes().All().empty());
         EXPECT_EQ(StoryText(*doc, model::TStory::Main), u"xy");
     }
 }
@@ -105,8 +106,8 @@ TEST_F(RtfPicturesTest, ARuleWithoutPictureDataIsRead)
         SCOPED_TRACE(rtf);
         model::TDoc* doc = LoadRtf(rtf);
         ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->Shapes().size(), 1u);
-        EXPECT_TRUE(doc->Shapes()[0]->IsHorizontalRule());
+        ASSERT_EQ(doc->Shapes().All().size(), 1u);
+        EXPECT_TRUE(doc->Shapes().All()[0]->IsHorizontalRule());
     }
 }
 
@@ -124,8 +125,8 @@ TEST_F(RtfPicturesTest, FloatingPictureFramesAreAnchoredAndOtherShapesDropped)
     const std::string rectangle = "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}";
     model::TDoc* doc = LoadRtf("{\\rtf1 a" + shape + rectangle + "b\\par}");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
-    const TShape& s = *doc->Shapes()[0];
+    ASSERT_EQ(doc->Shapes().All().size(), 1u);
+    const TShape& s = *doc->Shapes().All()[0];
     EXPECT_EQ(s.Props().Rect, (host::TRect{100, 200, 1100, 900}));
     EXPECT_EQ(s.Props().WrapType, 2) << "a floating shape never counts as inline";
     EXPECT_EQ(s.Props().WrapSide, 3);
@@ -149,9 +150,9 @@ TEST_F(RtfPicturesTest, ShapesOfHeadersBelongToTheirStory)
         png + "}}}}}";
     model::TDoc* doc = LoadRtf("{\\rtf1{\\header\\pard\\plain h" + shape + "\\par}a" + shape + "b\\par}");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 2u);
+    ASSERT_EQ(doc->Shapes().All().size(), 2u);
     int inHeaders = 0;
-    for (const auto& s : doc->Shapes())
+    for (const auto& s : doc->Shapes().All())
         inHeaders += editing::StoryOfShape(*doc, *s) == model::TStory::HeadersFooters;
     EXPECT_EQ(inHeaders, 1);
     EXPECT_EQ(editing::NextZOrder(*doc, model::TStory::HeadersFooters), 2);
@@ -178,7 +179,7 @@ TEST_F(RtfPicturesTest, PlaceholdersAreBlankPicturesOfTheirOwn)
 {
     model::TDoc* doc = LoadRtf("{\\rtf1 x\\par}");
     ASSERT_TRUE(doc);
-    TShape& shape = *doc->NewShape();
+    TShape& shape = *doc->Shapes().NewShape();
     MakePlaceholderPicture(shape);
     EXPECT_TRUE(IsBlankPlaceholderPicture(shape));
     const std::u16string first = shape.Picture().BackingFileName();
@@ -204,7 +205,7 @@ TEST_F(RtfPicturesTest, CorpusPicturesLoad)
     ASSERT_FALSE(rtf.empty());
     model::TDoc* doc = LoadRtf(rtf);
     ASSERT_TRUE(doc);
-    for (const auto& shape : doc->Shapes())
+    for (const auto& shape : doc->Shapes().All())
         EXPECT_EQ(shape->Picture().Kind(), model::TPictureKind::Jpeg);
 }
 
@@ -233,7 +234,7 @@ protected:
         model::TDoc* again = LoadRtf(first);
         if (!again)
             return first;
-        EXPECT_EQ(again->Shapes().size(), doc.Shapes().size()) << first;
+        EXPECT_EQ(again->Shapes().All().size(), doc.Shapes().All().size()) << first;
         for (const std::string& difference : CompareDocuments(doc, *again))
             ADD_FAILURE() << difference;
         EXPECT_EQ(Write(*again), first);
@@ -284,21 +285,21 @@ TEST_F(RtfPictureWritingTest, InlinePicturesOfEveryKindComeBack)
         SCOPED_TRACE(c.Name);
         model::TDoc* doc = LoadRtf("{\\rtf1 a" + c.Pict + "b\\par}");
         ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->Shapes().size(), 1u);
+        ASSERT_EQ(doc->Shapes().All().size(), 1u);
         const std::string rtf = RoundTrip(*doc);
         EXPECT_TRUE(Contains(rtf, c.Written)) << rtf;
         // The lock a reader gives every picture is not written: a file saved again stays as it was.
         EXPECT_FALSE(Contains(rtf, "fLockAspectRatio")) << rtf;
         model::TDoc* again = LoadRtf(rtf);
         ASSERT_TRUE(again);
-        ASSERT_EQ(again->Shapes().size(), 1u);
-        EXPECT_EQ(again->Shapes()[0]->Picture().Kind(), c.Kind);
+        ASSERT_EQ(again->Shapes().All().size(), 1u);
+        EXPECT_EQ(again->Shapes().All()[0]->Picture().Kind(), c.Kind);
         if (c.Kind == model::TPictureKind::Svg) {
-            EXPECT_EQ(again->Shapes()[0]->Picture().ReadBackingBytes(),
+            EXPECT_EQ(again->Shapes().All()[0]->Picture().ReadBackingBytes(),
                       std::vector<uint8_t>(svg.begin(), svg.end()));
         }
         if (c.Kind == model::TPictureKind::Emf) {
-            EXPECT_EQ(again->Shapes()[0]->Picture().ReadBackingBytes(), Emf());
+            EXPECT_EQ(again->Shapes().All()[0]->Picture().ReadBackingBytes(), Emf());
         }
     }
 }
@@ -314,7 +315,7 @@ TEST_F(RtfPictureWritingTest, FloatingShapesKeepTheirPlaceWrappingAndProperties)
         png + "}}}}}";
     model::TDoc* doc = LoadRtf("{\\rtf1{\\header\\pard\\plain h" + shape + "\\par}a" + shape + "b\\par}");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 2u);
+    ASSERT_EQ(doc->Shapes().All().size(), 2u);
     const std::string rtf = RoundTrip(*doc);
     EXPECT_TRUE(Contains(rtf,
                          "{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1100\\shpbottom900\\shpfhdr0"
@@ -335,8 +336,8 @@ TEST_F(RtfPictureWritingTest, RulesAndListPicturesComeBack)
                                 "{\\sp{\\sn dxHeightHR}{\\sv 45}}}\\pngblip\\picwgoal3000\\pichgoal20 " +
                                 png + "}b\\par}");
     ASSERT_TRUE(rule);
-    ASSERT_EQ(rule->Shapes().size(), 1u);
-    ASSERT_TRUE(rule->Shapes()[0]->IsHorizontalRule());
+    ASSERT_EQ(rule->Shapes().All().size(), 1u);
+    ASSERT_TRUE(rule->Shapes().All()[0]->IsHorizontalRule());
     EXPECT_TRUE(Contains(RoundTrip(*rule), "\\pichgoal45 ")) << "a rule's height is its own";
 
     model::TDoc* bullets = LoadRtf(
@@ -393,8 +394,8 @@ TEST_F(RtfPicturesTest, AShapeInASHAPEFieldResultStandsInlineUnlessItLiesOverThe
         model::TDoc* doc = LoadRtf("{\\rtf1 a{\\field{\\*\\fldinst SHAPE  \\\\* MERGEFORMAT }{\\fldrslt " +
                                    shape + fallback + "}}b\\par}");
         ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->Shapes().size(), 1u);
-        const TShape& s = *doc->Shapes()[0];
+        ASSERT_EQ(doc->Shapes().All().size(), 1u);
+        const TShape& s = *doc->Shapes().All()[0];
         bool anchored = false;
         for (const auto& field : doc->Fields().All())
             anchored = anchored || field->Kind == model::ObjectKind::ShapeAnchor;
@@ -420,9 +421,9 @@ TEST_F(RtfPicturesTest, ShapesInNotesBecomeInlineAndTextBoxesLeaveTheirText)
     model::TDoc* doc =
         LoadRtf("{\\rtf1 a{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} n" + shape + "}}b\\par}");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
-    EXPECT_EQ(doc->Shapes()[0]->Props().WrapType, 0);
-    EXPECT_EQ(doc->Shapes()[0]->Props().NaturalWidth, 60);
+    ASSERT_EQ(doc->Shapes().All().size(), 1u);
+    EXPECT_EQ(doc->Shapes().All()[0]->Props().WrapType, 0);
+    EXPECT_EQ(doc->Shapes().All()[0]->Props().NaturalWidth, 60);
     for (const auto& field : doc->Fields().All())
         EXPECT_NE(field->Kind, model::ObjectKind::ShapeAnchor) << "no floating shape in a note";
     EXPECT_EQ(StoryText(*doc, model::TStory::Footnotes).size(), 4u) << "the mark, \" n\" and the picture";
@@ -430,7 +431,7 @@ TEST_F(RtfPicturesTest, ShapesInNotesBecomeInlineAndTextBoxesLeaveTheirText)
     model::TDoc* box = LoadRtf("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}"
                                "{\\shptxt inside}}{\\shprslt dropped}}b\\par}");
     ASSERT_TRUE(box);
-    EXPECT_TRUE(box->Shapes().empty());
+    EXPECT_TRUE(box->Shapes().All().empty());
     EXPECT_EQ(StoryText(*box, model::TStory::Main), u"ainsideb");
 }
 
@@ -471,11 +472,11 @@ TEST_F(RtfPicturesTest, WindowsMetafilesAreReadAsEnhancedOnesOfTheirExtent)
         model::TDoc* doc =
             LoadRtf("{\\rtf1 a{\\pict\\wmetafile8" + c.Words + " " + Hex(wmf, 40) + "}b\\par}");
         ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->Shapes().size(), 1u);
-        model::TDocGraphic& picture = doc->Shapes()[0]->Picture();
+        ASSERT_EQ(doc->Shapes().All().size(), 1u);
+        model::TDocGraphic& picture = doc->Shapes().All()[0]->Picture();
         EXPECT_EQ(picture.Kind(), model::TPictureKind::Emf);
-        EXPECT_EQ(doc->Shapes()[0]->Props().NaturalWidth, c.Width);
-        EXPECT_EQ(doc->Shapes()[0]->Props().NaturalHeight, c.Height);
+        EXPECT_EQ(doc->Shapes().All()[0]->Props().NaturalWidth, c.Width);
+        EXPECT_EQ(doc->Shapes().All()[0]->Props().NaturalHeight, c.Height);
         EXPECT_EQ(picture.GetPixelSize(), (host::TSize{96, 48}));
         std::unique_ptr<host::TDibSection> pixels = picture.CreateBitmap();
         ASSERT_TRUE(pixels);
@@ -487,7 +488,7 @@ TEST_F(RtfPicturesTest, WindowsMetafilesAreReadAsEnhancedOnesOfTheirExtent)
     model::TDoc* doc =
         LoadRtf("{\\rtf1 a{\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex(wmf).substr(0, 70) + "}b\\par}");
     ASSERT_TRUE(doc);
-    EXPECT_TRUE(doc->Shapes().empty());
+    EXPECT_TRUE(doc->Shapes().All().empty());
 }
 
 TEST_F(RtfPicturesTest, HexadecimalDataPassesOverWordsAndGroups)
@@ -496,8 +497,8 @@ TEST_F(RtfPicturesTest, HexadecimalDataPassesOverWordsAndGroups)
     model::TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\jpegblip\\picwgoal300\\pichgoal200{\\*\\jpegdata "
                                "61\r\n62\\deff0{\\*\\x 99}63}}b\\par}");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
-    EXPECT_EQ(doc->Shapes()[0]->Picture().ReadBackingBytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    ASSERT_EQ(doc->Shapes().All().size(), 1u);
+    EXPECT_EQ(doc->Shapes().All()[0]->Picture().ReadBackingBytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
     EXPECT_EQ(StoryText(*doc, model::TStory::Main).size(), 3u) << "a, the picture and b";
 }
 
@@ -562,7 +563,7 @@ TEST_F(RtfPictureWritingTest, PicturesForReadersWithoutNativePicturesGoAsWindows
         SCOPED_TRACE(c.Name);
         model::TDoc* doc = LoadRtf("{\\rtf1 a" + c.Pict + "b\\par}");
         ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->Shapes().size(), 1u);
+        ASSERT_EQ(doc->Shapes().All().size(), 1u);
         const std::string native = Write(*doc);
         EXPECT_FALSE(Contains(native, "\\wmetafile")) << "ordinary saves keep native pictures";
         EXPECT_FALSE(Contains(Write(*doc, true, TSavePurpose::RecoveryCopy), "\\wmetafile"))
@@ -573,11 +574,13 @@ TEST_F(RtfPictureWritingTest, PicturesForReadersWithoutNativePicturesGoAsWindows
         EXPECT_FALSE(Contains(rtf, "blip")) << rtf;
         model::TDoc* again = LoadRtf(rtf);
         ASSERT_TRUE(again);
-        ASSERT_EQ(again->Shapes().size(), 1u);
-        model::TDocGraphic& picture = again->Shapes()[0]->Picture();
+        ASSERT_EQ(again->Shapes().All().size(), 1u);
+        model::TDocGraphic& picture = again->Shapes().All()[0]->Picture();
         EXPECT_EQ(picture.Kind(), c.ReadAs);
-        EXPECT_EQ(again->Shapes()[0]->Props().NaturalWidth, doc->Shapes()[0]->Props().NaturalWidth);
-        EXPECT_EQ(again->Shapes()[0]->Props().NaturalHeight, doc->Shapes()[0]->Props().NaturalHeight);
+        EXPECT_EQ(again->Shapes().All()[0]->Props().NaturalWidth,
+                  doc->Shapes().All()[0]->Props().NaturalWidth);
+        EXPECT_EQ(again->Shapes().All()[0]->Props().NaturalHeight,
+                  doc->Shapes().All()[0]->Props().NaturalHeight);
         if (c.ReadAs == model::TPictureKind::Emf) {
             EXPECT_TRUE(picture.FromWindowsMetafile());
             EXPECT_EQ(Write(*again, true), rtf) << "a metafile read back is written the same";
@@ -587,9 +590,9 @@ TEST_F(RtfPictureWritingTest, PicturesForReadersWithoutNativePicturesGoAsWindows
     // The source records survive unchanged, and a copy of the shape keeps them.
     model::TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex(wmf) + "}b\\par}");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
+    ASSERT_EQ(doc->Shapes().All().size(), 1u);
     EXPECT_TRUE(Contains(Write(*doc, true), " " + Hex(wmf, 64) + "}"));
-    EXPECT_EQ(doc->Shapes()[0]->Picture().WindowsMetafileSource(), wmf);
+    EXPECT_EQ(doc->Shapes().All()[0]->Picture().WindowsMetafileSource(), wmf);
 }
 
 TEST_F(RtfPictureWritingTest, PictureBulletsStayNativeForReadersWithoutNativePictures)
@@ -631,7 +634,7 @@ TEST_F(RtfPictureWritingTest, PicturesInShapeFieldResultsStayPictures)
         model::TDoc* doc = LoadRtf("{\\rtf1 Avant {\\field{\\*\\fldinst SHAPE }{\\fldrslt " + c.Result +
                                    "}} apr\\'e8s\\par}");
         ASSERT_TRUE(doc);
-        EXPECT_EQ(doc->Shapes().size(), 1u);
+        EXPECT_EQ(doc->Shapes().All().size(), 1u);
         const std::u16string text = StoryText(*doc, model::TStory::Main);
         EXPECT_EQ(text.find(u'?'), std::u16string::npos) << host::Utf16ToUtf8(text);
         EXPECT_EQ(text.size(), std::u16string(u"Avant  après").size() + 1) << "the text and the picture";
@@ -650,8 +653,8 @@ TEST_F(RtfPicturesTest, PicturesPastTheSizeCapLeaveABlankFrameAndTheUserIsTold)
         LoadRtf("{\\rtf1 a{\\pict{\\*\\svgdata " + Hex(std::vector<uint8_t>(huge.begin(), huge.end())) +
                 "}\\picwgoal900\\pichgoal600 00}b\\par}");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
-    const TShape& frame = *doc->Shapes()[0];
+    ASSERT_EQ(doc->Shapes().All().size(), 1u);
+    const TShape& frame = *doc->Shapes().All()[0];
     EXPECT_TRUE(IsBlankPlaceholderPicture(frame));
     EXPECT_EQ(frame.Props().NaturalWidth, 900);
     EXPECT_EQ(frame.Props().NaturalHeight, 600);

@@ -24,7 +24,7 @@ namespace {
 /// A shape of a document holding a small PNG picture; without one, a shape no file can be written of.
 TShape* PictureShape(TDoc& doc, bool withPicture = true)
 {
-    TShape* shape = doc.NewShape();
+    TShape* shape = doc.Shapes().NewShape();
     if (withPicture) {
         EXPECT_TRUE(MakeSolidFillPicture(*shape, 0x336699));
     }

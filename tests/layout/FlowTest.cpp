@@ -339,7 +339,7 @@ TPageBoxes MakePage(TLayoutFixture& f, int32_t bodyHeight)
 TShape& AnchoredShape(TLayoutFixture& f, int32_t lines)
 {
     f.Fitting.PieceWidth = 10000; // a piece fills its row unless a shape stands in it
-    TShape* shape = f.Doc->NewShape();
+    TShape* shape = f.Doc->Shapes().NewShape();
     shape->Props().WrapType = 2;
     shape->Props().Rect = host::TRect{0, 0, 3000, 600};
     TField* anchor = f.Doc->Fields().NewField();

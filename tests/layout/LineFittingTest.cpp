@@ -623,7 +623,7 @@ TEST_F(TFitFixture, ARowWithoutRoomMovesBelowTheShape)
 
 TEST_F(TFitFixture, AHorizontalRuleStandsAloneOnItsLine)
 {
-    TShape* rule = Doc.NewShape();
+    TShape* rule = Doc.Shapes().NewShape();
     rule->SetHorizontalRule(true);
     Par().Text(u"ab").Code(CodeType::InlineShape, int32_t(rule->Handle())).Text(u"cd").End();
     ASSERT_EQ(Fit(6000), (TLines{u"ab", u"\x0A", u"cd¶"}));
@@ -647,7 +647,7 @@ TEST_F(TFitFixture, AHorizontalRuleStandsAloneOnItsLine)
 
 TEST_F(TFitFixture, InlinePicturesTakeTheirScaledSize)
 {
-    TShape* picture = Doc.NewShape();
+    TShape* picture = Doc.Shapes().NewShape();
     picture->Props().HorizontalScale = 50;
     picture->Props().VerticalScale = 200;
     Par().Text(u"a").Code(CodeType::InlineShape, int32_t(picture->Handle())).End();
@@ -658,7 +658,7 @@ TEST_F(TFitFixture, InlinePicturesTakeTheirScaledSize)
     EXPECT_EQ(Line(0).Descent, 96);
 
     // A picture scaled to fit the width starts a line of its own.
-    TShape* wide = Doc.NewShape();
+    TShape* wide = Doc.Shapes().NewShape();
     wide->Props().NaturalWidth = 20000;
     wide->Props().FitToWidth = true;
     Par().Text(u"a").Code(CodeType::InlineShape, int32_t(wide->Handle())).End();
@@ -979,7 +979,7 @@ TEST_F(TFitFixture, TheListNumberMovesTheFirstLineAndRaisesItsHeight)
 
 TEST_F(TFitFixture, ALineHoldsTheSelectedObjectWhenTheSelectionIsJustIt)
 {
-    TShape* picture = Doc.NewShape();
+    TShape* picture = Doc.Shapes().NewShape();
     Par().Text(u"a").Code(CodeType::InlineShape, int32_t(picture->Handle())).Text(u"b").End();
     Fit(9000);
     TDocRange range;

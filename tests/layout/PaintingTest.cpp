@@ -675,7 +675,7 @@ TEST_F(TPaintingTest, AnInlinePictureSitsOnTheBaselineAtItsPosition)
 {
     // The placeholder frames the picture's rectangle on the painting context.
     Options.PicturePlaceholders = true;
-    TShape* shape = Doc->NewShape();
+    TShape* shape = Doc->Shapes().NewShape();
     shape->Props().NaturalWidth = 600;  // 40 pixels
     shape->Props().NaturalHeight = 300; // 20 pixels
     Begin().Text(u"ab").Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle()))).Text(u"c").End();

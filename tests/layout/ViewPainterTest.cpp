@@ -488,7 +488,7 @@ TEST_F(TViewPainterTest, AShapeWithoutWrappingMakesAPartialRepaintWhole)
     for (int i = 0; i < 6; ++i)
         Paragraph(u"abc def");
     Painter.PaintView(*Doc, nullptr, nullptr);
-    TShape* shape = Doc->NewShape();
+    TShape* shape = Doc->Shapes().NewShape();
     shape->Props().WrapType = 3;
     shape->LaidOutRect = {200, 200, 800, 800};
     TPage& page = *DocLayout(*Doc).Page(0);
@@ -927,7 +927,7 @@ TEST_F(TViewPainterTest, APictureAbortingMidPaintLeavesItsPlaceEmptyAndClosesEve
     for (int i = 0; i < 4; ++i)
         Paragraph(u"abc def");
     Painter.PaintView(*Doc, nullptr, nullptr);
-    TShape* shape = Doc->NewShape();
+    TShape* shape = Doc->Shapes().NewShape();
     const uint8_t bytes[] = {0xFF, 0xD8, 0xFF};
     ASSERT_TRUE(shape->Picture().AttachFile(u"", bytes, sizeof bytes, false));
     shape->Picture().SetKind(TPictureKind::Jpeg);
@@ -1104,7 +1104,7 @@ TEST_F(TViewPainterTest, TheAnchorMarkerIsInvertedBesideTheAnchorLine)
 {
     Paragraph(u"abc");
     TPar& par = AddParagraph(*Doc);
-    TShape* shape = Doc->NewShape();
+    TShape* shape = Doc->Shapes().NewShape();
     shape->Props().WrapType = 2;
     shape->Props().Rect = host::TRect{2000, 0, 3000, 600};
     TField* anchor = Doc->Fields().NewField();

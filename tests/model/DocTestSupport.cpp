@@ -307,7 +307,7 @@ void TFakeDocEditing::RenumberLists(TDoc& doc)
 TShape* TFakeDocEditing::CopyShape(TDoc& doc, const TShape&)
 {
     Log.push_back("copy shape");
-    return doc.NewShape();
+    return doc.Shapes().NewShape();
 }
 
 TFakeDialogs::TFakeDialogs()

@@ -86,7 +86,7 @@ TEST(TAutoListTest, CopiesAndPictureBullets)
     TDoc other;
     TAutoList& source = *doc.NewList();
     source.Number = 7;
-    source.Levels[1].PictureBullet = doc.NewShape();
+    source.Levels[1].PictureBullet = doc.Shapes().NewShape();
     source.Levels[1].LevelText = u"\u0001.";
     TAutoList& shared = *doc.NewList();
     shared.Assign(source);

@@ -87,7 +87,7 @@ struct TDocGraphicTest : ::testing::Test {
     static std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
     TShape& NewPicture(const std::string& text)
     {
-        TShape& shape = *Doc.NewShape();
+        TShape& shape = *Doc.Shapes().NewShape();
         const std::vector<uint8_t> bytes = Bytes(text);
         EXPECT_TRUE(shape.Picture().AttachFile(u"", bytes.data(), bytes.size(), false));
         shape.Picture().SetKind(TPictureKind::Png);
@@ -121,25 +121,25 @@ TEST_F(TDocGraphicTest, BackingFilesAreOwnerOnlyCopiesDeletedWithTheirShape)
     // A named file is copied; the user's file stays where it is.
     const std::string own = Folder + "/../" + std::filesystem::path(Folder).filename().string() + "-own.pic";
     ASSERT_TRUE(host::WritePrivateFile(own, reinterpret_cast<const uint8_t*>("2 2 1"), 5));
-    TShape& copied = *Doc.NewShape();
+    TShape& copied = *Doc.Shapes().NewShape();
     ASSERT_TRUE(copied.Picture().AttachFile(host::Utf8ToUtf16(own), nullptr, 0, false));
     EXPECT_NE(copied.Picture().BackingFileName(), host::Utf8ToUtf16(own));
 
     // Attached in place, a file outside the temporary folder is never deleted.
-    TShape& inPlace = *Doc.NewShape();
+    TShape& inPlace = *Doc.Shapes().NewShape();
     ASSERT_TRUE(inPlace.Picture().AttachFile(host::Utf8ToUtf16(own), nullptr, 0, true));
     EXPECT_EQ(inPlace.Picture().BackingFileName(), host::Utf8ToUtf16(own));
     const std::u16string copy = copied.Picture().BackingFileName();
-    Doc.DeleteShape(&inPlace);
-    Doc.DeleteShape(&copied);
-    Doc.DeleteShape(&shape);
+    Doc.Shapes().DeleteShape(&inPlace);
+    Doc.Shapes().DeleteShape(&copied);
+    Doc.Shapes().DeleteShape(&shape);
     EXPECT_TRUE(std::filesystem::exists(own));
     EXPECT_FALSE(Exists(copy));
     EXPECT_FALSE(Exists(name));
     std::filesystem::remove(own);
 
     // Nothing is attached from a file that cannot be read, or without a temporary folder.
-    TShape& missing = *Doc.NewShape();
+    TShape& missing = *Doc.Shapes().NewShape();
     EXPECT_FALSE(missing.Picture().AttachFile(u"/nonexistent/picture.png", nullptr, 0, false));
     EXPECT_FALSE(missing.Picture().HasBackingFile());
     Platform.Temp.clear();
@@ -163,7 +163,7 @@ TEST_F(TDocGraphicTest, PicturesLoadOnDemandAndCountTheirMemory)
     TShape& broken = NewPicture("not a picture");
     EXPECT_EQ(broken.Picture().GetPixelSize(), (host::TSize{0, 0}));
     EXPECT_TRUE(broken.Picture().IsUnloaded()) << "a picture that cannot load stays unloaded";
-    Doc.DeleteShape(&shape);
+    Doc.Shapes().DeleteShape(&shape);
     EXPECT_EQ(LoadedPictureMemory(), before);
 }
 
@@ -256,7 +256,7 @@ TEST_F(TDocGraphicTest, PaintingRulesPlaceholdersAndDimmedPictures)
     picture.Picture().Paint(context);
     EXPECT_EQ(at(20, 20), 255u) << "the picture itself when printing";
 
-    TShape& rule = *Doc.NewShape();
+    TShape& rule = *Doc.Shapes().NewShape();
     rule.SetHorizontalRule(true);
     rule.Props().NaturalHeight = 130; // 30 twips of bar
     host::TGdiBrush white{0xFFFFFF, false, host::THatch::None};

@@ -44,10 +44,10 @@ struct TObjects {
         Symbol = make(ObjectKind::Field, FieldCode::Symbol);
         Anchor = make(ObjectKind::ShapeAnchor);
         DropCap = make(ObjectKind::DropCap);
-        Rule = Doc.NewShape();
+        Rule = Doc.Shapes().NewShape();
         Rule->SetHorizontalRule(true);
-        Picture = Doc.NewShape();
-        Floating = Doc.NewShape();
+        Picture = Doc.Shapes().NewShape();
+        Floating = Doc.Shapes().NewShape();
         Anchor->Shape = Floating;
     }
 };

@@ -12,7 +12,7 @@ using namespace model;
 TEST(TShapeTest, PropertiesDropTheirDefaultsButKeepTheAlwaysStoredOnes)
 {
     TDoc doc;
-    TShape& shape = *doc.NewShape();
+    TShape& shape = *doc.Shapes().NewShape();
     TShapeProps& props = shape.Props();
     ASSERT_EQ(props.Pairs().size(), 1u);
     EXPECT_EQ(props.GetProp(ShapeProp::ShapeType), PictureFrameShapeType);
@@ -73,7 +73,7 @@ TEST(TShapeTest, ShrinkingToFitTakesOnePercentageNeverAbove100)
 {
     TFakeOptions options;
     TDoc doc;
-    TShape& shape = *doc.NewShape();
+    TShape& shape = *doc.Shapes().NewShape();
     shape.Props().NaturalWidth = 4000;
     shape.Props().NaturalHeight = 2000;
 
@@ -114,7 +114,7 @@ TEST(TShapeTest, SizingHandlesAndResizing)
         EXPECT_TRUE(handles[i].IsEmpty()) << "handle " << i + 1;
 
     TDoc doc;
-    TShape& shape = *doc.NewShape();
+    TShape& shape = *doc.Shapes().NewShape();
     const host::TRect rect{1000, 1000, 3000, 2000};
     EXPECT_EQ(shape.ComputeResizeRect(rect, 8, 3000, 1500), (host::TRect{1000, 1000, 4000, 2500}));
     EXPECT_EQ(shape.ComputeResizeRect(rect, 1, 1000, 1000), (host::TRect{2000, 1000, 3000, 2000}));
@@ -130,7 +130,7 @@ TEST(TShapeTest, TheEditedWrapPolygonIsClosedInViewPixels)
 {
     using TPoints = std::vector<host::TPoint>;
     TDoc doc;
-    TShape& shape = *doc.NewShape();
+    TShape& shape = *doc.Shapes().NewShape();
     shape.LaidOutRect = {0, 0, 2000, 1000};
     shape.Props().WrapType = 4;
     const host::TRect view{100, 50, 300, 150};
@@ -165,8 +165,8 @@ TEST(TShapeTest, TheEditedWrapPolygonIsClosedInViewPixels)
 TEST(TShapeTest, FloatingShapesPaintHeaderShapesFirstThenByZOrder)
 {
     TDoc doc;
-    TShape& a = *doc.NewShape();
-    TShape& b = *doc.NewShape();
+    TShape& a = *doc.Shapes().NewShape();
+    TShape& b = *doc.Shapes().NewShape();
     a.Props().ZOrder = 5;
     b.Props().ZOrder = 2;
     EXPECT_GT(CompareFloatingShapes(a, b), 0);

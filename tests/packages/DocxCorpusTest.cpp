@@ -154,8 +154,8 @@ TEST_F(DocxCorpusTest, FilesShowWhatTheyAreNamedFor)
          }},
         {"image.docx",
          [&](const TDoc& doc) {
-             ASSERT_EQ(doc.Shapes().size(), 1u);
-             const TShape& shape = *doc.Shapes()[0];
+             ASSERT_EQ(doc.Shapes().All().size(), 1u);
+             const TShape& shape = *doc.Shapes().All()[0];
              EXPECT_NE(shape.Picture().Kind(), TPictureKind::None);
              EXPECT_GT(shape.Props().NaturalWidth, 0);
              EXPECT_GT(shape.Props().NaturalHeight, 0);

@@ -415,12 +415,13 @@ TEST_F(DocxReaderTest, PicturesFromThePackageOnly)
             LoadDocx(DocxOfBody("<w:p>" + (c.Run.empty() ? Drawing(c.Blip) : c.Run) + "</w:p>", media));
         ASSERT_TRUE(doc);
         if (c.Kind != TPictureKind::None) {
-            ASSERT_EQ(doc->Shapes().size(), 1u);
-            EXPECT_EQ(doc->Shapes()[0]->Picture().Kind(), c.Kind);
-            EXPECT_EQ(doc->Shapes()[0]->Props().HorizontalScale, 667); // 1000 twips over 150
+            ASSERT_EQ(doc->Shapes().All().size(), 1u);
+            EXPECT_EQ(doc->Shapes().All()[0]->Picture().Kind(), c.Kind);
+            EXPECT_EQ(doc->Shapes().All()[0]->Props().HorizontalScale, 667); // 1000 twips over 150
         } else {
             // A placeholder at most: nothing is fetched.
-            EXPECT_TRUE(doc->Shapes().empty() || (doc->Shapes()[0]->Flags & ShapeFlag::LinkPlaceholder));
+            EXPECT_TRUE(doc->Shapes().All().empty() ||
+                        (doc->Shapes().All()[0]->Flags & ShapeFlag::LinkPlaceholder));
         }
         const TField* link = FieldOfCode(*doc, 67);
         EXPECT_EQ(link != nullptr, c.Linked);

@@ -315,13 +315,13 @@ TEST_F(DocxRoundTripTest, APicturesNaturalSizeComesBackWithIt)
                         "\\picscalex67\\picscaley71 " +
                         hex + "}b\\par}");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
-    const TShapeProps& props = doc->Shapes()[0]->Props();
+    ASSERT_EQ(doc->Shapes().All().size(), 1u);
+    const TShapeProps& props = doc->Shapes().All()[0]->Props();
     const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
     TDoc* again = LoadDocx(first);
     ASSERT_TRUE(again);
-    ASSERT_EQ(again->Shapes().size(), 1u);
-    const TShapeProps& read = again->Shapes()[0]->Props();
+    ASSERT_EQ(again->Shapes().All().size(), 1u);
+    const TShapeProps& read = again->Shapes().All()[0]->Props();
     EXPECT_EQ(read.NaturalWidth, props.NaturalWidth);
     EXPECT_EQ(read.NaturalHeight, props.NaturalHeight);
     EXPECT_EQ(read.HorizontalScale, props.HorizontalScale);

@@ -463,8 +463,8 @@ TEST_F(DocxWriterTest, ALinkedPictureIsSavedAsItsLink)
         SCOPED_TRACE(c.Name);
         TDoc* doc = c.Open();
         ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->Shapes().size(), 1u) << "the linked picture shows";
-        EXPECT_EQ(doc->Shapes()[0]->Props().NaturalWidth, 7 * 15);
+        ASSERT_EQ(doc->Shapes().All().size(), 1u) << "the linked picture shows";
+        EXPECT_EQ(doc->Shapes().All()[0]->Props().NaturalWidth, 7 * 15);
         const std::string package = SaveDocx(*doc, files::SavingFlag::Copy);
         for (const auto& [name, bytes] : TDocxTest::PartsOf(package)) {
             EXPECT_FALSE(name.starts_with("word/media/")) << name;
@@ -474,6 +474,6 @@ TEST_F(DocxWriterTest, ALinkedPictureIsSavedAsItsLink)
         EXPECT_TRUE(Contains(main, "INCLUDEPICTURE")) << main;
         TDoc* again = LoadDocx(package);
         ASSERT_TRUE(again);
-        EXPECT_EQ(again->Shapes().size(), 1u) << "the link shows the picture again";
+        EXPECT_EQ(again->Shapes().All().size(), 1u) << "the link shows the picture again";
     }
 }

@@ -259,10 +259,10 @@ TEST_F(HtmlReaderTest, PicturesLinksAndBookmarks)
                       "\"><a href=\"http://example.org/#x\" title=\"t\"></a>"
                       "<span id=\"m\">1</span><span id=\"m\">2</span></p>");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 2u);
-    EXPECT_EQ(doc->Shapes()[0]->Props().HorizontalScale, 200);
-    EXPECT_EQ(doc->Shapes()[0]->Props().VerticalScale, 200);
-    EXPECT_EQ(doc->Shapes()[1]->Props().WrapType, 2);
+    ASSERT_EQ(doc->Shapes().All().size(), 2u);
+    EXPECT_EQ(doc->Shapes().All()[0]->Props().HorizontalScale, 200);
+    EXPECT_EQ(doc->Shapes().All()[0]->Props().VerticalScale, 200);
+    EXPECT_EQ(doc->Shapes().All()[1]->Props().WrapType, 2);
     EXPECT_TRUE(FileShell.Downloads.empty());
     int bookmarks = 0;
     const TField* link = nullptr;
@@ -328,7 +328,7 @@ TEST_F(HtmlReaderTest, LocalPicturesOnlyBesideALocalPage)
         bool loaded = false;
         TDoc* doc = Load(options, &loaded);
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(doc->Shapes().size(), c.Shapes);
+        EXPECT_EQ(doc->Shapes().All().size(), c.Shapes);
         EXPECT_EQ(files::StoryText(*doc, TStory::Main).substr(0, 1), u"a");
     }
 }
@@ -339,8 +339,8 @@ TEST_F(HtmlReaderTest, WideImagesShrinkToTheTextArea)
     // 1600 px in a text area 11905 twips wide: 793 px fit.
     TDoc* doc = Paste("<p><img width=\"1600\" src=\"data:image/png;base64," + png + "\"></p>");
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
-    EXPECT_EQ(doc->Shapes()[0]->Props().HorizontalScale, 794);
+    ASSERT_EQ(doc->Shapes().All().size(), 1u);
+    EXPECT_EQ(doc->Shapes().All()[0]->Props().HorizontalScale, 794);
 }
 
 TEST_F(HtmlReaderTest, HostileInputIsBounded)

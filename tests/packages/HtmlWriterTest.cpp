@@ -176,7 +176,7 @@ TEST_F(HtmlWriterTest, HorizontalRuleOfHalfTheWidth)
 {
     TDoc* doc = LoadRtf(std::string(RtfHead) + "\\pard x\\par}");
     ASSERT_TRUE(doc);
-    TShape* rule = doc->NewShape();
+    TShape* rule = doc->Shapes().NewShape();
     rule->SetHorizontalRule(true);
     rule->Props().SetProp(ShapeProp::PercentHR, 500);
     rule->Props().SetProp(ShapeProp::AlignHR, 1);

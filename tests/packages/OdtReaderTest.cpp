@@ -506,9 +506,9 @@ TEST_F(OdtReaderTest, PictureScaleFollowsItsFrame)
                                 "xlink:href=\"../../etc/passwd\"/></draw:frame></text:p>",
                                 "", "", "", {{"Pictures/a.png", png}}));
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
-    EXPECT_EQ(doc->Shapes()[0]->Props().HorizontalScale, 200);
-    EXPECT_EQ(doc->Shapes()[0]->Props().VerticalScale, 100);
+    ASSERT_EQ(doc->Shapes().All().size(), 1u);
+    EXPECT_EQ(doc->Shapes().All()[0]->Props().HorizontalScale, 200);
+    EXPECT_EQ(doc->Shapes().All()[0]->Props().VerticalScale, 100);
 }
 
 TEST_F(OdtReaderTest, PackagesThatCannotBeReadAreRefused)

@@ -304,7 +304,7 @@ TEST_F(PackageDialogsTest, CoverThumbnailsAreThePicturesScaledIntoSquaresOfTheIt
                                                         editing::PictureFileOption::NoMessage);
     ASSERT_NE(shape, nullptr);
     const std::shared_ptr<graphics::TBitmap> thumbnail = MakeCoverThumbnail(*shape, 62);
-    doc->DeleteShape(shape);
+    doc->Shapes().DeleteShape(shape);
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(thumbnail->Width(), 62);
     EXPECT_EQ(thumbnail->Height(), 62);

@@ -746,7 +746,7 @@ TEST_F(TRevealTextTest, FloatingShapesAreCountedAndTheirLinkSelectsThem)
     model::TParBuilder builder(par);
     builder.Text(u"a");
     for (int32_t i = 0; i < 2; ++i) {
-        model::TShape& shape = *Doc->NewShape();
+        model::TShape& shape = *Doc->Shapes().NewShape();
         shape.Props().WrapType = 2;
         shape.Props().ZOrder = i;
         model::TField* anchor = model::NewFieldOfKind(*Doc, model::ObjectKind::ShapeAnchor);

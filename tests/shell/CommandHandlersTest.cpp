@@ -1152,7 +1152,7 @@ namespace {
 TEST_F(EditingCommandsTest, BehindTheTextThenInFrontLeavesNoBehindMark)
 {
     model::TDoc& doc = Open("picture.rtf");
-    model::TShape* shape = doc.NewShape();
+    model::TShape* shape = doc.Shapes().NewShape();
     shape->Props().WrapType = 2;
     doc.Select().SelectedShapes() = {shape};
     Manager().Execute(TCommandId::WrapBehindText);
@@ -1199,7 +1199,7 @@ namespace {
 TEST_F(CommandHandlersTest, AColourCountCommandNeedsAPictureWithMoreColours)
 {
     model::TDoc& doc = Open("colours.rtf");
-    model::TShape* shape = doc.NewShape();
+    model::TShape* shape = doc.Shapes().NewShape();
     doc.Select().SelectedShapes() = {shape};
     shape->Picture().SetColorCount(2);
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::ReduceTo2Colours));
@@ -3537,7 +3537,7 @@ TEST_F(CommandHandlersTest, InsertingPicturesPastesEachChosenFile)
     host::SetFileDialogRunner({});
     EXPECT_TRUE(asked.MultiSelect);
     EXPECT_EQ(asked.Folder, Path16(m_folder)) << "the folder given starts the dialog";
-    EXPECT_EQ(doc.Shapes().size(), 2u) << "each chosen file";
+    EXPECT_EQ(doc.Shapes().All().size(), 2u) << "each chosen file";
 }
 
 TEST_F(EditingCommandsTest, TheSelectedInsertIsPlacedAtTheCaretOrCopiedThroughADocumentOfItsOwn)
@@ -3628,7 +3628,7 @@ TEST_F(EditingCommandsTest, PicturesAndRulesOfTheSelectionAreSelectedAndDeletedA
         "{\\pict{\\*\\picprop{\\sp{\\sn fHorizRule}{\\sv 1}}}\\pngblip\\picwgoal3000\\pichgoal20 "s +
         PicturePng + "}";
     model::TDoc& doc = Open("objects.rtf", "a" + picture + "b\\par " + rule + "\\par c");
-    ASSERT_EQ(doc.Shapes().size(), 2u);
+    ASSERT_EQ(doc.Shapes().All().size(), 2u);
     const int32_t last = doc.ParagraphCount() - 1;
     const auto selectAll = [&] {
         doc.Select().SetSelection(0, 0, last, doc.ParagraphLength(last) - 1, 0);
@@ -3693,7 +3693,7 @@ TEST_F(EditingCommandsTest, PicturesAndRulesOfTheSelectionAreSelectedAndDeletedA
 TEST_F(EditingCommandsTest, TightWrappingEditsTheWrapPointsOfALoneShapeUntilAskedAgain)
 {
     model::TDoc& doc = Open("wrap.rtf");
-    model::TShape* shape = doc.NewShape();
+    model::TShape* shape = doc.Shapes().NewShape();
     shape->Props().WrapType = 2;
     doc.Select().SelectedShapes() = {shape};
     model::TShape*& edited = layout::DocPaint(doc).WrapPolygonShape;
@@ -3728,7 +3728,7 @@ TEST_F(EditingCommandsTest, TightWrappingEditsTheWrapPointsOfALoneShapeUntilAske
 TEST_F(EditingCommandsTest, AShapeMovesWithTheTextOrStaysOnThePage)
 {
     model::TDoc& doc = Open("anchor.rtf");
-    model::TShape* shape = doc.NewShape();
+    model::TShape* shape = doc.Shapes().NewShape();
     doc.Select().SelectedShapes() = {shape};
     struct TCase {
         int32_t Wrap;
@@ -3791,8 +3791,8 @@ namespace {
 TEST_F(CommandHandlersTest, WrapPointOrderAndAnchorCommandsSayWhyTheyAreRefused)
 {
     model::TDoc& doc = Open("reasons.rtf");
-    model::TShape* first = doc.NewShape();
-    model::TShape* second = doc.NewShape();
+    model::TShape* first = doc.Shapes().NewShape();
+    model::TShape* second = doc.Shapes().NewShape();
     struct TCase {
         std::vector<model::TShape*> Selected;
         int32_t FirstWrap;
@@ -4293,8 +4293,8 @@ TEST_F(EditingCommandsTest, TheBulletPictureIsCopiedAloneAndOnlyFromAPictureBull
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::CopyBulletPicture));
     EXPECT_EQ(Manager().GetDisabledReason(), 41) << "a bullet without a picture";
 
-    ASSERT_FALSE(doc.Shapes().empty());
-    list->Level(0).PictureBullet = doc.Shapes().front().get();
+    ASSERT_FALSE(doc.Shapes().All().empty());
+    list->Level(0).PictureBullet = doc.Shapes().All().front().get();
     host::WriteSystemClipboard({{"text/plain;charset=utf-8", "ancien"}});
     ASSERT_TRUE(Manager().Execute(TCommandId::CopyBulletPicture));
     list->Level(0).PictureBullet = nullptr;

@@ -300,7 +300,7 @@ TEST_F(CommandManagerTest, ARefusalGivesTheReasonOfTheConditionThatFailed)
         if (state != TState::NoDocument) {
             doc = &Open(state == TState::ShapesSelected ? "shapes.rtf" : "painter.rtf");
             if (state == TState::ShapesSelected) {
-                shape = doc->NewShape();
+                shape = doc->Shapes().NewShape();
                 shape->Picture().SetColorCount(2);
                 doc->Select().SelectedShapes() = {shape};
             } else {

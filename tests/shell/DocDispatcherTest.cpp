@@ -116,7 +116,7 @@ TEST_F(DocDispatcherTest, APictureOpensAsAnUnmodifiedCentredDocumentNamedAfterIt
     ASSERT_NE(doc, nullptr);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(fs::path(host::Utf16ToUtf8(doc->FileName)).stem(), "photo");
-    EXPECT_EQ(doc->Shapes().size(), 1u) << "the picture is in the document";
+    EXPECT_EQ(doc->Shapes().All().size(), 1u) << "the picture is in the document";
     model::TParFormat format{};
     doc->CommonParagraphFormat(nullptr, nullptr, format);
     EXPECT_EQ(format.Alignment, model::ParAlign::Center);

@@ -126,8 +126,8 @@ TEST_F(DocCorpusTest, ReadsAPngPicture)
     REQUIRE_CORPUS(path);
     TDoc* doc = LoadPath(path);
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
-    TShape& shape = *doc->Shapes()[0];
+    ASSERT_EQ(doc->Shapes().All().size(), 1u);
+    TShape& shape = *doc->Shapes().All()[0];
     EXPECT_EQ(shape.Picture().Kind(), TPictureKind::Png);
     const host::TSize size = shape.Picture().GetPixelSize();
     EXPECT_EQ(size.Cx, 189);

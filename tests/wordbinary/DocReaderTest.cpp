@@ -1220,8 +1220,8 @@ TEST_F(DocReaderTest, ReadsAnInlinePicture)
     TDoc* doc = LoadDoc(
         WithInlinePicture().Build([&](TMiniStreams& s) { s.Data = InlinePictureBlock(PngBlip(png)); }));
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
-    TShape& shape = *doc->Shapes()[0];
+    ASSERT_EQ(doc->Shapes().All().size(), 1u);
+    TShape& shape = *doc->Shapes().All()[0];
     EXPECT_EQ(shape.Picture().Kind(), TPictureKind::Png);
     EXPECT_EQ(shape.Picture().GetPixelSize().Cx, 5);
     EXPECT_EQ(shape.Props().NaturalWidth, 900);
@@ -1266,7 +1266,7 @@ TEST_F(DocReaderTest, DamagedInlinePicturesAreLeftOut)
         SCOPED_TRACE(c.Name);
         TDoc* doc = LoadDoc(WithInlinePicture().Build([&](TMiniStreams& s) { s.Data = c.Data; }));
         ASSERT_NE(doc, nullptr);
-        EXPECT_TRUE(doc->Shapes().empty());
+        EXPECT_TRUE(doc->Shapes().All().empty());
         EXPECT_EQ(files::ParagraphText(*doc, 0), u"ab");
     }
     // A picture record claiming more than its entry holds reads what there is.

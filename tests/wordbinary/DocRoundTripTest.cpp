@@ -185,7 +185,7 @@ TEST_F(DocRoundTripTest, ADocumentWithAllTheWriterKnowsComesBack)
     EXPECT_EQ(doc->Sections().At(0)->Format.ColumnCount, 2);
     EXPECT_EQ(ObjectsOf(*doc, ObjectKind::Note).size(), 1u);
     EXPECT_EQ(ObjectsOf(*doc, ObjectKind::Field, FieldCode::Symbol).size(), 1u);
-    EXPECT_EQ(doc->Shapes().size(), 2u) << "the bullet and the floating picture";
+    EXPECT_EQ(doc->Shapes().All().size(), 2u) << "the bullet and the floating picture";
 
     TDoc* read = LoadDoc(SaveDoc(*doc));
     ASSERT_NE(read, nullptr);

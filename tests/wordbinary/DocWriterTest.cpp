@@ -559,13 +559,13 @@ TEST_F(DocWriterTest, FloatingPicturesKeepTheirStackingOrder)
     TDoc* doc =
         LoadRtf("{\\rtf1 a" + shape(7, 0x10) + "b" + shape(2, 0x20) + "c" + shape(4, 0x30) + "d\\par}");
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->Shapes().size(), 3u);
+    ASSERT_EQ(doc->Shapes().All().size(), 3u);
     TDoc* back = LoadDoc(SaveDoc(*doc));
     ASSERT_NE(back, nullptr);
-    ASSERT_EQ(back->Shapes().size(), 3u);
+    ASSERT_EQ(back->Shapes().All().size(), 3u);
     // Shapes are listed in the order of their anchors; numbered from 1 from the back.
     std::vector<int32_t> order;
-    for (const auto& s : back->Shapes())
+    for (const auto& s : back->Shapes().All())
         order.push_back(s->Props().ZOrder);
     EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 2}));
 }
@@ -643,12 +643,12 @@ TEST_F(DocWriterTest, PicturesInTableCellsComeBack)
     TDoc* doc = LoadRtf("{\\rtf1\\trowd\\cellx3000\\cellx6000\\pard\\intbl a " + floating + "\\cell b " +
                         inlined + "\\cell\\row\\pard fin\\par}");
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->Shapes().size(), 2u);
+    ASSERT_EQ(doc->Shapes().All().size(), 2u);
     TDoc* back = LoadDoc(SaveDoc(*doc));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->Shapes().size(), 2u);
+    EXPECT_EQ(back->Shapes().All().size(), 2u);
     int floatingShapes = 0;
-    for (const auto& shape : back->Shapes())
+    for (const auto& shape : back->Shapes().All())
         floatingShapes += shape->Props().WrapType != 0 ? 1 : 0;
     EXPECT_EQ(floatingShapes, 1);
     EXPECT_EQ(files::StoryText(*back, TStory::Main), files::StoryText(*doc, TStory::Main));
@@ -687,7 +687,7 @@ TEST_F(DocWriterTest, ALinkedPictureIsSavedAsItsLink)
         TDoc* doc = LoadRtf("{\\rtf1 A {\\field{\\*\\fldinst INCLUDEPICTURE \"" + c.Address +
                             "\"}{\\fldrslt }} B\\par}");
         ASSERT_TRUE(doc);
-        ASSERT_EQ(doc->Shapes().size(), 1u);
+        ASSERT_EQ(doc->Shapes().All().size(), 1u);
         const std::vector<uint8_t> written = SaveDoc(*doc);
         EXPECT_EQ(std::search(written.begin(), written.end(), png.begin() + 8, png.begin() + 32),
                   written.end())
@@ -698,10 +698,10 @@ TEST_F(DocWriterTest, ALinkedPictureIsSavedAsItsLink)
         ASSERT_EQ(links.size(), 1u);
         EXPECT_NE(links[0]->Text.find(host::Utf8ToUtf16(c.Address)), std::u16string::npos)
             << "the link is kept";
-        ASSERT_EQ(back->Shapes().size(), 1u);
-        EXPECT_EQ(bool(back->Shapes()[0]->Flags & ShapeFlag::LinkPlaceholder), c.Placeholder);
+        ASSERT_EQ(back->Shapes().All().size(), 1u);
+        EXPECT_EQ(bool(back->Shapes().All()[0]->Flags & ShapeFlag::LinkPlaceholder), c.Placeholder);
         if (!c.Placeholder) {
-            EXPECT_EQ(back->Shapes()[0]->Props().NaturalWidth, 9 * 15);
+            EXPECT_EQ(back->Shapes().All()[0]->Props().NaturalWidth, 9 * 15);
         }
         EXPECT_TRUE(FileShell.Downloads.empty());
     }

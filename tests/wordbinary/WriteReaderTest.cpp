@@ -354,8 +354,8 @@ TEST_F(WriteReaderTest, ReadsAMetafilePictureWithItsScale)
     wri.ParRuns = {{7, {}}, {pictureEnd, picture}};
     TDoc* doc = Read(wri);
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->Shapes().size(), 1u);
-    const TShape& shape = *doc->Shapes()[0];
+    ASSERT_EQ(doc->Shapes().All().size(), 1u);
+    const TShape& shape = *doc->Shapes().All()[0];
     EXPECT_EQ(shape.Picture().Kind(), TPictureKind::Emf);
     EXPECT_EQ(shape.Props().NaturalWidth, 1440);
     EXPECT_EQ(shape.Props().NaturalHeight, 720);
@@ -379,7 +379,7 @@ TEST_F(WriteReaderTest, APictureLongerThanItsParagraphIsLeftOut)
     wri.ParRuns = {{uint32_t(header.size() + metafile.size()), picture}};
     TDoc* doc = Read(wri);
     ASSERT_NE(doc, nullptr);
-    EXPECT_TRUE(doc->Shapes().empty());
+    EXPECT_TRUE(doc->Shapes().All().empty());
     EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"apres");
 }
 
@@ -408,7 +408,7 @@ TEST_F(WriteReaderTest, APictureParagraphWithoutAPictureIsText)
         wri.ParRuns = {{7, {}}, {uint32_t(7 + c.Text.size()), picture}};
         TDoc* doc = Read(wri);
         ASSERT_NE(doc, nullptr);
-        EXPECT_TRUE(doc->Shapes().empty());
+        EXPECT_TRUE(doc->Shapes().All().empty());
         EXPECT_EQ(files::StoryText(*doc, TStory::Main), c.Read);
     }
 }
