@@ -421,8 +421,14 @@ static void ApplyPenColour(TCommandManager& manager, TCommandId pen, int attribu
     change.Format[attribute] = selection && current[attribute] == colour ? model::AutoColor : colour;
     change.ClearSelection = dropSelection || !selection;
     model::UnsetEqualCharAttrs(change.Format, current);
-    if (!model::IsCharFormatClear(change.Format))
-        editing::actions::ApplyCharFormat(*doc, {}, change);
+    if (model::IsCharFormatClear(change.Format))
+        return;
+    // Over a selection the undo step is named after the pen, whether a drag, a selection command or a
+    // colour key ran it.
+    if (selection)
+        editing::SetKindOverride(*doc, pen == TCommandId::Highlighter ? model::TOperationKind::Highlight
+                                                                      : model::TOperationKind::FontColor);
+    editing::actions::ApplyCharFormat(*doc, {}, change);
 }
 
 void RunHighlighter(TCommandManager& manager)

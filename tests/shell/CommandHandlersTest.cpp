@@ -1468,7 +1468,8 @@ TEST_F(EditingCommandsTest, AnArmedPainterFormatsWhatASelectionCommandSelects)
 }
 
 // The highlighter and the font-colour pen give their colour to what a selection command selects
-// while they are the mouse tool; run again over text of their colour, they take it off.
+// while they are the mouse tool; run again over text of their colour, they take it off. Their undo
+// step is named after the pen, as after a drag, whether a selection command or a colour key ran it.
 TEST_F(EditingCommandsTest, ThePensColourWhatASelectionCommandSelectsAndTakeTheirColourOffAgain)
 {
     platform::TGeneralOptions& general = platform::GeneralOptions();
@@ -1482,11 +1483,13 @@ TEST_F(EditingCommandsTest, ThePensColourWhatASelectionCommandSelectsAndTakeThei
         TCommandId Pen;
         int Attribute;
         int32_t Colour;
+        int32_t ColourKeyList;
+        std::u16string UndoName;
     } cases[] = {
         {"the highlighter", TMouseTool::Highlighting, TCommandId::Highlighter, model::CharAttr::Highlight,
-         0x00FFFF},
+         0x00FFFF, 3, u"le surlignage"},
         {"the font-colour pen", TMouseTool::FontColour, TCommandId::FontColourPen, model::CharAttr::Color,
-         0x0000FF},
+         0x0000FF, 2, u"la modification de la couleur de police"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1499,11 +1502,23 @@ TEST_F(EditingCommandsTest, ThePensColourWhatASelectionCommandSelectsAndTakeThei
         EXPECT_EQ(format[c.Attribute], c.Colour);
         doc.CharFormatInParagraph(0, 3, format);
         EXPECT_NE(format[c.Attribute], c.Colour) << "only the selection";
+        EXPECT_EQ(shell::PendingOperationName(Id(TCommandId::Undo)), c.UndoName) << "a selection command";
 
         doc.Select().SetSelection(0, 12, 0, 16, 0);
         EXPECT_TRUE(Manager().Execute(c.Pen));
         doc.CharFormatInParagraph(0, 14, format);
         EXPECT_EQ(format[c.Attribute], model::AutoColor);
+        EXPECT_EQ(shell::PendingOperationName(Id(TCommandId::Undo)), c.UndoName) << "the colour taken off";
+
+        // A colour key over a selection while its pen is the mouse tool colours the selection.
+        doc.Select().SetSelection(0, 0, 0, 3, 0);
+        shell::ApplyColourHotKey(c.ColourKeyList, uint32_t(c.Colour));
+        doc.CharFormatInParagraph(0, 1, format);
+        EXPECT_EQ(format[c.Attribute], c.Colour);
+        EXPECT_EQ(shell::PendingOperationName(Id(TCommandId::Undo)), c.UndoName) << "a colour key";
+        Manager().Execute(TCommandId::Undo);
+        doc.CharFormatInParagraph(0, 1, format);
+        EXPECT_NE(format[c.Attribute], c.Colour) << "one undo takes the colour key's colour back";
         Manager().SetMouseTool(TMouseTool::Normal);
         Dispatcher().CloseDocument(&doc, true);
     }
