@@ -391,6 +391,19 @@ bool ShowParagraphBordersDialog(model::TDoc& doc)
     int32_t background = model::GetParAttr(current, model::ParAttr::Background);
     if (!ShowBordersDialog(borderSet, background, false))
         return false;
+    FormatParagraphBorders(doc, borderSet, background);
+    return true;
+}
+
+void ShadeSelectedParagraphs(model::TDoc& doc, int32_t colour)
+{
+    // "Aucun(e)" of a palette is no background, as in the dialog; the borders stay as they are.
+    FormatParagraphBorders(doc, model::Unset, colour == model::AutoColor ? -1 : colour);
+}
+
+void FormatParagraphBorders(model::TDoc& doc, int32_t borderSet, int32_t background)
+{
+    const model::TParFormat& current = doc.Select().CurrentParFormat;
     model::TParFormat record;
     model::ClearParFormat(record);
     model::SetParAttr(record, model::ParAttr::BorderSet, borderSet);
@@ -398,7 +411,6 @@ bool ShowParagraphBordersDialog(model::TDoc& doc)
     model::UnsetEqualParAttrs(record, current);
     if (!model::IsParFormatClear(record))
         editing::actions::FormatParagraphs(doc, {}, record);
-    return true;
 }
 
 // ---- the spacing dialog

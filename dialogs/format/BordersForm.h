@@ -64,6 +64,12 @@ private:
 bool ShowBordersDialog(int32_t& borderSet, int32_t& background, bool mayStayUnset);
 /// The borders dialog on the selection's paragraphs, applied on OK.
 bool ShowParagraphBordersDialog(model::TDoc& doc);
+/// The selection's paragraphs take the border set (model::Unset: kept) and the background (-1: none)
+/// that differ from theirs, one undo step.
+void FormatParagraphBorders(model::TDoc& doc, int32_t borderSet, int32_t background);
+/// The selection's paragraphs take `colour` as their background (model::AutoColor: none), their borders
+/// kept.
+void ShadeSelectedParagraphs(model::TDoc& doc, int32_t colour);
 
 /// The dialog "Espacement des bordures": the spacings left, top, right and bottom, in twips, shown in
 /// points with two decimals from 0 to 31.

@@ -702,39 +702,76 @@ bool WriteDefaultTableFile(const std::vector<model::TTableRowRecord>& rows, cons
 
 // ---- the command
 
-bool ShowTablePropertiesDialog(model::TDoc& doc)
+namespace {
+
+/// The table at the selection or the caret, as the dialog and the shading command edit it: its rows,
+/// copies of their records, and the rows and cells selected (or the caret's).
+struct TTableAtSelection {
+    std::vector<int32_t> CellStarts;
+    std::vector<editing::TRowSpan> Spans;
+    std::vector<model::TTableRowRecord> Copies;
+    std::vector<int32_t> SelectedRows;
+    std::vector<TCellRef> SelectedCells;
+    int32_t AvailableWidth = 0;
+};
+
+/// False when neither the selection nor the caret lies in a table.
+bool ReadTableAtSelection(model::TDoc& doc, TTableAtSelection& table)
 {
-    const std::vector<int32_t> cellStarts = editing::SelectedCellStarts(doc);
+    table.CellStarts = editing::SelectedCellStarts(doc);
     const int32_t anchor =
-        cellStarts.empty() ? doc.Select().SelectionStartOrCaret().Paragraph : cellStarts.front();
-    const std::vector<editing::TRowSpan> spans = editing::TableRowSpans(doc, anchor);
-    if (spans.empty())
+        table.CellStarts.empty() ? doc.Select().SelectionStartOrCaret().Paragraph : table.CellStarts.front();
+    table.Spans = editing::TableRowSpans(doc, anchor);
+    if (table.Spans.empty())
         return false;
-    std::vector<model::TTableRowRecord> copies;
-    std::vector<int32_t> selectedRows;
-    std::vector<TCellRef> selectedCells;
     const model::TDocPosition start = doc.Select().SelectionStartOrCaret();
     const model::TDocPosition end =
         doc.Select().HasSelection() ? doc.Select().Ranges().LastRange().End : doc.Select().Caret;
-    for (int32_t r = 0; r < int32_t(spans.size()); ++r) {
-        copies.push_back(spans[size_t(r)].Row->Record);
-        if (spans[size_t(r)].Marker >= start.Paragraph && spans[size_t(r)].First <= end.Paragraph)
-            selectedRows.push_back(r);
-        const std::vector<model::TDocRange> cells = editing::RowCellRanges(doc, spans[size_t(r)]);
+    for (int32_t r = 0; r < int32_t(table.Spans.size()); ++r) {
+        const editing::TRowSpan& span = table.Spans[size_t(r)];
+        table.Copies.push_back(span.Row->Record);
+        if (span.Marker >= start.Paragraph && span.First <= end.Paragraph)
+            table.SelectedRows.push_back(r);
+        const std::vector<model::TDocRange> cells = editing::RowCellRanges(doc, span);
         for (int32_t c = 0; c < int32_t(cells.size()); ++c)
-            if (std::find(cellStarts.begin(), cellStarts.end(), cells[size_t(c)].Start.Paragraph) !=
-                cellStarts.end())
-                selectedCells.push_back({r, c});
+            if (std::find(table.CellStarts.begin(), table.CellStarts.end(),
+                          cells[size_t(c)].Start.Paragraph) != table.CellStarts.end())
+                table.SelectedCells.push_back({r, c});
     }
-    int32_t available = 0;
-    if (const model::TSection* section = doc.Sections().SectionOfParagraph(spans.front().First))
-        available = section->PageParams.TextWidth;
+    if (const model::TSection* section = doc.Sections().SectionOfParagraph(table.Spans.front().First))
+        table.AvailableWidth = section->PageParams.TextWidth;
+    return true;
+}
+
+/// The edited records go to the table's rows as one undo step.
+void WriteTableRecords(model::TDoc& doc, const std::vector<editing::TRowSpan>& spans,
+                       const std::vector<model::TTableRowRecord>& records)
+{
+    editing::TTableFormatRequest request;
+    for (const editing::TRowSpan& span : spans)
+        request.Rows.push_back(span.Row);
+    request.Records = records;
+    request.FirstParagraph = spans.front().First;
+    model::TStateFlagScope repair(doc, model::TStateFlag::RepairAfterFormat);
+    editing::actions::FormatTableRows(doc, request);
+}
+
+} // namespace
+
+bool ShowTablePropertiesDialog(model::TDoc& doc)
+{
+    TTableAtSelection table;
+    if (!ReadTableAtSelection(doc, table))
+        return false;
+    const std::vector<int32_t>& cellStarts = table.CellStarts;
+    const std::vector<editing::TRowSpan>& spans = table.Spans;
     const editing::TTableSelection kind = editing::TableSelectionKind(doc);
     const bool onRowEnd = std::all_of(cellStarts.begin(), cellStarts.end(), [&](int32_t p) {
         return std::any_of(spans.begin(), spans.end(),
                            [p](const editing::TRowSpan& s) { return s.Marker == p; });
     });
-    TTablePropsEditor editor(std::move(copies), selectedRows, selectedCells, available);
+    TTablePropsEditor editor(std::move(table.Copies), table.SelectedRows, table.SelectedCells,
+                             table.AvailableWidth);
     // Whole rows open the row page, a block of cells the column page, when one of the first three was last.
     if (LastPage() <= 2 &&
         (kind == editing::TTableSelection::CellBlock || kind == editing::TTableSelection::WholeRows))
@@ -764,13 +801,19 @@ bool ShowTablePropertiesDialog(model::TDoc& doc)
     const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
-    editing::TTableFormatRequest request;
-    for (const editing::TRowSpan& span : spans)
-        request.Rows.push_back(span.Row);
-    request.Records = editor.Rows();
-    request.FirstParagraph = spans.front().First;
-    model::TStateFlagScope repair(doc, model::TStateFlag::RepairAfterFormat);
-    editing::actions::FormatTableRows(doc, request);
+    WriteTableRecords(doc, spans, editor.Rows());
+    return true;
+}
+
+bool ShadeSelectedCells(model::TDoc& doc, int32_t colour)
+{
+    TTableAtSelection table;
+    if (!ReadTableAtSelection(doc, table))
+        return false;
+    TTablePropsEditor editor(std::move(table.Copies), table.SelectedRows, table.SelectedCells,
+                             table.AvailableWidth);
+    editor.SetShading(colour);
+    WriteTableRecords(doc, table.Spans, editor.Rows());
     return true;
 }
 

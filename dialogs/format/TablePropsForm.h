@@ -88,5 +88,8 @@ bool WriteDefaultTableFile(const std::vector<model::TTableRowRecord>& rows, cons
 
 /// "Propriétés du tableau" on the table at the caret; on OK the rows take the copies as one step.
 bool ShowTablePropertiesDialog(model::TDoc& doc);
+/// The selected cells, or the caret's cell, take `colour` as their shading (model::AutoColor: none), as
+/// the dialog's shading page gives it; one undo step. False when neither lies in a table.
+bool ShadeSelectedCells(model::TDoc& doc, int32_t colour);
 
 } // namespace dialogs

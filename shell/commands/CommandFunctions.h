@@ -433,6 +433,7 @@ void RunFontSize(TCommandManager& manager, const TCommandArg& argument);
 void RunFontColour(TCommandManager& manager, const TCommandArg& argument);
 void RunUnderlineKind(TCommandManager& manager, const TCommandArg& argument);
 void RunUnderlineColourValue(TCommandManager& manager, const TCommandArg& argument);
+void RunParagraphShading(TCommandManager& manager, const TCommandArg& argument);
 
 // PictureCommands.cpp
 void RunSelectPicture(TCommandManager& manager);

@@ -2265,7 +2265,9 @@ constexpr TCommandRow Rows[] = {
     {.Id = TCommandId::UnderlineColourValue,
      .Enabled = Needs<HasDoc, NoShapes, NotOnRowEnds>,
      .RunWithArgument = RunUnderlineColourValue},
-    {TCommandId::ParagraphShading, Needs<HasDoc, NoShapes>},
+    {.Id = TCommandId::ParagraphShading,
+     .Enabled = Needs<HasDoc, NoShapes>,
+     .RunWithArgument = RunParagraphShading},
 };
 } // namespace rowtable
 using rowtable::Rows;

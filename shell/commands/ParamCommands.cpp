@@ -8,7 +8,9 @@
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "platform/system/Links.h"
+#include "dialogs/format/BordersForm.h"
 #include "dialogs/format/FormatDialogs.h"
+#include "dialogs/format/TablePropsForm.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/GoToDialog.h"
 
@@ -127,6 +129,14 @@ void RunUnderlineKind(TCommandManager& manager, const TCommandArg& argument)
 void RunUnderlineColourValue(TCommandManager& manager, const TCommandArg& argument)
 {
     ApplyCharacterValue(manager, TCommandId::UnderlineColourValue, model::CharAttr::UnderlineColor, argument);
+}
+
+void RunParagraphShading(TCommandManager&, const TCommandArg& argument)
+{
+    // In a table the selected cells (or the caret's) take the colour, elsewhere the selected paragraphs.
+    if (const auto* colour = std::get_if<int32_t>(&argument))
+        if (model::TDoc* doc = GetTargetDoc(); doc && !dialogs::ShadeSelectedCells(*doc, *colour))
+            dialogs::ShadeSelectedParagraphs(*doc, *colour);
 }
 
 } // namespace shell

@@ -1467,6 +1467,62 @@ TEST_F(EditingCommandsTest, AnArmedPainterFormatsWhatASelectionCommandSelects)
     EXPECT_NE(format[model::CharAttr::Bold], 1);
 }
 
+// The table bar's shading palette: the selected cells, or the caret's cell, take the colour ("Aucun(e)"
+// takes their shading off) as one undo step; outside a table the selection's paragraphs take it as
+// their background.
+TEST_F(EditingCommandsTest, TheShadingPaletteShadesTheCellsOrTheParagraphsAsOneUndoStep)
+{
+    constexpr int32_t Green = 0x00FF00, None = model::AutoColor, Kept = int32_t(0x80000001);
+    // A (shaded), B, row end, C, D, row end, "fin".
+    const std::string body = "{\\colortbl;\\red255\\green0\\blue0;}"
+                             "\\trowd\\clcbpat1\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row"
+                             "\\trowd\\cellx2000\\cellx4000\\pard\\intbl C\\cell D\\cell\\row\\pard fin";
+    // The shadings of A, B, C and D as drawn (a cell without its own takes its row's), then the
+    // background of "fin".
+    const auto shadings = [](model::TDoc& doc) {
+        std::vector<int32_t> out;
+        for (const int32_t paragraph : {0, 1, 3, 4}) {
+            const model::TTableRowRecord& row = doc.TableRowOf(paragraph)->Record;
+            const int32_t own = row.Cells[size_t(paragraph % 3)].Shading.BackColor;
+            out.push_back(own == model::AutoColor ? row.Shading.BackColor : own);
+        }
+        out.push_back(model::GetParAttr(doc.Paragraph(6)->Format(), model::ParAttr::Background));
+        return out;
+    };
+    const struct {
+        const char* Name;
+        model::TDocPosition From, To;
+        int32_t Colour;
+        std::vector<int32_t> After; // Kept: as before
+    } cases[] = {
+        {"the caret's cell", {3, 0}, {3, 0}, Green, {Kept, Kept, Green, Kept, Kept}},
+        {"two selected cells", {0, 0}, {1, 1}, Green, {Green, Green, Kept, Kept, Kept}},
+        {"no shading on a shaded cell", {0, 0}, {0, 0}, None, {None, Kept, Kept, Kept, Kept}},
+        {"a paragraph outside the table", {6, 0}, {6, 2}, Green, {Kept, Kept, Kept, Kept, Green}},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open("shading-" + std::to_string(++number) + ".rtf", body);
+        ASSERT_TRUE(doc.IsInTable(4) && !doc.IsInTable(6));
+        const std::vector<int32_t> before = shadings(doc);
+        ASSERT_NE(before[0], None) << "the first cell comes shaded";
+        if (c.From.Paragraph == c.To.Paragraph && c.From.Offset == c.To.Offset)
+            PlaceCaret(doc, c.From.Paragraph, c.From.Offset);
+        else
+            doc.Select().SetSelection(c.From.Paragraph, c.From.Offset, c.To.Paragraph, c.To.Offset, 0);
+        shell::ApplyPaletteColour(Id(TCommandId::CellShading), uint32_t(c.Colour));
+        std::vector<int32_t> expected = c.After;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (expected[i] == Kept)
+                expected[i] = before[i];
+        EXPECT_EQ(shadings(doc), expected);
+        ASSERT_TRUE(Manager().Execute(TCommandId::Undo));
+        EXPECT_EQ(shadings(doc), before) << "one undo puts the shading back";
+        Dispatcher().CloseDocument(&doc, true);
+    }
+}
+
 // The highlighter and the font-colour pen give their colour to what a selection command selects
 // while they are the mouse tool; run again over text of their colour, they take it off. Their undo
 // step is named after the pen, as after a drag, whether a selection command or a colour key ran it.
