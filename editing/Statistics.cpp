@@ -274,13 +274,17 @@ static std::u16string Number(int64_t n)
     return host::Utf8ToUtf16(std::to_string(n));
 }
 
-std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
+std::u16string FileFormatDisplayName(DocFormat format)
 {
     static const char16_t* const formats[FileFormatCount] = {
         u"Document RTF",     u"Document MS Word DOC", u"Document MS Word DOCX",
         u"OpenDocument ODF", u"Document COD crypté",  u"Document MS Write",
         u"Texte pur"};
-    const std::u16string format = IsFileFormat(s.FileFormat) ? formats[int32_t(s.FileFormat)] : u"";
+    return IsFileFormat(format) ? formats[int32_t(format)] : u"";
+}
+
+int64_t StatisticsFileSize(TDoc& doc, const TDocStatistics& s)
+{
     int64_t bytes = s.FileSize;
     // The size recorded at the last load or save stands for a file the document holds open; another
     // is measured where it lies (the clip collector's own file among them).
@@ -290,10 +294,19 @@ std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
         if (!error)
             bytes = int64_t(measured);
     }
-    const std::u16string size =
-        doc.GetStateFlag(TStateFlag::NeverSaved) || doc.GetStateFlag(TStateFlag::NoSavedFile)
-            ? std::u16string(u"(document non enregistré)")
-            : Thousands(bytes < 0 ? -bytes : bytes) + u" octets";
+    return bytes < 0 ? -bytes : bytes;
+}
+
+bool IsNeverSaved(const TDoc& doc)
+{
+    return doc.GetStateFlag(TStateFlag::NeverSaved) || doc.GetStateFlag(TStateFlag::NoSavedFile);
+}
+
+std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
+{
+    const std::u16string format = FileFormatDisplayName(s.FileFormat);
+    const std::u16string size = IsNeverSaved(doc) ? std::u16string(u"(document non enregistré)")
+                                                  : Thousands(StatisticsFileSize(doc, s)) + u" octets";
     std::u16string text;
     if (doc.View().GetViewMode() == TViewMode::PageLayout)
         text += u"Pages : " + Thousands(s.Pages) + u"\r";

@@ -45,6 +45,13 @@ TDocStatistics StatisticsOf(model::TDoc& doc, const model::TDocRange* range);
 void ShowStatistics(model::TDoc& doc);
 /// The message ShowStatistics shows (without its caption).
 std::u16string StatisticsText(model::TDoc& doc, const TDocStatistics& statistics);
+/// The name the statistics give a file format ("Document RTF"); empty for no format.
+std::u16string FileFormatDisplayName(model::DocFormat format);
+/// The size of the document's file in bytes: the size its statistics recorded for a file it holds
+/// open, else the size of the file at its path (the recorded one when there is none).
+int64_t StatisticsFileSize(model::TDoc& doc, const TDocStatistics& statistics);
+/// The document has no file of its own yet (new, or never saved).
+bool IsNeverSaved(const model::TDoc& doc);
 
 /// The window's mouse is in a mode a command must cancel first.
 bool IsTrackingMouse(const model::TDoc& doc);

@@ -19,6 +19,9 @@ void RunCollectorPaste(TCommandManager& manager);
 void RunCollectorStoresEverything(TCommandManager& manager);
 void RunCollectorStoresPlainText(TCommandManager& manager);
 
+// CombinedStatistics.cpp
+void RunCombinedStatistics(TCommandManager& manager);
+
 // DeletionCommands.cpp
 void RunEditClear(TCommandManager& manager);
 void RunDeleteBackward(TCommandManager& manager);

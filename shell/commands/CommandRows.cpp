@@ -238,7 +238,7 @@ constexpr TCommandRow Rows[] = {
      .Enabled = Needs<SeveralSelected>,
      .Reserved = true,
      .Run = RunSendSelectedZippedByEmail},
-    {.Id = TCommandId::CombinedStatistics, .Enabled = Needs<SeveralSelected>, .Run = RefreshInterfaceOnly},
+    {.Id = TCommandId::CombinedStatistics, .Enabled = Needs<SeveralSelected>, .Run = RunCombinedStatistics},
     {.Id = TCommandId::CloseSelectedDocuments,
      .Enabled = Needs<SeveralSelected>,
      .Run = RunCloseSelectedDocuments},

@@ -5,6 +5,7 @@
 #include "shell/commands/TCommandManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -242,6 +243,11 @@ bool IsDeletableDocument(const model::TDoc& doc);
 std::vector<model::TDoc*> GetDeletableDocuments(const std::vector<model::TDoc*>& from);
 /// The documents chosen on the document bar that are still open.
 std::vector<model::TDoc*> SelectedOpenDocuments(TCommandManager& manager);
+/// The statistics of several documents added up, as the box of the selected documents shows them:
+/// each counted whole, pages only of those in page layout, no file size for a new document or for a
+/// recovered copy (`isRecoveredCopy`), the format or each format with its count.
+std::u16string CombinedStatisticsText(const std::vector<model::TDoc*>& documents,
+                                      const std::function<bool(const model::TDoc&)>& isRecoveredCopy);
 /// Closes the documents (all or none: every one is asked first), except `kept`.
 void CloseDocuments(std::vector<model::TDoc*> documents, model::TDoc* kept);
 /// Moves the documents' files to the trash after one question, and closes each whose file went.

@@ -767,6 +767,60 @@ TEST_F(CommandHandlersTest, AProjectOfTheSelectedDocumentsReplacesTheChosenFileW
     EXPECT_EQ(files, 4u) << "no temporary file is left beside the project";
 }
 
+// The statistics of several selected documents: one box with their counts added up, each document
+// counted whole (a selection in it left out), the sizes of their files added (none for a new
+// document) and the format, or each format with its count.
+TEST_F(CommandHandlersTest, TheStatisticsOfTheSelectedDocumentsAddUpTheirCounts)
+{
+    model::TDoc& three = Open("trois.rtf", "Trois petits mots");
+    model::TDoc& two = Open("deux.rtf", "Deux mots");
+    two.Select().SetSelection(0, 0, 0, 4, 0);
+    const fs::path plain = Write("cinq.txt", "Encore cinq mots en texte\n");
+    ASSERT_TRUE(Dispatcher().OpenPath(Path16(plain)));
+    model::TDoc& five = *Dispatcher().ActiveDoc();
+    ASSERT_TRUE(Dispatcher().NewDocument({}, model::DocFormat::Rtf, false));
+    model::TDoc& fresh = *Dispatcher().ActiveDoc();
+    const auto size = [this](const char* name) {
+        return int64_t(fs::file_size(m_folder / name));
+    };
+    const struct {
+        const char* Name;
+        std::vector<model::TDoc*> Documents;
+        int Words;
+        int64_t Bytes;
+        std::string Format;
+    } cases[] = {
+        {"two documents of one format",
+         {&three, &two},
+         5,
+         size("trois.rtf") + size("deux.rtf"),
+         "Document RTF"},
+        {"two formats",
+         {&three, &five},
+         8,
+         size("trois.rtf") + size("cinq.txt"),
+         "Document RTF (1), Texte pur (1)"},
+        {"a new document", {&fresh, &two}, 2, size("deux.rtf"), "Document RTF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Manager().SelectedDocuments() = c.Documents;
+        Boxes.Texts.clear();
+        EXPECT_TRUE(Manager().Execute(TCommandId::CombinedStatistics));
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        const std::string& text = Boxes.Texts[0];
+        EXPECT_NE(text.find("Mots : " + std::to_string(c.Words) + "\r"), std::string::npos) << text;
+        EXPECT_NE(text.find("\rTaille du fichier : " + std::to_string(c.Bytes) + " octets\r"),
+                  std::string::npos)
+            << text;
+        EXPECT_TRUE(text.ends_with("\rFormat du fichier : " + c.Format)) << text;
+        EXPECT_EQ(platform::MessageDlgInfo().CustomCaption, "Statistiques (documents sélectionnés)");
+        platform::MessageDlgInfo().CustomCaption.clear();
+    }
+    EXPECT_TRUE(two.Select().HasSelection()) << "the selection in a document stays";
+    Manager().SelectedDocuments().clear();
+}
+
 TEST_F(CommandHandlersTest, AFavouriteIsADesktopLinkInItsSubFolder)
 {
     const fs::path file = Write("a.rtf", "{\\rtf1 a}");
