@@ -66,8 +66,8 @@ std::u16string CombinedStatisticsText(const std::vector<model::TDoc*>& documents
         format = editing::FileFormatDisplayName(model::DocFormat(formats.begin()->first));
     else
         for (const auto& [code, count] : formats)
-            format += (format.empty() ? u"" : u", ") + editing::FileFormatDisplayName(model::DocFormat(code)) +
-                      u" (" + Number(count) + u")";
+            format += (format.empty() ? u"" : u", ") +
+                      editing::FileFormatDisplayName(model::DocFormat(code)) + u" (" + Number(count) + u")";
     std::u16string text;
     if (pagesCounted)
         text += u"Pages : " + Thousands(sum.Pages) + u"\r";
@@ -92,7 +92,8 @@ void RunCombinedStatistics(TCommandManager& manager)
     });
     PlaySoundEvent(TSoundId::ShowStatistics);
     platform::MessageDlgInfo().CustomCaption = "Statistiques (documents sélectionnés)";
-    platform::ShowMessageBox(host::Utf16ToUtf8(text), platform::TMessageKind::Plain, platform::MessageButtons::Ok);
+    platform::ShowMessageBox(host::Utf16ToUtf8(text), platform::TMessageKind::Plain,
+                             platform::MessageButtons::Ok);
 }
 
 } // namespace shell
