@@ -206,12 +206,15 @@ void TMainForm::EndProgress(bool fill)
 
 void TMainForm::OnIdle()
 {
-    if (IsTerminating() || !m_startupFinished || IsHandlingEmergency())
+    if (IsTerminating() || IsHandlingEmergency())
+        return;
+    // A dialog shown while the program starts (printing from the command line) is written as well.
+    WriteTestStateOnDialogChange(GetDocDispatcher(), *this);
+    if (!m_startupFinished)
         return;
     if (TClipboardManager* clipboard = GetClipboardManager())
         clipboard->IdleCheck();
     UpdateUIIfRequested();
-    WriteTestStateOnDialogChange(GetDocDispatcher(), *this);
     if (platform::QueuedMessageBoxCount() > 0)
         platform::ShowQueuedMessageBox();
     CountInBackground();

@@ -120,6 +120,20 @@ dialog_focused() {
     focus="$(xdotool getwindowfocus 2>/dev/null)" || return 1
     [ "$focus" = "$(dialog_window)" ]
 }
+# "P&ages :", then Tab into its edit; the range goes in once the edit holds the keyboard, as the
+# user sees the caret in it. A key lost on the way leaves "Toutes les pages" chosen: the user
+# chooses "P&ages :" again.
+pages_edit_focused() {
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool key --window "$1" alt+a
+        E2E_TIMEOUT=5 e2e_dialog_focus Imprimer PagesRadio || continue
+        xdotool key --window "$1" Tab
+        E2E_TIMEOUT=5 e2e_dialog_focus Imprimer PagesEdit && return 0
+    done
+    echo "e2e: the page list of \"Imprimer\" never held the keyboard; $(e2e_state | grep dialogfocus)" >&2
+    return 1
+}
 # Fills the dialog: "P&ages :" then its edit takes "2-3", "Ordre in&verse", OK.
 fill_pages_3_2() {
     local name="$1" dialog
@@ -133,8 +147,7 @@ fill_pages_3_2() {
     # and types the range again (once more at most); the job is checked as before.
     local attempt
     for attempt in 1 2 3; do
-        xdotool key --window "$dialog" alt+a
-        xdotool key --window "$dialog" Tab
+        pages_edit_focused "$dialog" || return 1
         xdotool key --window "$dialog" ctrl+a
         xdotool type --window "$dialog" --delay 30 '2-3'
         e2e_shot "$E2E_SHOTS/$name-dialog.png"
