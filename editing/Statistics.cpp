@@ -302,21 +302,47 @@ bool IsNeverSaved(const TDoc& doc)
     return doc.GetStateFlag(TStateFlag::NeverSaved) || doc.GetStateFlag(TStateFlag::NoSavedFile);
 }
 
-std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
+TDocStatistics& TDocStatistics::operator+=(const TDocStatistics& more)
 {
-    const std::u16string format = FileFormatDisplayName(s.FileFormat);
-    const std::u16string size = IsNeverSaved(doc) ? std::u16string(u"(document non enregistré)")
-                                                  : Thousands(StatisticsFileSize(doc, s)) + u" octets";
+    Pages += more.Pages;
+    Words += more.Words;
+    Sentences += more.Sentences;
+    CharactersWithoutSpaces += more.CharactersWithoutSpaces;
+    CharactersWithSpaces += more.CharactersWithSpaces;
+    Paragraphs += more.Paragraphs;
+    Lines += more.Lines;
+    Footnotes += more.Footnotes;
+    Endnotes += more.Endnotes;
+    Images += more.Images;
+    Tables += more.Tables;
+    FileSize += more.FileSize;
+    return *this;
+}
+
+std::u16string StatisticsLines(const TDocStatistics& s, bool withPages, std::u16string_view sizeText,
+                               std::u16string_view formatName)
+{
     std::u16string text;
-    if (doc.View().GetViewMode() == TViewMode::PageLayout)
+    if (withPages)
         text += u"Pages : " + Thousands(s.Pages) + u"\r";
     text += u"Mots : " + Thousands(s.Words) + u"\rPhrases : " + Thousands(s.Sentences) +
             u"\rCar. (espaces non comprises) : " + Thousands(s.CharactersWithoutSpaces) +
             u"\rCar. (espaces comprises) : " + Thousands(s.CharactersWithSpaces) + u"\rParagraphes : " +
             Thousands(s.Paragraphs) + u"\rLignes : " + Thousands(s.Lines) + u"\rNotes de bas de page : " +
             Number(s.Footnotes) + u"\rNotes de fin : " + Number(s.Endnotes) + u"\rTableaux : " +
-            Number(s.Tables) + u"\rImages : " + Number(s.Images) + u"\r\r\rTaille du fichier : " + size +
-            u"\rFormat du fichier : " + format;
+            Number(s.Tables) + u"\rImages : " + Number(s.Images) + u"\r\r\rTaille du fichier : ";
+    text += sizeText;
+    text += u"\rFormat du fichier : ";
+    text += formatName;
+    return text;
+}
+
+std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
+{
+    const std::u16string size = IsNeverSaved(doc) ? std::u16string(u"(document non enregistré)")
+                                                  : Thousands(StatisticsFileSize(doc, s)) + u" octets";
+    std::u16string text = StatisticsLines(s, doc.View().GetViewMode() == TViewMode::PageLayout, size,
+                                          FileFormatDisplayName(s.FileFormat));
     if (doc.Select().HasSelection())
         text = u"Fragments sélectionnés : " + Number(doc.Select().Ranges().GetCount()) + u"\r" + text;
     return text;

@@ -32,6 +32,9 @@ struct TDocStatistics {
     int32_t Tables = 0;
     int64_t FileSize = 0;
     model::DocFormat FileFormat = model::DocFormat::Rtf;
+
+    /// Adds up the counts and the file sizes of two documents or ranges; the format stays this one's.
+    TDocStatistics& operator+=(const TDocStatistics& more);
 };
 
 /// Counts over the selection, else the main text and both note stories. State
@@ -45,6 +48,10 @@ TDocStatistics StatisticsOf(model::TDoc& doc, const model::TDocRange* range);
 void ShowStatistics(model::TDoc& doc);
 /// The message ShowStatistics shows (without its caption).
 std::u16string StatisticsText(model::TDoc& doc, const TDocStatistics& statistics);
+/// The lines of a statistics box: the pages when `withPages`, the counts, then "Taille du fichier :"
+/// followed by `sizeText` and "Format du fichier :" followed by `formatName`.
+std::u16string StatisticsLines(const TDocStatistics& statistics, bool withPages, std::u16string_view sizeText,
+                               std::u16string_view formatName);
 /// The name the statistics give a file format ("Document RTF"); empty for no format.
 std::u16string FileFormatDisplayName(model::DocFormat format);
 /// The size of the document's file in bytes: the size its statistics recorded for a file it holds

@@ -16,49 +16,26 @@
 
 namespace shell {
 
-namespace {
-
-std::u16string Thousands(int64_t n)
-{
-    return model::FormatThousands(n);
-}
-
-std::u16string Number(int64_t n)
-{
-    return host::Utf8ToUtf16(std::to_string(n));
-}
-
-} // namespace
-
 std::u16string CombinedStatisticsText(const std::vector<model::TDoc*>& documents,
                                       const std::function<bool(const model::TDoc&)>& isRecoveredCopy)
 {
     editing::TDocStatistics sum;
     bool pagesCounted = false;
-    int64_t bytes = 0;
     std::map<int32_t, int32_t> formats;
     for (model::TDoc* doc : documents) {
         if (!doc)
             continue;
         // Each document counts whole, whatever is selected in it.
-        const editing::TDocStatistics s = editing::StatisticsOf(*doc, nullptr);
-        if (doc->View().GetViewMode() == model::TViewMode::PageLayout) {
-            sum.Pages += s.Pages;
+        editing::TDocStatistics s = editing::StatisticsOf(*doc, nullptr);
+        if (doc->View().GetViewMode() == model::TViewMode::PageLayout)
             pagesCounted = true;
-        }
-        sum.Words += s.Words;
-        sum.Sentences += s.Sentences;
-        sum.CharactersWithoutSpaces += s.CharactersWithoutSpaces;
-        sum.CharactersWithSpaces += s.CharactersWithSpaces;
-        sum.Paragraphs += s.Paragraphs;
-        sum.Lines += s.Lines;
-        sum.Footnotes += s.Footnotes;
-        sum.Endnotes += s.Endnotes;
-        sum.Tables += s.Tables;
-        sum.Images += s.Images;
+        else
+            s.Pages = 0;
         // A new document and a recovered copy have no file of their own to count.
-        if (!editing::IsNeverSaved(*doc) && !(isRecoveredCopy && isRecoveredCopy(*doc)))
-            bytes += editing::StatisticsFileSize(*doc, s);
+        s.FileSize = editing::IsNeverSaved(*doc) || (isRecoveredCopy && isRecoveredCopy(*doc))
+                         ? 0
+                         : editing::StatisticsFileSize(*doc, s);
+        sum += s;
         ++formats[int32_t(s.FileFormat)];
     }
     std::u16string format;
@@ -67,18 +44,10 @@ std::u16string CombinedStatisticsText(const std::vector<model::TDoc*>& documents
     else
         for (const auto& [code, count] : formats)
             format += (format.empty() ? u"" : u", ") +
-                      editing::FileFormatDisplayName(model::DocFormat(code)) + u" (" + Number(count) + u")";
-    std::u16string text;
-    if (pagesCounted)
-        text += u"Pages : " + Thousands(sum.Pages) + u"\r";
-    text += u"Mots : " + Thousands(sum.Words) + u"\rPhrases : " + Thousands(sum.Sentences) +
-            u"\rCar. (espaces non comprises) : " + Thousands(sum.CharactersWithoutSpaces) +
-            u"\rCar. (espaces comprises) : " + Thousands(sum.CharactersWithSpaces) + u"\rParagraphes : " +
-            Thousands(sum.Paragraphs) + u"\rLignes : " + Thousands(sum.Lines) + u"\rNotes de bas de page : " +
-            Number(sum.Footnotes) + u"\rNotes de fin : " + Number(sum.Endnotes) + u"\rTableaux : " +
-            Number(sum.Tables) + u"\rImages : " + Number(sum.Images) + u"\r\r\rTaille du fichier : " +
-            Thousands(bytes) + u" octets\rFormat du fichier : " + format;
-    return text;
+                      editing::FileFormatDisplayName(model::DocFormat(code)) + u" (" +
+                      host::Utf8ToUtf16(std::to_string(count)) + u")";
+    return editing::StatisticsLines(sum, pagesCounted, model::FormatThousands(sum.FileSize) + u" octets",
+                                    format);
 }
 
 void RunCombinedStatistics(TCommandManager& manager)
