@@ -31,6 +31,7 @@
 #include "platform/system/TempFiles.h"
 #include "platform/ui/TApp.h"
 #include "shell/clipboard/ClipboardManager.h"
+#include "shell/statusbar/TStatusBar.h"
 #include "shell/documents/DocProject.h"
 #include "docwindow/TDocForm.h"
 #include "shell/commands/Commands.h"
@@ -211,6 +212,9 @@ void TRealProgramParts::Run(shell::TStep step)
         break;
     case shell::TStep::LoadOptions:
         platform::GetOptionsHolder().LoadOptions();
+        // The status bar was made before the settings were read: it takes the fields the user chose.
+        if (shell::TStatusBar* status = m_main->StatusBar())
+            status->SetShownFields(uint32_t(platform::ViewOptions().SBarPanels3));
         PlaceMainForm();
         break;
     case shell::TStep::SetMainCaption:
