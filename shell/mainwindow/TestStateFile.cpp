@@ -17,6 +17,8 @@
 #include "panels/board/ControlBoards.h"
 #include "platform/controls/TAdvComboBox.h"
 #include "platform/controls/TComboBox.h"
+#include "platform/controls/TLabel.h"
+#include "platform/dialogs/MessageDlg.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TControl.h"
@@ -169,6 +171,22 @@ static std::string DialogLines(const TMainForm& main)
                     {origin.X, origin.Y, origin.X + form->ClientWidth(), origin.Y + form->ClientHeight()}) +
                 "\n";
         AddControlLines(caption, *form, text);
+        // A message box's text as it shows, its lines joined by "|".
+        if (const auto* box = dynamic_cast<const platform::TMessageDlgForm*>(form); box && box->TextLabel()) {
+            std::string message = box->TextLabel()->Caption();
+            std::replace(message.begin(), message.end(), '\t', ' ');
+            std::string joined;
+            for (size_t i = 0; i < message.size(); ++i) {
+                if (message[i] == '\r' || message[i] == '\n') {
+                    if (message[i] == '\r' && i + 1 < message.size() && message[i + 1] == '\n')
+                        ++i;
+                    joined += '|';
+                } else {
+                    joined += message[i];
+                }
+            }
+            text += "dialogtext\t" + caption + "\t" + joined + "\n";
+        }
         // The dialog's named control that holds the keyboard (a box's edit field stands for its box):
         // a test waits for it before it types.
         const host::THwnd focus = host::GetFocus();
@@ -291,6 +309,17 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
             text += "spellfield\t" + std::to_string(corner.X) + "\t" + std::to_string(corner.Y) + "\t" +
                     std::to_string(corner.X + field.Right - field.Left) + "\t" +
                     std::to_string(corner.Y + field.Bottom - field.Top) + "\n";
+            // Every field that shows: its number, its rectangle on the screen and its text.
+            for (int number = 0; number < StatusFieldCount; ++number) {
+                const host::TRect rect = status->FieldRect(number);
+                if (rect.Right <= rect.Left)
+                    continue;
+                host::TPoint origin{rect.Left, rect.Top};
+                host::ClientToScreen(status->Handle(), origin);
+                text += "statusfield\t" + std::to_string(number) + "\t" +
+                        RectFields({origin.X, origin.Y, origin.X + rect.Width(), origin.Y + rect.Height()}) +
+                        "\t" + status->FieldText(number) + "\n";
+            }
         }
     }
     // The word groups completion draws on, once loaded.

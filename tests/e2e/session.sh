@@ -26,7 +26,8 @@
 # with the main window's title as the desktop shows it; then "docbar", "shown" or "hidden", the tab bar's thickness, its place and,
 # while it has a window, its left, top, right and bottom on the screen;
 # then "statusbar" and the status bar's first field, "language" and its language field, and
-# "spellfield" with the spelling field's left, top, right and bottom on the screen; "wordgroups"
+# "spellfield" with the spelling field's left, top, right and bottom on the screen, and a line
+# "statusfield" per field that shows: its number, its rectangle on the screen and its text; "wordgroups"
 # "loaded" once the word groups completion draws on are loaded; then a line "recent" per recent
 # document, with
 # its path, most recent first; then "layout" with, in screen pixels, the bottom
@@ -37,8 +38,9 @@
 # rectangle, and for a box the text it shows; then for each other window of the program that shows (a
 # dialog) a line "dialog" with its caption and its client area on the screen, and a line "control" per
 # named control that shows in it: the dialog's caption, the control's name and class and its
-# rectangle, and a line "dialogfocus" with the caption and the name of its control that holds the
-# keyboard. e2e_button, e2e_menu and e2e_control find those. Every function fails (returns non-zero)
+# rectangle, a line "dialogfocus" with the caption and the name of its control that holds the
+# keyboard, and for a message box a line "dialogtext" with its caption and its text, the lines joined
+# by "|". e2e_button, e2e_menu and e2e_control find those. Every function fails (returns non-zero)
 # after $E2E_TIMEOUT seconds.
 
 E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
