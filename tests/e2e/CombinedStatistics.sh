@@ -36,15 +36,21 @@ ctrl_click_tab() {
     sleep 0.3
     xdotool keydown ctrl click 1 keyup ctrl
 }
-# The word count field's middle.
+# A click on the word count field's middle, then the box of the caption in BOX: on a busy machine it
+# may take twenty seconds to come. A click the busy machine lost is given again, once.
 click_word_count() {
-    local rect
+    local rect attempt
     rect="$(e2e_state | awk -F '\t' '$1 == "statusfield" && $2 == 9 { print $3, $4, $5, $6 }')"
     read -r left top right bottom <<<"$rect"
-    xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2))
-    sleep 0.3
-    xdotool click 1
+    for attempt in 1 2; do
+        xdotool mousemove 600 500
+        sleep 0.3
+        xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+        E2E_TIMEOUT=30 e2e_until box_up && return 0
+    done
+    return 1
 }
+box_up() { box_shown "$BOX"; }
 # The text of the message box of that caption, its lines joined by "|" (no-break spaces as spaces).
 box_text() {
     e2e_state | awk -F '\t' -v caption="$1" '$1 == "dialogtext" && $2 == caption { print $3; exit }' |
@@ -56,9 +62,9 @@ box_gone() { ! e2e_state_matches "^dialog.$1"; }
 # Ctrl+click on the first tab picks both documents (the active one with it) and activates it.
 ctrl_click_tab 0
 e2e_wait_state "un.rtf.*active"
-click_word_count
 combined='Statistiques (documents sélectionnés)'
-e2e_until box_shown "$combined" || fail "no box of the picked documents' statistics"
+BOX="$combined"
+click_word_count || fail "no box of the picked documents' statistics"
 e2e_shot "$E2E_SHOTS/combined.png"
 text="$(box_text "$combined")"
 echo "combined: $text"
@@ -72,9 +78,9 @@ e2e_until box_gone "$combined"
 # Ctrl+click on the second tab leaves one document picked: the click shows the active document's own.
 ctrl_click_tab 1
 e2e_wait_state "deux.rtf.*active"
-click_word_count
 single='Statistiques sur le document'
-e2e_until box_shown "$single" || fail "no box of the active document's statistics"
+BOX="$single"
+click_word_count || fail "no box of the active document's statistics"
 e2e_shot "$E2E_SHOTS/single.png"
 text="$(box_text "$single")"
 echo "single: $text"
