@@ -26,15 +26,24 @@ e2e_wait_state "^statusfield.9.*Mots"
 
 # A tab's middle on the screen: the tabs stand side by side in the open order, 160 pixels wide, from
 # the left of what the bar shows.
+# (Once the state file gives the places of the window where it stands: a window manager moves it.)
+e2e_until e2e_state_in_place
 read -r bar_left bar_top bar_right bar_bottom <<<"$(e2e_state | awk -F '\t' '$1 == "docbar" { print $5, $6, $7, $8 }')"
 xdotool mousemove 600 500
 e2e_shot_settled "$E2E_SHOTS/tabs.png" "0 0 1024 768"
 read -r tabs_left _ tabs_right _ <<<"$("$E2E_SHOT" --ink "$E2E_SHOTS/tabs.png" "$bar_left" $((bar_top + 4)) "$bar_right" $((bar_bottom - 4)))"
 [ $((tabs_right - tabs_left)) -ge 300 ] || fail "the tab bar does not show two tabs ($tabs_left-$tabs_right)"
+# Ctrl+click on tab $1, which activates the document $2: a click the busy machine lost (the document
+# stays inactive) is given again, once.
 ctrl_click_tab() {
-    xdotool mousemove $((tabs_left + 160 * $1 + 80)) $(((bar_top + bar_bottom) / 2))
-    sleep 0.3
-    xdotool keydown ctrl click 1 keyup ctrl
+    local attempt
+    for attempt in 1 2; do
+        xdotool mousemove $((tabs_left + 160 * $1 + 80)) $(((bar_top + bar_bottom) / 2))
+        sleep 0.3
+        xdotool keydown ctrl click 1 keyup ctrl
+        e2e_wait_state "$2.*active" && return 0
+    done
+    return 1
 }
 # A click on the word count field's middle, then the box of the caption in BOX: on a busy machine it
 # may take twenty seconds to come. A click the busy machine lost is given again, once.
@@ -60,8 +69,7 @@ box_shown() { [ -n "$(box_text "$1")" ]; }
 box_gone() { ! e2e_state_matches "^dialog.$1"; }
 
 # Ctrl+click on the first tab picks both documents (the active one with it) and activates it.
-ctrl_click_tab 0
-e2e_wait_state "un.rtf.*active"
+ctrl_click_tab 0 un.rtf
 combined='Statistiques (documents sélectionnés)'
 BOX="$combined"
 click_word_count || fail "no box of the picked documents' statistics"
@@ -76,8 +84,7 @@ xdotool key --clearmodifiers Return
 e2e_until box_gone "$combined"
 
 # Ctrl+click on the second tab leaves one document picked: the click shows the active document's own.
-ctrl_click_tab 1
-e2e_wait_state "deux.rtf.*active"
+ctrl_click_tab 1 deux.rtf
 single='Statistiques sur le document'
 BOX="$single"
 click_word_count || fail "no box of the active document's statistics"
