@@ -95,6 +95,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     m_dropTarget = std::make_unique<TDocDropTarget>(*this);
     m_notices = std::make_unique<TDocFormNotices>(*this);
     m_caret = std::make_unique<TDocFormCaret>(*this);
+    m_drag = std::make_unique<TDocFormDrag>(*this);
     m_scroll = std::make_unique<TDocFormScrolling>(*this);
     NoteLiveForm(*this, true);
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
@@ -187,7 +188,7 @@ TDocForm::~TDocForm()
     m_destroying = true;
     *m_alive = false;
     NoteLiveForm(*this, false);
-    ClearDragFeedback();
+    Drag().ClearFeedback();
     ReleaseBackBufferContext();
     m_scroll->CloseThumbHint();
 }
@@ -662,6 +663,24 @@ void TDocForm::SetFocusMessage(TMessage& message)
     Services().Shell().RequestUIUpdate();
 }
 
+// The timers: drag scrolling, middle-button scrolling and the pages laid out ahead.
+void TDocForm::TimerMessage(TMessage& message)
+{
+    switch (message.WParam) {
+    case AutoScrollTimer:
+        Drag().AutoScrollTick();
+        return;
+    case MiddleButtonTimer:
+        MiddleButtonScrollStep();
+        return;
+    case LayOutAheadTimer:
+        Scroll().LayOutAheadTick();
+        return;
+    default:
+        platform::TCommandForm::Dispatch(message);
+    }
+}
+
 void TDocForm::KillFocusMessage(TMessage& message)
 {
     platform::TCommandForm::Dispatch(message);
@@ -685,7 +704,7 @@ void TDocForm::KillFocusMessage(TMessage& message)
     }
     if (HasWindow() && host::GetCapture() == Handle())
         host::ReleaseCapture();
-    ClearDragFeedback();
+    Drag().ClearFeedback();
     TDocWindowShell& shell = Services().Shell();
     const host::THwnd to = host::ParamToHwnd(host::TLParam(message.WParam));
     (void)to;
@@ -700,7 +719,7 @@ void TDocForm::CancelModeMessage(TMessage& message)
     if (IsReady()) {
         const bool tracking = IsTracking(true);
         const bool handScroll = (ModeWord & mm::HandScroll) != 0;
-        ClearDragFeedback();
+        Drag().ClearFeedback();
         for (TRuler* ruler : {Ruler, VerRuler})
             ruler->Perform(host::WM_CANCELMODE);
         if (HasWindow()) {

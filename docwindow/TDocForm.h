@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docwindow/TDocFormCaret.h"
+#include "docwindow/TDocFormDrag.h"
 #include "docwindow/TDocFormNotices.h"
 #include "docwindow/input/KeyState.h"
 #include "docwindow/view/HitTest.h"
@@ -142,39 +143,13 @@ public:
     /// the capture.
     void SetMouseCursor(int32_t cursor);
 
-    // Drag selection and drag scrolling (input/DragSelection.cpp)
-    /// One step of a selection drag at a hit.
-    void SelectionStep(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);
-    /// Extends the selection from the anchor to a position (Ctrl adds a range).
-    void ExtendSelectionTo(const model::TDocPosition& position, bool ctrl);
-    /// The rectangular selection follows the mouse.
-    void UpdateBlockSelection(const model::TDocPosition& position, int32_t x);
-    bool InSameBlockContext(int32_t paragraph);
-    /// One tick of the drag-scrolling timer.
-    void AutoScrollTick();
-
-    // Drag feedback (view/DragFeedback.cpp)
-    /// Starts or stops the drag-scrolling timer for a mouse point (the ruler's coordinates while
-    /// a ruler is dragged, else the window's).
-    void StartAutoScroll(host::TPoint point, uint32_t keys, TRuler* ruler = nullptr);
-    void StopAutoScroll();
-    /// The status of a text drag: the first step's sound and the move, copy or clip message.
-    void ShowDragStatus(bool fromOutside, bool copy, bool clip);
-    void DrawAutoScrollMark();
-    void EraseAutoScrollMark();
-    /// Zooms around a window point (NoValue: the view's centre) in or out by the keys' step.
-    void MagnifierZoom(host::TPoint point, bool zoomIn, uint32_t keys);
-    void StartHandScroll(host::TPoint point);
-    void TrackHandScroll(host::TPoint point);
-    /// Draws the inverted drop caret at the caret, or erases it where it was drawn (XOR in the back
-    /// buffer).
-    void InvertDropCaret();
-    /// Erases every drag feedback: drop caret, frames, guide line, rulers' drag lines, the
-    /// autoscroll mark.
-    void ClearDragFeedback();
-    /// XOR feedback over the view: a dotted focus frame, a dotted line (window pixels).
-    void InvertFocusRect(const host::TRect& rect);
-    void InvertDottedLine(host::TPoint from, host::TPoint to);
+    /// Selection drags, drag scrolling and what the window draws over the view while the mouse
+    /// drags.
+    TDocFormDrag& Drag() { return *m_drag; }
+    /// The guide line of a table edge drag and the frames of shapes being moved, shown or hidden
+    /// (XOR over the view).
+    void ToggleGuideLine();
+    void ToggleShapeFrames();
 
     // Keys (input/Keys.cpp)
     /// What the keyboard code keeps between keys.
@@ -265,8 +240,6 @@ private:
     void ShapeDragStep(host::TPoint point, bool resizing);
     void TableEdgeStep(host::TPoint point);
     void ReleaseDrag(uint32_t modeBits, const TDocHitInfo& hit, uint32_t keys);
-    void ToggleGuideLine();
-    void ToggleShapeFrames();
     /// The selection leaves the window: a drag of it to another program.
     void StartOleDrag();
 
@@ -277,6 +250,7 @@ private:
     std::unique_ptr<TDocFormScrolling> m_scroll;
     std::unique_ptr<TDocFormNotices> m_notices;
     std::unique_ptr<TDocFormCaret> m_caret;
+    std::unique_ptr<TDocFormDrag> m_drag;
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
     /// False once the form is deleted: a message that deleted it (its release) reads it after.

@@ -316,7 +316,7 @@ void TDocForm::LButtonDblClkMessage(TMessage& message)
         return;
     }
     if (tool == TMouseTool::Magnifier) {
-        MagnifierZoom(point, true, keys);
+        Drag().MagnifierZoom(point, true, keys);
         remember();
         return;
     }
@@ -408,7 +408,7 @@ void TDocForm::RButtonDblClkMessage(TMessage& message)
     files::GetEncryptionManager().AddEntropy(uint8_t(point.X + point.Y));
     platform::TCommandForm::Dispatch(message);
     if (IsReady() && MouseTool() == TMouseTool::Magnifier)
-        MagnifierZoom(point, false, uint32_t(message.WParam));
+        Drag().MagnifierZoom(point, false, uint32_t(message.WParam));
 }
 
 void TDocForm::RButtonUpMessage(TMessage& message)

@@ -178,14 +178,14 @@ void TDocForm::RButtonDownMessage(platform::TMessage& message)
     Services().Language().CheckPendingWord(doc);
     switch (MouseTool()) {
     case TMouseTool::Magnifier:
-        MagnifierZoom(point, false, uint32_t(message.WParam));
+        Drag().MagnifierZoom(point, false, uint32_t(message.WParam));
         return;
     case TMouseTool::FormatPicker:
         shell.ExecuteCommand(TCommandId::MouseNormal);
         return;
     case TMouseTool::Hand:
         if (doc.View().IsPrintPreview()) {
-            StartHandScroll(point);
+            Drag().StartHandScroll(point);
             return;
         }
         break;
