@@ -96,6 +96,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     m_notices = std::make_unique<TDocFormNotices>(*this);
     m_caret = std::make_unique<TDocFormCaret>(*this);
     m_drag = std::make_unique<TDocFormDrag>(*this);
+    m_contextMenus = std::make_unique<TDocFormContextMenus>(*this);
     m_scroll = std::make_unique<TDocFormScrolling>(*this);
     NoteLiveForm(*this, true);
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
@@ -679,6 +680,16 @@ void TDocForm::TimerMessage(TMessage& message)
     default:
         platform::TCommandForm::Dispatch(message);
     }
+}
+
+// The context menu asked for from the keyboard opens at the caret.
+void TDocForm::ContextMenuMessage(TMessage& message)
+{
+    platform::TCommandForm::Dispatch(message);
+    if (!IsReady() || Services().Shell().IsCustomizingToolbars() || message.Result != 0)
+        return;
+    ContextMenus().OpenAtCaret();
+    message.Result = 1;
 }
 
 void TDocForm::KillFocusMessage(TMessage& message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docwindow/TDocFormCaret.h"
+#include "docwindow/TDocFormContextMenus.h"
 #include "docwindow/TDocFormDrag.h"
 #include "docwindow/TDocFormNotices.h"
 #include "docwindow/input/KeyState.h"
@@ -28,7 +29,6 @@ namespace docwindow {
 
 class TRuler;
 class TNoticeBar;
-enum class TNotice : uint8_t;
 class TSVInactivePane;
 class TSVResizer;
 class TDocFormWindow;
@@ -94,8 +94,6 @@ public:
     int32_t ViewWidth = 0;
     int32_t ViewHeight = 0;
     uint32_t ModeWord = 0;
-    /// The window's popup parameters while a menu opened from the keyboard is built.
-    const host::TRect* KeyboardMenuExclusion = nullptr;
 
     /// Ready for input: the program runs, the window lives and is bound to its document.
     bool IsReady() const;
@@ -170,14 +168,9 @@ public:
     /// Scrolling by the bars and the wheel, and the pages laid out ahead of the reader.
     TDocFormScrolling& Scroll() { return *m_scroll; }
 
-    // Menus (menus/ContextMenus.cpp)
-    bool CheckWordAtCaret();
-    void ShowSpellingMenu(host::TPoint clickPoint);
+    /// The context menus: of a right press, of the keyboard, and the spelling menu.
+    TDocFormContextMenus& ContextMenus() { return *m_contextMenus; }
     void ContextMenuMessage(platform::TMessage& message);
-    /// The menu groups the objects at the caret call for.
-    uint16_t CollectContextGroups();
-    /// Joins the groups' popup menus and shows the result at a screen point.
-    void ComposeContextMenu(host::TPoint screen, uint16_t groups);
 
     /// Closing asks whether to save a modified document.
     void FormCloseQuery(bool& canClose);
@@ -229,8 +222,6 @@ private:
     void RButtonUpMessage(platform::TMessage& message);
     void RButtonDblClkMessage(platform::TMessage& message);
     void TimerMessage(platform::TMessage& message);
-    /// A right press on the view after the tools: `mayRerun` once the press moved the caret.
-    void ContextPress(host::TPoint point, bool mayRerun);
     void TextPress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point, bool tripleClick);
     void StripPress(const TDocHitInfo& hit, uint32_t keys, bool tripleClick);
     void ShapePress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);
@@ -251,6 +242,7 @@ private:
     std::unique_ptr<TDocFormNotices> m_notices;
     std::unique_ptr<TDocFormCaret> m_caret;
     std::unique_ptr<TDocFormDrag> m_drag;
+    std::unique_ptr<TDocFormContextMenus> m_contextMenus;
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
     /// False once the form is deleted: a message that deleted it (its release) reads it after.
