@@ -97,6 +97,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     m_caret = std::make_unique<TDocFormCaret>(*this);
     m_drag = std::make_unique<TDocFormDrag>(*this);
     m_contextMenus = std::make_unique<TDocFormContextMenus>(*this);
+    m_composition = std::make_unique<TDocFormComposition>(*this);
     m_scroll = std::make_unique<TDocFormScrolling>(*this);
     NoteLiveForm(*this, true);
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
@@ -440,7 +441,7 @@ void TDocForm::PaintWindow(host::TDeviceContext* dc)
     if (!IsReady() || m_doc->GetStateFlag(model::TStateFlag::BeingPrinted))
         return;
     layout::ProgramViewPainter().PaintView(*m_doc, dc, nullptr);
-    DrawComposition(dc);
+    Composition().Draw(dc);
     Scroll().ScheduleLayOutAhead();
     Notices().ViewPainted();
 }
@@ -701,8 +702,8 @@ void TDocForm::KillFocusMessage(TMessage& message)
     }
     ModeWord &= ~(mm::CaretShown | mm::CaretWanted);
     // Input-method text being composed goes into the document as it stands.
-    if (!m_composition.empty())
-        ImeCommitOnFocusLoss();
+    if (!Composition().Text().empty())
+        Composition().CommitOnFocusLoss();
     if (!(ModeWord & mm::OleDragging)) {
         // What cancelling a mode clears: a block selection or hand scrolling must not outlive the
         // capture, nor the timer that scrolls a selection drag.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docwindow/TDocFormCaret.h"
+#include "docwindow/TDocFormComposition.h"
 #include "docwindow/TDocFormContextMenus.h"
 #include "docwindow/TDocFormDrag.h"
 #include "docwindow/TDocFormNotices.h"
@@ -162,8 +163,8 @@ public:
     /// Enters a character by its code: "X" hexadecimal, "0" the keyboard's code page, "00"
     /// Unicode, else the OEM code page; "X" alone converts the text before the caret.
     void EnterCharacterCode(std::string_view code);
-    /// The input method's composition as the window draws it over the view; empty when none.
-    const std::u16string& CompositionText() const;
+    /// What the input method composes, drawn over the view until it is entered.
+    TDocFormComposition& Composition() { return *m_composition; }
 
     /// Scrolling by the bars and the wheel, and the pages laid out ahead of the reader.
     TDocFormScrolling& Scroll() { return *m_scroll; }
@@ -210,8 +211,6 @@ private:
     void CharNotify(platform::TMessage& message);
     void ImeMessage(platform::TMessage& message);
     void SysKeyMessage(platform::TMessage& message);
-    void DrawComposition(host::TDeviceContext* dc);
-    void ImeCommitOnFocusLoss();
     void LButtonDownMessage(platform::TMessage& message);
     void LButtonUpMessage(platform::TMessage& message);
     void LButtonDblClkMessage(platform::TMessage& message);
@@ -243,6 +242,7 @@ private:
     std::unique_ptr<TDocFormCaret> m_caret;
     std::unique_ptr<TDocFormDrag> m_drag;
     std::unique_ptr<TDocFormContextMenus> m_contextMenus;
+    std::unique_ptr<TDocFormComposition> m_composition;
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
     /// False once the form is deleted: a message that deleted it (its release) reads it after.
@@ -250,8 +250,6 @@ private:
     bool m_destroying = false;
     bool m_cascaded = false;
     std::u16string m_iconName;
-    std::u16string m_composition;
-    int32_t m_compositionCursor = 0;
     TKeyState m_keys;
     friend class TDocFormWindow;
     friend struct TKeyHandling;
