@@ -281,8 +281,8 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
         if (tool == TMouseTool::FormatPainter)
             shell.ExecuteCommand(TCommandId::ApplyFormatPainter);
         else if (tool == TMouseTool::Highlighter || tool == TMouseTool::FontColour) {
-            edits::SetPendingKind(doc, tool == TMouseTool::Highlighter ? model::TOperationKind(11)
-                                                                       : model::TOperationKind(12));
+            edits::SetPendingKind(doc, tool == TMouseTool::Highlighter ? model::TOperationKind::Highlight
+                                                                       : model::TOperationKind::FontColor);
             shell.ExecuteCommand(tool == TMouseTool::Highlighter ? TCommandId::Highlighter
                                                                  : TCommandId::FontColourPen);
             PlaceCaretClearing(*this, doc, doc.Select().Caret);
