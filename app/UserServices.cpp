@@ -106,7 +106,7 @@ public:
 /// The system clipboard carries no locale on Linux.
 class TClipboardForEditing final : public editing::TClipboardFacts {
 public:
-    uint32_t ClipboardLocale() override { return 0; }
+    model::TLanguageId ClipboardLocale() override { return {}; }
     bool SetTextNotWholeWords(std::u16string_view text) override
     {
         host::WriteSystemClipboard(

@@ -48,7 +48,7 @@ struct TCaseState {
     int32_t RangeEnd = 0;
     int32_t LastPosition = 0;
     std::u16string Text;
-    uint32_t Language = 0;
+    model::TLanguageId Language{};
 
     int32_t SentenceStart = 0;
     int32_t SentenceEnd = -1;
@@ -91,7 +91,7 @@ struct TCaseState {
         TDocPosition at;
         MakePosition(Paragraph, i, at);
         const bool apostrophes = IsWordDelimiter(u'\'');
-        const bool elision = host::IsElisionLanguage(uint16_t(Language));
+        const bool elision = host::IsElisionLanguage(uint16_t(model::Raw(Language)));
         if (elision)
             SetApostrophesAsDelimiters(true);
         const TDocSpan word = Doc.GetWordAt(at);
@@ -187,7 +187,7 @@ static bool ConvertParagraphCase(TDoc& doc, int32_t paragraph, int32_t first, in
         const TParText text(par);
         state.Text.assign(text.Data(), size_t(par.Length()));
     }
-    state.Language = uint32_t(format[CharAttr::Language]);
+    state.Language = LanguageIdOf(uint32_t(format[CharAttr::Language]));
 
     const size_t base = run.Size();
     run.Append(bytes + from, to - from);
@@ -200,7 +200,7 @@ static bool ConvertParagraphCase(TDoc& doc, int32_t paragraph, int32_t first, in
             const uint8_t type = CodeTypeAt(element);
             if (mode != CaseMode::Layout) {
                 if (type == CharAttr::Language)
-                    state.Language = uint32_t(CodeValueAt(element));
+                    state.Language = LanguageIdOf(uint32_t(CodeValueAt(element)));
                 if (CodeTakesPosition(type))
                     ++position;
             }
@@ -290,9 +290,10 @@ void ChangeCase(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* e
         if (choice.Kind == 2) {
             from = choice.Source;
         } else if (choice.Kind == 1) {
-            const int32_t language = doc.Select().CurrentCharFormat[CharAttr::Language];
-            if (language != AttributeOf(UnsetLanguage))
-                from = layouts.IndexOfLanguage(uint32_t(language));
+            const TLanguageId language =
+                LanguageIdOf(uint32_t(doc.Select().CurrentCharFormat[CharAttr::Language]));
+            if (language != UnsetLanguage)
+                from = layouts.IndexOfLanguage(language);
         }
         from = std::clamp(from, 0, layouts.Count() - 1);
         int32_t to = choice.Kind == 2 ? choice.Target : (from == 0 ? layouts.Count() - 1 : from - 1);

@@ -200,9 +200,9 @@ void GoToPreviousEditPosition(TDoc& doc)
 
 void SetDefaultLanguage(TDoc& doc, TLanguageId language)
 {
-    if (Raw(language) == doc.DefaultLanguage || State(doc).OpenStack.empty() || !State(doc).OpenStack.back())
+    if (language == doc.DefaultLanguage || State(doc).OpenStack.empty() || !State(doc).OpenStack.back())
         return;
-    RecordSubOperation(std::make_unique<TChangeDefLangOperation>(doc, Raw(language)));
+    RecordSubOperation(std::make_unique<TChangeDefLangOperation>(doc, language));
     TPostActions& post = doc.CurrentPostActions();
     post.Caret = doc.Select().Caret;
     post.Selection->Assign(doc.Select().Ranges());

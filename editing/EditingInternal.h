@@ -2,6 +2,7 @@
 
 // Shared by the editing layer's own sources only.
 
+#include "model/LanguageId.h"
 #include "model/TDocPosition.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ void UpdateAddressLinks(model::TDoc& doc, const std::vector<model::TField*>& lin
 void FormatCharacters(model::TDoc& doc, const model::TCompoundFragment& fragment,
                       const model::TCharFormat& format);
 /// The language new text takes (state flags 45, 46, 47 and the document's default).
-uint32_t LanguageForNewText(model::TDoc& doc, uint32_t language);
+model::TLanguageId LanguageForNewText(model::TDoc& doc, model::TLanguageId language);
 /// The laid-out line holding a position, or nullptr while it is not placed in a box.
 const model::TLine* PlacedLineAt(model::TDoc& doc, const model::TDocPosition& position);
 /// The page of a placed line, -1 when it is on none.

@@ -10,6 +10,7 @@
 
 #include "editing/SoundIds.h"
 #include "model/Forward.h"
+#include "model/LanguageId.h"
 #include "model/MessageResults.h"
 
 #include <bitset>
@@ -116,9 +117,9 @@ public:
 class TClipboardFacts {
 public:
     virtual ~TClipboardFacts();
-    /// The language identifier the clipboard's text was copied in; 0 none
-    /// (always 0 on Linux, whose clipboard carries no locale).
-    virtual uint32_t ClipboardLocale() = 0;
+    /// The language the clipboard's text was copied in; `TLanguageId{}` none (always none on
+    /// Linux, whose clipboard carries no locale).
+    virtual model::TLanguageId ClipboardLocale() = 0;
     /// Puts text on the clipboard with the "Non-whole Words" marker, so that
     /// pasting it adds no smart spacing; false when the clipboard was busy.
     virtual bool SetTextNotWholeWords(std::u16string_view text) = 0;
@@ -167,8 +168,8 @@ public:
     virtual ~TLanguageTools();
     /// Spell checking starts over in the document.
     virtual void RestartSpellcheck(model::TDoc& doc) = 0;
-    /// The language of the current keyboard layout (default 0, none).
-    virtual uint32_t KeyboardLanguage() const = 0;
+    /// The language of the current keyboard layout (default `TLanguageId{}`, none).
+    virtual model::TLanguageId KeyboardLanguage() const = 0;
     /// At a seam left by inserted or deleted words: a missing space goes in, superfluous ones go
     /// (recorded in the open operation). Default: nothing changes.
     virtual TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc& doc,

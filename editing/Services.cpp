@@ -119,7 +119,10 @@ public:
 
 class TNullClipboard final : public TClipboardFacts {
 public:
-    uint32_t ClipboardLocale() override { return Missing("editing::TClipboardFacts::ClipboardLocale"), 0; }
+    model::TLanguageId ClipboardLocale() override
+    {
+        return Missing("editing::TClipboardFacts::ClipboardLocale"), model::TLanguageId{};
+    }
     bool SetTextNotWholeWords(std::u16string_view) override
     {
         return Missing("editing::TClipboardFacts::SetTextNotWholeWords"), false;
@@ -164,9 +167,9 @@ public:
 class TNullLanguage final : public TLanguageTools {
 public:
     void RestartSpellcheck(model::TDoc&) override { Missing("editing::TLanguageTools::RestartSpellcheck"); }
-    uint32_t KeyboardLanguage() const override
+    model::TLanguageId KeyboardLanguage() const override
     {
-        return Missing("editing::TLanguageTools::KeyboardLanguage"), 0;
+        return Missing("editing::TLanguageTools::KeyboardLanguage"), model::TLanguageId{};
     }
     TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc&, const model::TDocPosition&) override
     {

@@ -454,13 +454,13 @@ void ClearTypingTimeRecords()
     Records().clear();
 }
 
-uint32_t PredominantLanguage(TDoc& doc)
+model::TLanguageId PredominantLanguage(TDoc& doc)
 {
     TStateFlagScope plain(doc, TStateFlag::NoFieldEdgeRule);
-    std::vector<std::pair<uint32_t, int32_t>> votes;
+    std::vector<std::pair<model::TLanguageId, int32_t>> votes;
     const int32_t last = std::max(0, doc.LastParagraphOfStory(TStory::Endnotes));
     for (int32_t p = last; p >= 0; --p) {
-        const uint32_t language = doc.LanguageAt(p, 0);
+        const model::TLanguageId language = doc.LanguageAt(p, 0);
         auto it = std::find_if(votes.begin(), votes.end(),
                                [language](const auto& v) { return v.first == language; });
         if (it == votes.end())
@@ -469,7 +469,7 @@ uint32_t PredominantLanguage(TDoc& doc)
             ++it->second;
     }
     if (votes.empty())
-        return 0;
+        return {};
     auto best = votes.rbegin();
     for (auto it = votes.rbegin(); it != votes.rend(); ++it)
         if (it->second > best->second)

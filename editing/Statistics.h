@@ -4,6 +4,7 @@
 // pictures; typing time; the predominant language of a document.
 
 #include "model/DocTypes.h"
+#include "model/LanguageId.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,6 @@ int32_t TodayDay();
 
 /// The language in effect at the start of most paragraphs; on a tie the one
 /// whose last paragraph lies earliest in the document.
-uint32_t PredominantLanguage(model::TDoc& doc);
+model::TLanguageId PredominantLanguage(model::TDoc& doc);
 
 } // namespace editing

@@ -6,6 +6,7 @@
 #include "editing/Undo.h"
 #include "host/base/Geometry.h"
 #include "model/DocTypes.h"
+#include "model/LanguageId.h"
 #include "model/TCharFormat.h"
 #include "model/TDocPosition.h"
 #include "model/TParFormat.h"
@@ -220,11 +221,14 @@ private:
 /// The document's default language.
 class TChangeDefLangOperation final : public TSubOperation {
 public:
-    TChangeDefLangOperation(model::TDoc& doc, uint32_t language) : TSubOperation(doc), m_language(language) {}
+    TChangeDefLangOperation(model::TDoc& doc, model::TLanguageId language)
+        : TSubOperation(doc), m_language(language)
+    {
+    }
     void Undo() override;
 
 private:
-    uint32_t m_language;
+    model::TLanguageId m_language;
 };
 
 /// Each section's whole format, or only its page-number settings.

@@ -30,34 +30,34 @@ namespace editing {
 
 using namespace model;
 
-uint32_t LanguageForNewText(TDoc& doc, uint32_t language)
+TLanguageId LanguageForNewText(TDoc& doc, TLanguageId language)
 {
     if (doc.GetStateFlag(TStateFlag::KeepTypingLanguage))
         return language;
-    uint32_t clipboard = 0;
+    TLanguageId clipboard{};
     if (doc.GetStateFlag(TStateFlag::ClipboardLanguage))
         clipboard = Services().Clipboard().ClipboardLocale();
-    if (clipboard != 0 || doc.GetStateFlag(TStateFlag::CommandLanguage))
-        language = clipboard != 0 ? clipboard : doc.CommandLanguage;
+    if (clipboard != TLanguageId{} || doc.GetStateFlag(TStateFlag::CommandLanguage))
+        language = clipboard != TLanguageId{} ? clipboard : doc.CommandLanguage;
     else {
-        language = uint32_t(doc.Select().CurrentCharFormat[CharAttr::Language]);
-        const uint32_t keyboard = Services().Language().KeyboardLanguage();
+        language = LanguageIdOf(uint32_t(doc.Select().CurrentCharFormat[CharAttr::Language]));
+        const TLanguageId keyboard = Services().Language().KeyboardLanguage();
         const bool mixed = doc.Select().CurrentCharFormat[CharAttr::Language] == Unset;
-        if (keyboard != 0 && (mixed || doc.GetStateFlag(TStateFlag::FreshDocument) ||
-                              host::AnsiCodePageOf(uint16_t(language)) != 1252 ||
-                              host::AnsiCodePageOf(uint16_t(keyboard)) != 1252))
+        if (keyboard != TLanguageId{} && (mixed || doc.GetStateFlag(TStateFlag::FreshDocument) ||
+                                          host::AnsiCodePageOf(uint16_t(Raw(language))) != 1252 ||
+                                          host::AnsiCodePageOf(uint16_t(Raw(keyboard))) != 1252))
             language = keyboard;
     }
-    if (doc.DefaultLanguage != 0)
+    if (doc.DefaultLanguage != TLanguageId{})
         language = doc.DefaultLanguage;
     return language;
 }
 
-uint32_t LanguageAtCaret(TDoc& doc)
+TLanguageId LanguageAtCaret(TDoc& doc)
 {
     const int32_t language = doc.Select().CurrentCharFormat[CharAttr::Language];
     if (language != Unset)
-        return uint32_t(language);
+        return LanguageIdOf(uint32_t(language));
     const TDocPosition first =
         doc.Select().HasSelection() ? doc.Select().Ranges().GetRange(0).Start : doc.Select().Caret;
     return doc.LanguageAt(first.Paragraph, first.Offset + 1);
@@ -197,8 +197,8 @@ void InsertRunAtCaret(TDoc& doc, std::u16string_view text, uint32_t flags)
     }
     doc.Select().CaretOffRowEnd();
     doc.Select().UpdateTypingFormat(doc.Select().Caret, false);
-    doc.Select().TypingFormat[CharAttr::Language] =
-        int32_t(LanguageForNewText(doc, uint32_t(doc.Select().TypingFormat[CharAttr::Language])));
+    doc.Select().TypingFormat[CharAttr::Language] = AttributeOf(
+        LanguageForNewText(doc, LanguageIdOf(uint32_t(doc.Select().TypingFormat[CharAttr::Language]))));
     const TDocPosition at = doc.Select().Caret;
     // Character 12, a zero and the kind (0 to 3) stand for a section break of that kind.
     if (text.size() == 3 && text[0] == 0x0C && text[1] == 0 && text[2] <= 3) {

@@ -4,6 +4,7 @@
 // selection, fast-navigation marks and moving or copying a fragment, with the
 // language new text takes and the adjustment of a selection before typing.
 
+#include "model/LanguageId.h"
 #include "model/TDocPosition.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class TCompoundFragment;
 namespace editing {
 
 /// The language of the typing format, or of the first selected position when that is mixed.
-uint32_t LanguageAtCaret(model::TDoc& doc);
+model::TLanguageId LanguageAtCaret(model::TDoc& doc);
 /// Before typed text replaces a selection: several ranges, or a range that
 /// crosses a note's end or cuts a table row, give way to the caret.
 void FixSelectionBeforeTyping(model::TDoc& doc);

@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)dialogs::CheckXEChoice(entry, code % 2 == 0, sources.Bookmarks);
     (void)dialogs::TXEChoice::FromInstruction(entry.BuildInstruction());
 
-    const dialogs::TIndexChoice index(instruction, code % 2 == 0, 0x040C);
-    (void)dialogs::TIndexChoice(index.BuildInstruction(dialogs::TIndexInstructionUse::Index), true, 0x040C);
+    const dialogs::TIndexChoice index(instruction, code % 2 == 0, model::FrenchFrance);
+    (void)dialogs::TIndexChoice(index.BuildInstruction(dialogs::TIndexInstructionUse::Index), true,
+                                model::FrenchFrance);
     int32_t columns = 0;
     (void)dialogs::ParseIndexColumns(instruction, columns);
 

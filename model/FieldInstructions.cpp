@@ -314,14 +314,14 @@ void ParseIndexInstruction(u16string_view instruction, TIndexOptions& o)
                 o.Leader = LeaderOfSwitch(t[2]);
             break;
         case u'z':
-            o.Language = ReadDecimal(next(i));
+            o.Language = LanguageIdOf(uint32_t(ReadDecimal(next(i))));
             break;
         default:
             break;
         }
     }
-    if (o.Language == 0)
-        o.Language = host::UserDefaultLanguageId();
+    if (o.Language == TLanguageId{})
+        o.Language = LanguageIdOf(host::UserDefaultLanguageId());
 }
 
 uint8_t FieldNumberingKind(u16string_view instruction, uint8_t defaultKind)

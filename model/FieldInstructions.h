@@ -61,7 +61,7 @@ struct TIndexOptions {
     bool RightAlignedPageNumbers = false;
     uint8_t Leader = 1;
     bool LetterHeadings = false;
-    int32_t Language = 0; // the user's language when absent or 0
+    TLanguageId Language{}; // the user's language when absent or 0
     std::u16string EntryType;
     std::u16string Bookmark;
 };

@@ -17,6 +17,13 @@ constexpr TLanguageId NoLanguage{1024};
 /// The language of a format that does not set one.
 constexpr TLanguageId UnsetLanguage{0x80000000u};
 
+/// The languages the program names itself: its own language, the one it falls back on, and the
+/// variants its lexicons and suggestions tell apart.
+constexpr TLanguageId FrenchFrance{0x040C};
+constexpr TLanguageId FrenchCanada{0x0C0C};
+constexpr TLanguageId EnglishUnitedStates{0x0409};
+constexpr TLanguageId EnglishUnitedKingdom{0x0809};
+
 /// The number a format, a setting or the desktop keeps for `id`.
 constexpr uint32_t Raw(TLanguageId id)
 {

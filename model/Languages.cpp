@@ -129,10 +129,10 @@ int32_t TLayoutManager::Refresh()
     return -1;
 }
 
-int32_t TLayoutManager::IndexOfLanguage(uint32_t language) const
+int32_t TLayoutManager::IndexOfLanguage(TLanguageId language) const
 {
     for (int32_t i = Count() - 1; i >= 0; --i)
-        if ((m_handles[size_t(i)] & 0xFFFF) == (language & 0xFFFF))
+        if ((m_handles[size_t(i)] & 0xFFFF) == (Raw(language) & 0xFFFF))
             return i;
     return m_current;
 }

@@ -63,7 +63,7 @@ public:
     uint32_t Handle(int32_t index) const { return m_handles[size_t(index)]; }
     int32_t CurrentIndex() const { return m_current; }
     /// The last layout of the language, else the current index.
-    int32_t IndexOfLanguage(uint32_t language) const;
+    int32_t IndexOfLanguage(TLanguageId language) const;
     /// The character the target layout types with the key and Shift state
     /// typing `c` in the source layout; `c` when there is none.
     char16_t TranslateChar(char16_t c, uint32_t source, uint32_t target) const;

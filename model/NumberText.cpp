@@ -208,12 +208,12 @@ int32_t RomanToInt(std::u16string_view text, int32_t defaultValue)
     return total > 0x7FFFFFFF ? defaultValue : int32_t(total);
 }
 
-static u16string SuffixOf(int32_t n, int language)
+static u16string SuffixOf(int32_t n, uint32_t primaryLanguage)
 {
     const int64_t abs = n < 0 ? -int64_t(n) : n;
     const int mod100 = int(abs % 100);
     const int mod10 = int(abs % 10);
-    switch (language) {
+    switch (primaryLanguage) {
     case 3:
         switch (n) {
         case 1:
@@ -274,9 +274,9 @@ static u16string SuffixOf(int32_t n, int language)
     }
 }
 
-u16string OrdinalSuffix(int32_t n, int language)
+u16string OrdinalSuffix(int32_t n, TLanguageId language)
 {
-    return IntegerText(n) + SuffixOf(n, language);
+    return IntegerText(n) + SuffixOf(n, PrimaryLanguage(language));
 }
 
 // The parts of a number's words that are not empty, joined by spaces.
@@ -632,9 +632,9 @@ static u16string CapitaliseFirst(u16string text)
     return text;
 }
 
-u16string CardinalWords(int64_t n, int language)
+u16string CardinalWords(int64_t n, TLanguageId language)
 {
-    switch (language) {
+    switch (PrimaryLanguage(language)) {
     case 7:
         return CapitaliseFirst(GermanWords(n));
     case 9:
@@ -646,9 +646,9 @@ u16string CardinalWords(int64_t n, int language)
     }
 }
 
-u16string OrdinalWords(int64_t n, int language)
+u16string OrdinalWords(int64_t n, TLanguageId language)
 {
-    switch (language) {
+    switch (PrimaryLanguage(language)) {
     case 7:
         return CapitaliseFirst(GermanOrdinal(GermanWords(n)));
     case 9:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,12 +52,13 @@ std::u16string IntToRoman(int32_t n);
 /// is checked (IIII gives 4).
 int32_t RomanToInt(std::u16string_view text, int32_t defaultValue);
 
-/// The digits of n followed by the language's ordinal suffix ("1er", "2nd").
-std::u16string OrdinalSuffix(int32_t n, int language);
-/// Cardinal and ordinal words with a capital first letter: German (7),
-/// English (9), Spanish (10), any other language French.
-std::u16string CardinalWords(int64_t n, int language);
-std::u16string OrdinalWords(int64_t n, int language);
+/// The digits of n followed by the ordinal suffix of the language's primary language ("1er",
+/// "2nd").
+std::u16string OrdinalSuffix(int32_t n, TLanguageId language);
+/// Cardinal and ordinal words with a capital first letter: German, English, Spanish (whatever
+/// the sublanguage), any other language French.
+std::u16string CardinalWords(int64_t n, TLanguageId language);
+std::u16string OrdinalWords(int64_t n, TLanguageId language);
 
 /// Standard Base64 decoded in place; any fault leaves the text empty.
 void Base64Decode(std::string& text);

@@ -7,6 +7,7 @@
 #include "model/TParFormat.h"
 #include "model/DocSettings.h"
 #include "model/DocTypes.h"
+#include "model/LanguageId.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDocFields.h"
 #include "model/TDocSections.h"
@@ -260,7 +261,7 @@ public:
     /// end of fields unless state flag 88 is set.
     void CharFormatAtPosition(const TDocPosition& position, TCharFormat& out);
     void CharFormatInParagraph(int32_t paragraph, int32_t offset, TCharFormat& out);
-    uint32_t LanguageAt(int32_t paragraph, int32_t offset);
+    TLanguageId LanguageAt(int32_t paragraph, int32_t offset);
     /// Over a fragment (or the range, or the selection when both are nullptr);
     /// attributes that differ are unset.
     void CommonParagraphFormat(const TCompoundFragment* fragment, const TDocRange* range, TParFormat& out);
@@ -288,10 +289,10 @@ public:
     TCharFormat RemovedFollowingFormat{};
 
     // ---- language of new text and typing time
-    /// The language of all new text when not 0.
-    uint32_t DefaultLanguage = 0;
+    /// The language of all new text when set (not `TLanguageId{}`).
+    TLanguageId DefaultLanguage{};
     /// The language at the caret, kept by commands that insert in it.
-    uint32_t CommandLanguage = 0;
+    TLanguageId CommandLanguage{};
     /// Milliseconds spent typing, typed characters and the tick of the last
     /// activity (0 before the first).
     double TypingTimeMs = 0;

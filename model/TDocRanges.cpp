@@ -313,11 +313,11 @@ void TDoc::CharFormatAtPosition(const TDocPosition& position, TCharFormat& out)
     CharFormatInParagraph(p, std::clamp(position.Offset, 0, ParagraphLength(p)), out);
 }
 
-uint32_t TDoc::LanguageAt(int32_t paragraph, int32_t offset)
+TLanguageId TDoc::LanguageAt(int32_t paragraph, int32_t offset)
 {
     TCharFormat format;
     CharFormatInParagraph(paragraph, offset, format);
-    return uint32_t(format[CharAttr::Language]);
+    return LanguageIdOf(uint32_t(format[CharAttr::Language]));
 }
 
 /// Calls `visit(paragraph, from, to)` for the part of every paragraph a range covers.

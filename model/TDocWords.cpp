@@ -303,8 +303,8 @@ bool TDoc::IsSentenceStart(const TDocPosition& position)
         return false;
     if (q >= 3 && text.compare(size_t(q - 3), 3, u"...") == 0)
         return false;
-    const uint32_t language = LanguageAt(position.Paragraph, q);
-    if ((language & 0x3FF) == 9 && q > 4 && text[size_t(q - 1)] == u'.' &&
+    const TLanguageId language = LanguageAt(position.Paragraph, q);
+    if (PrimaryLanguage(language) == 9 && q > 4 && text[size_t(q - 1)] == u'.' &&
         SpaceChars().Contains(text[size_t(q - 2)]) && text[size_t(q - 3)] == u'.' &&
         SpaceChars().Contains(text[size_t(q - 4)]) && text[size_t(q - 5)] == u'.')
         return false;
@@ -312,8 +312,7 @@ bool TDoc::IsSentenceStart(const TDocPosition& position)
     if (IsDottedAbbreviation(extended))
         return false;
     if ((wordStart == 0 || SpaceOrControlChars().Contains(text[size_t(wordStart - 1)])) &&
-        Services().Language().IsAutocorrectException(
-            LanguageIdOf(LanguageAt(position.Paragraph, wordStart + 1)), extended))
+        Services().Language().IsAutocorrectException(LanguageAt(position.Paragraph, wordStart + 1), extended))
         return false;
     return true;
 }

@@ -280,8 +280,9 @@ bool ShowDateTimeDialog(model::TLanguageId& language, model::TDoc* doc)
     model::TLanguageId wanted = model::LanguageIdOf(host::UserDefaultLanguageId());
     if (doc) {
         const model::TDocPosition at = doc->Select().SelectionStartOrCaret();
-        if (const uint32_t caret = doc->LanguageAt(at.Paragraph, at.Offset); caret != 0)
-            wanted = model::LanguageIdOf(uint16_t(caret));
+        if (const model::TLanguageId caret = doc->LanguageAt(at.Paragraph, at.Offset);
+            caret != model::TLanguageId{})
+            wanted = caret;
     }
     std::vector<std::pair<std::u16string, model::TLanguageId>> languages;
     model::GetLangManager().FillLanguageList(languages, false, wanted);

@@ -67,7 +67,7 @@ struct TFieldNoteItem {
 
 /// What the dialog offers of the document.
 struct TFieldDialogSources {
-    model::TLanguageId Language = model::LanguageIdOf(0x040C);
+    model::TLanguageId Language = model::FrenchFrance;
     /// (picture, slot) of the language's date and time formats, in list order.
     std::vector<std::pair<std::u16string, int>> DateFormats, TimeFormats;
     int DefaultDateSlot = 0, DefaultTimeSlot = 0;

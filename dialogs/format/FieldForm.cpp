@@ -359,7 +359,7 @@ TFieldDialogSources FieldDialogSourcesOf(model::TDoc& doc)
 {
     TFieldDialogSources sources;
     const model::TDocPosition at = doc.Select().SelectionStartOrCaret();
-    sources.Language = model::LanguageIdOf(uint16_t(doc.LanguageAt(at.Paragraph, at.Offset)));
+    sources.Language = doc.LanguageAt(at.Paragraph, at.Offset);
     const platform::TLangDateTimeFormatInfo& info =
         platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(sources.Language);
     const host::TLocalTime now = host::CurrentLocalTime();

@@ -173,7 +173,7 @@ TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& cho
         for (int32_t l = 1; l <= 9; ++l)
             levels->Items().AddW(std::u16string(1, char16_t(u'0' + l)));
     if (auto* formats = Find<TComboBox>("FormatCmb"))
-        for (const auto& [text, code] : NumberFormatItems(0x040C))
+        for (const auto& [text, code] : NumberFormatItems(model::FrenchFrance))
             formats->Items().AddW(text);
     for (const char* name : {"BulFollowCmb", "NumFollowCmb"})
         if (auto* box = Find<TComboBox>(name))
@@ -198,9 +198,10 @@ TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& cho
         m_levelText->SetBounds(124, 56, 164, 22);
         m_levelText->Placeholder = [this](char16_t placeholder, std::u16string& text, uint32_t& color) {
             const model::TAutoList* list = m_editor.Current();
-            text = list ? editing::ListNumberToText(list->Level(placeholder).StartValue,
-                                                    list->Level(placeholder).NumberFormat, 0)
-                        : std::u16string(1, char16_t(u'1' + placeholder));
+            text = list
+                       ? editing::ListNumberToText(list->Level(placeholder).StartValue,
+                                                   list->Level(placeholder).NumberFormat, model::FrenchFrance)
+                       : std::u16string(1, char16_t(u'1' + placeholder));
             if (text.empty())
                 text = std::u16string(1, char16_t(u'1' + placeholder));
             color = LevelPlaceholderColor(placeholder);
@@ -437,7 +438,7 @@ void TListForm::WireEvents()
             };
     if (auto* formats = Find<TComboBox>("FormatCmb"))
         formats->OnChange = [this, formats](TComponent*) {
-            const auto items = NumberFormatItems(0x040C);
+            const auto items = NumberFormatItems(model::FrenchFrance);
             const int32_t index = formats->ItemIndex();
             if (m_filling || index < 0 || index >= int32_t(items.size()))
                 return;
@@ -520,7 +521,8 @@ void TListForm::WireEvents()
             button->OnClick = [this](TComponent*) {
                 model::TListLevel& level = m_editor.EditedLevel();
                 if (const model::TAutoList* list = m_editor.Current())
-                    FontDialogPreviewText() = editing::ListLabelSample(*list, m_editor.Level(), 0, 0);
+                    FontDialogPreviewText() =
+                        editing::ListLabelSample(*list, m_editor.Level(), 0, model::FrenchFrance);
                 if (ShowFontFormatDialog(level.NumberCharFormat, 5, 9000, LocalFormatDialogHost()))
                     Fill();
             };
@@ -613,7 +615,7 @@ void TListForm::Fill()
             if (auto* box = Find<TPaintBox>("BulPntBx"))
                 box->Invalidate();
         } else {
-            const auto items = NumberFormatItems(0x040C);
+            const auto items = NumberFormatItems(model::FrenchFrance);
             int32_t formatIndex = -1;
             for (size_t i = 0; i < items.size(); ++i)
                 if (items[i].second == level->NumberFormat)

@@ -44,7 +44,7 @@ std::unique_ptr<model::TAutoList> CopyOf(const model::TAutoList& list, model::TD
 
 } // namespace
 
-std::vector<std::pair<std::u16string, int32_t>> NumberFormatItems(int language)
+std::vector<std::pair<std::u16string, int32_t>> NumberFormatItems(model::TLanguageId language)
 {
     std::vector<std::pair<std::u16string, int32_t>> items = {
         {u"Aucun(e)", model::NumberFormat::None},

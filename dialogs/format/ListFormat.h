@@ -7,6 +7,7 @@
 // TListFormatEditor holds what the dialog edits and every rule of its controls; TListForm shows it.
 
 #include "dialogs/format/ListPreview.h"
+#include "model/LanguageId.h"
 #include "model/TAutoList.h"
 
 #include <array>
@@ -41,7 +42,7 @@ struct TListChoice {
 
 /// The number formats "Nu&mérotation :" offers, in its order (the ordinal and word items are
 /// filled with the numbers 1, 2 and 3 in the text's language).
-std::vector<std::pair<std::u16string, int32_t>> NumberFormatItems(int language);
+std::vector<std::pair<std::u16string, int32_t>> NumberFormatItems(model::TLanguageId language);
 /// The colours of the level placeholders, by level 0..8 (COLORREF).
 uint32_t LevelPlaceholderColor(int32_t level);
 

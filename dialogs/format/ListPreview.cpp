@@ -95,7 +95,7 @@ TLevelLook LookOf(const model::TAutoList& list, int32_t level, model::TDoc* doc,
 /// The label as it shows: symbol fonts' codes become the characters they stand for.
 std::u16string ShownLabel(const model::TAutoList& list, int32_t level, int32_t item, TLevelLook& look)
 {
-    std::u16string text = editing::ListLabelSample(list, level, item, 0);
+    std::u16string text = editing::ListLabelSample(list, level, item, model::FrenchFrance);
     if (host::TSymbolCharMap map = host::SymbolCharMapFor(look.Font)) {
         std::u16string shown;
         for (const char16_t c : text) {

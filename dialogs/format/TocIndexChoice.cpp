@@ -152,7 +152,7 @@ void TTocEntriesChoice::Apply(model::TTOC_Options& options) const
     options.Bookmark = TrimmedText(Bookmark);
 }
 
-TIndexChoice::TIndexChoice(std::u16string_view instruction, bool columnsAllowed, uint16_t language)
+TIndexChoice::TIndexChoice(std::u16string_view instruction, bool columnsAllowed, model::TLanguageId language)
     : ColumnsAllowed(columnsAllowed), Language(language)
 {
     model::TIndexOptions options;
@@ -162,8 +162,8 @@ TIndexChoice::TIndexChoice(std::u16string_view instruction, bool columnsAllowed,
     RightAligned = options.RightAlignedPageNumbers;
     Leader = std::clamp<int32_t>(options.Leader, 0, 3);
     Headings = options.LetterHeadings;
-    if (options.Language > 0 && options.Language <= 0xFFFF)
-        Language = uint16_t(options.Language);
+    if (options.Language != model::TLanguageId{} && model::Raw(options.Language) <= 0xFFFF)
+        Language = options.Language;
     Identifier = options.EntryType;
     Bookmark = options.Bookmark;
 }
@@ -188,7 +188,8 @@ std::u16string TIndexChoice::BuildInstruction(TIndexInstructionUse use, int32_t 
         if (const std::u16string bookmark = TrimmedText(Bookmark); !bookmark.empty())
             out += u" \\b " + model::EscapeFieldText(bookmark);
     }
-    out += u" \\z \"" + Number(Language) + u"\"";
+    // The instruction keeps the 16 bits a language id has in files.
+    out += u" \\z \"" + Number(uint16_t(model::Raw(Language))) + u"\"";
     return out;
 }
 

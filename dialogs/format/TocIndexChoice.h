@@ -4,6 +4,8 @@
 // outline levels or styles with a level each, the bookmark scope; the layout of an index and its
 // INDEX instruction.
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,7 +57,7 @@ enum class TIndexInstructionUse : uint8_t { Index, Preview, Remembered };
 class TIndexChoice {
 public:
     /// `language` is used when the instruction names none.
-    TIndexChoice(std::u16string_view instruction, bool columnsAllowed, uint16_t language);
+    TIndexChoice(std::u16string_view instruction, bool columnsAllowed, model::TLanguageId language);
 
     bool ColumnsAllowed;
     int32_t Columns = 0; // 0 "Auto"
@@ -63,7 +65,7 @@ public:
     bool RightAligned = false;
     int32_t Leader = 1;
     bool Headings = false;
-    uint16_t Language;
+    model::TLanguageId Language;
     std::u16string Identifier, Bookmark;
 
     bool CanAlignNumbers() const { return !RunIn; }

@@ -462,7 +462,7 @@ TIndexForm::TIndexForm(TComponent* owner, TIndexChoice choice, model::TDoc* doc)
             combo->Items().AddW(item);
         combo->OnChange = changed;
     }
-    model::GetLangManager().FillLanguageList(m_languages, false, model::LanguageIdOf(m_choice.Language));
+    model::GetLangManager().FillLanguageList(m_languages, false, m_choice.Language);
     if (auto* combo = Find<TComboBox>("LangCmbBx")) {
         for (const auto& [name, id] : m_languages)
             combo->Items().AddW(name);
@@ -533,7 +533,7 @@ void TIndexForm::UpdateControls()
         box->SetChecked(m_choice.Headings);
     if (auto* combo = Find<TComboBox>("LangCmbBx"))
         for (size_t i = 0; i < m_languages.size(); ++i)
-            if (m_languages[i].second == model::LanguageIdOf(m_choice.Language))
+            if (m_languages[i].second == m_choice.Language)
                 combo->SetItemIndex(int32_t(i));
     m_updating = false;
     if (m_columnsValid)
@@ -557,7 +557,7 @@ void TIndexForm::ControlChange(TComponent* sender)
     else if (sender == Find<TComboBox>("LangCmbBx")) {
         const int32_t index = Find<TComboBox>("LangCmbBx")->ItemIndex();
         if (index >= 0 && index < int32_t(m_languages.size()))
-            m_choice.Language = uint16_t(model::Raw(m_languages[size_t(index)].second));
+            m_choice.Language = m_languages[size_t(index)].second;
     } else if (sender == Find<TComboBox>("IDCmbBx"))
         m_choice.Identifier = Find<TComboBox>("IDCmbBx")->GetWideCaption();
     else if (sender == Find<TComboBox>("BookmarkCmbBx"))
@@ -630,10 +630,11 @@ void TIndexForm::DlgButtonClick(TComponent* sender)
 
 bool ShowIndexDialog(std::u16string& instruction, bool columnsAllowed, model::TDoc* doc)
 {
-    uint16_t language = host::UserDefaultLanguageId();
+    model::TLanguageId language = model::LanguageIdOf(host::UserDefaultLanguageId());
     if (doc)
-        if (const uint32_t defaultLanguage = doc->LanguageAt(0, 0); defaultLanguage != 0)
-            language = uint16_t(defaultLanguage);
+        if (const model::TLanguageId defaultLanguage = doc->LanguageAt(0, 0);
+            defaultLanguage != model::TLanguageId{})
+            language = defaultLanguage;
     auto form =
         std::make_unique<TIndexForm>(nullptr, TIndexChoice(instruction, columnsAllowed, language), doc);
     const bool accepted = platform::ModalRunSeam() ? platform::RunModalAccepted(*form) && form->Accept()
@@ -724,7 +725,8 @@ bool ShowIndexDialog(model::TDoc& doc)
         doc.Select().ClearSelection(1);
         doc.Select().Caret = range.Start;
     } else {
-        TIndexChoice remembered(instruction, columnsAllowed, host::UserDefaultLanguageId());
+        TIndexChoice remembered(instruction, columnsAllowed,
+                                model::LanguageIdOf(host::UserDefaultLanguageId()));
         RememberedIndex() = remembered.BuildInstruction(TIndexInstructionUse::Remembered);
     }
     editing::actions::BuildIndex(doc, instruction);

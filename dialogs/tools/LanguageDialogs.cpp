@@ -154,7 +154,7 @@ bool ShowDefaultLanguageDialog(model::TDoc& doc,
                                const std::function<void(model::TLanguageId language)>& applyToTemplate)
 {
     TDefLangForm form(nullptr);
-    form.Init(model::LanguageIdOf(doc.DefaultLanguage));
+    form.Init(doc.DefaultLanguage);
     form.ApplyToTemplate = applyToTemplate;
     if (!platform::RunModalAccepted(form))
         return false;

@@ -179,7 +179,7 @@ public:
     }
 
 private:
-    model::TLanguageId m_lastLanguage = model::LanguageIdOf(1036);
+    model::TLanguageId m_lastLanguage = model::FrenchFrance;
     TCheckedWord m_lastWord;
 };
 

@@ -254,7 +254,7 @@ bool StyleRefResult(TDoc& doc, TField& field, TField_UpdatedValue_Info& result)
         result.Text = WithName(listNumber ? NoNumberMessage : NoStyleMessage, name);
         return false;
     }
-    result.Format[model::CharAttr::Language] = int32_t(doc.LanguageAt(found, 0));
+    result.Format[model::CharAttr::Language] = model::AttributeOf(doc.LanguageAt(found, 0));
     return true;
 }
 
@@ -366,8 +366,7 @@ void EvaluateField(model::TField& field, TField_UpdatedValue_Info& result, TFiel
         return field.FormatNumber(ClampedNumber(n), 0);
     };
     auto date = [&](double value) {
-        return field.FormatDateTime(
-            model::LanguageIdOf(uint16_t(doc.LanguageAt(range.Start.Paragraph, range.Start.Offset))), value);
+        return field.FormatDateTime(doc.LanguageAt(range.Start.Paragraph, range.Start.Offset), value);
     };
     // Numbers and dates come with the case switch applied already.
     bool caseSwitch = true;

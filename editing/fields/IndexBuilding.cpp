@@ -48,8 +48,8 @@ namespace {
 constexpr uint8_t IndexFieldCode = 8;
 constexpr int32_t IndexStyleBase = 9; // "Index n" has built-in id n + 9
 constexpr int32_t IndexHeadingStyle = 33;
-constexpr uint16_t IndexEnglishLanguage = 9;
-constexpr uint16_t IndexFrenchLanguage = 12;
+constexpr uint32_t IndexEnglishLanguage = 9;
+constexpr uint32_t IndexFrenchLanguage = 12;
 
 struct TIndexEntry {
     std::u16string Text;
@@ -85,14 +85,14 @@ static std::vector<std::u16string_view> SplitIndexLevels(std::u16string_view tex
     }
 }
 
-int CompareIndexEntryNames(std::u16string_view a, std::u16string_view b, uint16_t languageId)
+int CompareIndexEntryNames(std::u16string_view a, std::u16string_view b, model::TLanguageId language)
 {
     const std::vector<std::u16string_view> left = SplitIndexLevels(a);
     const std::vector<std::u16string_view> right = SplitIndexLevels(b);
     const size_t common = std::min(left.size(), right.size());
     for (size_t i = 0; i < common; ++i)
-        if (const int c =
-                host::CompareLanguageText(left[i], right[i], languageId, host::TCaseRule::Significant))
+        if (const int c = host::CompareLanguageText(left[i], right[i], uint16_t(model::Raw(language)),
+                                                    host::TCaseRule::Significant))
             return c;
     return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
 }
@@ -154,11 +154,12 @@ static std::u16string IndexTextWithoutTabs(std::u16string text)
 }
 
 /// The page text and cross-references of a group of fields with one entry text.
-static std::u16string IndexGroupPages(TDoc& doc, const std::vector<TField*>& fields, uint16_t language)
+static std::u16string IndexGroupPages(TDoc& doc, const std::vector<TField*>& fields,
+                                      model::TLanguageId language)
 {
     std::vector<TIndexPageRecord> records;
     std::vector<std::u16string> references;
-    const uint16_t primary = uint16_t(language & 0x3FF);
+    const uint32_t primary = model::PrimaryLanguage(language);
     for (TField* field : fields) {
         model::TXEOptions xe;
         model::ParseXeInstruction(field->Text, xe);
@@ -215,7 +216,8 @@ static std::u16string IndexGroupPages(TDoc& doc, const std::vector<TField*>& fie
     }
     std::stable_sort(references.begin(), references.end(),
                      [language](const std::u16string& a, const std::u16string& b) {
-                         return host::CompareLanguageText(a, b, language, host::TCaseRule::Significant) < 0;
+                         return host::CompareLanguageText(a, b, uint16_t(model::Raw(language)),
+                                                          host::TCaseRule::Significant) < 0;
                      });
     for (const std::u16string& reference : references) {
         if (!text.empty())
@@ -336,7 +338,7 @@ struct TIndexStyles {
 
 /// How the lines are written: the instruction's switches and what was found.
 struct TIndexLayout {
-    uint16_t Language = 0;
+    model::TLanguageId Language{};
     bool French = false;
     int32_t Levels = 1;
     bool RightAligned = false;
@@ -406,15 +408,15 @@ static void SetIndexStyleTabs(TDoc& doc, int32_t levels, int32_t position, uint8
 }
 
 /// The index's language: its own, else the text's at the insertion point.
-static uint16_t IndexLanguage(TDoc& doc, std::u16string_view instruction, const model::TIndexOptions& options,
-                              const TDocPosition& insertion)
+static model::TLanguageId IndexLanguage(TDoc& doc, std::u16string_view instruction,
+                                        const model::TIndexOptions& options, const TDocPosition& insertion)
 {
-    uint16_t language = uint16_t(options.Language);
+    model::TLanguageId language = options.Language;
     const std::vector<std::u16string> tokens = model::SplitFieldInstruction(instruction);
     if (std::find(tokens.begin(), tokens.end(), u"\\z") == tokens.end()) {
-        const uint32_t here = doc.LanguageAt(insertion.Paragraph, insertion.Offset);
-        if (here != uint32_t(model::Unset) && here != 0)
-            language = uint16_t(here);
+        const model::TLanguageId here = doc.LanguageAt(insertion.Paragraph, insertion.Offset);
+        if (here != model::UnsetLanguage && here != model::TLanguageId{})
+            language = here;
     }
     return language;
 }
@@ -422,7 +424,7 @@ static uint16_t IndexLanguage(TDoc& doc, std::u16string_view instruction, const 
 /// The entries of the index's type (inside its bookmark when it names one), sorted; `depth` is the
 /// deepest level met.
 static std::vector<TIndexEntry> CollectIndexEntries(TDoc& doc, const model::TIndexOptions& options,
-                                                    uint16_t language, int32_t& depth)
+                                                    model::TLanguageId language, int32_t& depth)
 {
     TDocRange scope{};
     bool scoped = false;
@@ -466,7 +468,7 @@ static std::vector<TIndexEntry> CollectIndexEntries(TDoc& doc, const model::TInd
 
 /// One line per group of equal texts, with the group's pages.
 static std::vector<TIndexLine> GroupIndexEntries(TDoc& doc, const std::vector<TIndexEntry>& entries,
-                                                 uint16_t language)
+                                                 model::TLanguageId language)
 {
     std::vector<TIndexLine> lines;
     for (size_t i = 0; i < entries.size();) {
@@ -615,7 +617,7 @@ void BuildIndex(TDoc& doc, std::u16string_view instruction)
     model::ParseIndexInstruction(instruction, options);
     TIndexLayout layout;
     layout.Language = IndexLanguage(doc, instruction, options, insertion);
-    layout.French = (layout.Language & 0x3FF) == IndexFrenchLanguage;
+    layout.French = model::PrimaryLanguage(layout.Language) == IndexFrenchLanguage;
     layout.RunIn = options.RunIn;
     layout.LetterHeadings = options.LetterHeadings;
     layout.RightAligned = options.RightAlignedPageNumbers && !options.RunIn;

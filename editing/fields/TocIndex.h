@@ -4,6 +4,8 @@
 // from the document's headings and from its index-entry fields. Both record
 // into the open operation; their actions are 37 and 80.
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,7 +30,7 @@ void RedefineTocStyles(model::TDoc& doc, const model::TDocRange& range);
 
 /// Orders two index entry texts level by level (levels split at ":") with the
 /// string sort of a language, case significant. Negative, zero or positive.
-int CompareIndexEntryNames(std::u16string_view a, std::u16string_view b, uint16_t languageId);
+int CompareIndexEntryNames(std::u16string_view a, std::u16string_view b, model::TLanguageId language);
 /// The number a page shows in an index, in its section's numbering, wrapped
 /// in the markers of bold and italic references.
 std::u16string IndexPageText(model::TDoc& doc, int32_t pageIndex, bool bold, bool italic);

@@ -95,10 +95,10 @@ int32_t OtherLevelNumber(const TAutoList& list, int32_t h, const std::vector<TNu
     return value;
 }
 
-int PrimaryLanguageAtEnd(TDoc& doc, int32_t paragraph)
+model::TLanguageId LanguageAtEnd(TDoc& doc, int32_t paragraph)
 {
     const int32_t length = doc.ParagraphLength(paragraph);
-    return int(doc.LanguageAt(paragraph, std::max(0, length - 1)) & 0x3FF);
+    return doc.LanguageAt(paragraph, std::max(0, length - 1));
 }
 
 int32_t LevelOfFormat(const TAutoList& list, const TParFormat& format)
@@ -110,7 +110,7 @@ int32_t LevelOfFormat(const TAutoList& list, const TParFormat& format)
 
 /// The label text with every placeholder replaced, last to first.
 std::u16string LabelText(const TAutoList& list, int32_t levelIndex, int32_t ownNumber,
-                         const std::vector<TNumberedItem>& items, int language)
+                         const std::vector<TNumberedItem>& items, model::TLanguageId language)
 {
     const TListLevel& level = list.Level(levelIndex);
     std::u16string text = level.LevelText;
@@ -306,7 +306,7 @@ bool BuildLabel(TDoc& doc, int32_t paragraph, const TListLevel& level, const std
 
 } // namespace ListNumberingDetail
 
-std::u16string ListNumberToText(int64_t number, int32_t format, int language)
+std::u16string ListNumberToText(int64_t number, int32_t format, model::TLanguageId language)
 {
     using namespace model;
     const int32_t n = ListNumberingDetail::ClampToInt32(number);
@@ -369,8 +369,7 @@ void RenumberLists(model::TDoc& doc)
             const TListLevel& level = list->Level(levelIndex);
             std::vector<TNumberedItem>& items = numbered[list];
             const int32_t number = OwnNumber(level, levelIndex, items);
-            const std::u16string text =
-                LabelText(*list, levelIndex, number, items, PrimaryLanguageAtEnd(doc, i));
+            const std::u16string text = LabelText(*list, levelIndex, number, items, LanguageAtEnd(doc, i));
             BuildLabel(doc, i, level, text);
             items.push_back({levelIndex, number});
             list->NumberedParagraphs.push_back(&par);
@@ -382,7 +381,8 @@ void RenumberLists(model::TDoc& doc)
     doc.SetStateFlag(TStateFlag::ListsStale, false);
 }
 
-std::u16string ListLabelSample(const model::TAutoList& list, int32_t level, int32_t item, int language)
+std::u16string ListLabelSample(const model::TAutoList& list, int32_t level, int32_t item,
+                               model::TLanguageId language)
 {
     using namespace model;
     const int32_t used = list.IsSimple() ? 0 : std::clamp(level, 0, 8);

@@ -5,6 +5,7 @@
 // list that new numbering continues, and the list gallery. Every command
 // records into the open operation.
 
+#include "model/LanguageId.h"
 #include "model/TCharFormat.h"
 #include "model/TParFormat.h"
 
@@ -31,9 +32,9 @@ struct TFormatStyleListInfo;
 
 /// A number in a list number format (0 arabic, 1 and 2 roman, 3 and 4
 /// letters, 5 ordinal figures, 6 cardinal words, 7 ordinal words, 22 at
-/// least two digits) for a primary language; empty for formats that show no
-/// number and for roman numerals and letters of 0 or less.
-std::u16string ListNumberToText(int64_t number, int32_t format, int language);
+/// least two digits) in a language (its primary language counts); empty for formats that show
+/// no number and for roman numerals and letters of 0 or less.
+std::u16string ListNumberToText(int64_t number, int32_t format, model::TLanguageId language);
 
 /// The scale of a picture bullet, percent: 85 % of the label font's height
 /// over the picture's height, both in pixels. A picture without a height
@@ -46,7 +47,8 @@ void RenumberLists(model::TDoc& doc);
 /// The list label text of one level before its paragraphs are numbered (the
 /// dialogs' previews): placeholders show their levels' start values, a simple
 /// list's level 0 its start value plus `item`.
-std::u16string ListLabelSample(const model::TAutoList& list, int32_t level, int32_t item, int language);
+std::u16string ListLabelSample(const model::TAutoList& list, int32_t level, int32_t item,
+                               model::TLanguageId language);
 
 /// The size step of a list label in half-points, as the label-size command takes it.
 int32_t SteppedLabelSize(int32_t halfPoints, bool larger);

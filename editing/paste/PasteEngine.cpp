@@ -422,7 +422,7 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
                 session.ParagraphCount == 0 && session.Data.Kind != TPasteKind::Character);
     if (session.Failed)
         return;
-    if (session.Target.DefaultLanguage != 0 || session.Picture) {
+    if (session.Target.DefaultLanguage != model::TLanguageId{} || session.Picture) {
         // Outside any operation of the paste document: nothing is recorded there.
         TDocRange all;
         loaded.MainTextRange(all);
@@ -430,8 +430,9 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
         ClearCharFormat(language);
         const TDocPosition at = session.Target.Select().Caret;
         language[CharAttr::Language] =
-            int32_t(session.Target.DefaultLanguage != 0 ? session.Target.DefaultLanguage
-                                                        : session.Target.LanguageAt(at.Paragraph, at.Offset));
+            model::AttributeOf(session.Target.DefaultLanguage != model::TLanguageId{}
+                                   ? session.Target.DefaultLanguage
+                                   : session.Target.LanguageAt(at.Paragraph, at.Offset));
         if (!IsRangeEmpty(all))
             RecordSubOperation(std::make_unique<TFormatFontOperation>(loaded, all, language));
     }

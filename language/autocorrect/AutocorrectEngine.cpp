@@ -1300,7 +1300,7 @@ model::TLanguageId LanguageOfTyping(model::TDoc& doc, const model::TDocPosition&
     const int32_t language = doc.Select().TypingFormat[model::CharAttr::Language];
     if (language > 0 && language != model::Unset)
         return model::LanguageIdOf(uint32_t(language));
-    return model::LanguageIdOf(doc.LanguageAt(position.Paragraph, std::max(0, position.Offset - 1)));
+    return doc.LanguageAt(position.Paragraph, std::max(0, position.Offset - 1));
 }
 
 } // namespace
@@ -1451,8 +1451,7 @@ bool AutocorrectAt(model::TDoc& doc, const model::TDocPosition& position, TAutoc
     bool changed = false;
     {
         editing::TEditActionScope action(doc, editing::TEditAction::AutocorrectAt);
-        changed = AutocorrectAtCaret(doc, at, RuleBit(rule),
-                                     model::LanguageIdOf(doc.LanguageAt(at.Paragraph, at.Offset)),
+        changed = AutocorrectAtCaret(doc, at, RuleBit(rule), doc.LanguageAt(at.Paragraph, at.Offset),
                                      AutocorrectMode::AtPosition);
         if (changed) {
             doc.CurrentPostActions().Caret = at;

@@ -195,8 +195,7 @@ private:
         if (!AutocorrectAt(m_doc, at, rule))
             return b;
         const TAutocorrectReport report = AutocorrectReport();
-        const model::TLanguageId language =
-            model::LanguageIdOf(m_doc.LanguageAt(paragraph, std::max(0, b - 1)));
+        const model::TLanguageId language = m_doc.LanguageAt(paragraph, std::max(0, b - 1));
         TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(language);
         const size_t index = size_t(rule);
         const bool replacement = rule == TAutocorrectRule::Replacement;

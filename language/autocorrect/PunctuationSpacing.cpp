@@ -214,8 +214,8 @@ editing::TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc& doc, const mod
     }
     const int32_t n = int32_t(text.size());
     const int32_t p = std::clamp(position.Offset, 0, n);
-    const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(
-        model::LanguageIdOf(doc.LanguageAt(paragraph, std::max(0, p - 1))));
+    const TAutocorrectLangOptions& options =
+        AutocorrectEnvironment().LangOptions(doc.LanguageAt(paragraph, std::max(0, p - 1)));
     const char16_t separator = UserTimeSeparator();
     const auto at = [&](int32_t offset) {
         model::TDocPosition out;

@@ -228,8 +228,7 @@ TDocCompletion FindDocCompletions(model::TDoc& doc, bool overtype)
     // Inside a word nothing is offered: the caret must end the word.
     if (size_t(caret.Offset) < text.size() && IsCompletionWordChar(text[size_t(caret.Offset)]))
         return found;
-    const model::TLanguageId language =
-        model::LanguageIdOf(doc.LanguageAt(caret.Paragraph, caret.Offset - 1));
+    const model::TLanguageId language = doc.LanguageAt(caret.Paragraph, caret.Offset - 1);
     TCompletionSource* source = CompletionSourceFor(language);
     if (!source || source->IsLoading())
         return found;
@@ -305,7 +304,7 @@ void CollectTypedWord(model::TDoc& doc)
     const std::u16string_view word = std::u16string_view(text).substr(start, end - start);
     if (word.size() < 3)
         return;
-    const model::TLanguageId language = model::LanguageIdOf(doc.LanguageAt(caret.Paragraph, int32_t(start)));
+    const model::TLanguageId language = doc.LanguageAt(caret.Paragraph, int32_t(start));
     // A word typed while the cache is still read is not worth holding the typing for.
     TCompletionSource* source = CompletionSourceFor(language);
     if (!source || source->IsLoading() || !CollectsTypedWords(language))

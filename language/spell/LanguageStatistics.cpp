@@ -127,7 +127,7 @@ static model::TFragmentPtr LanguageSpecifiedText(model::TDoc& doc)
 {
     model::TFragmentPtr fragment = model::AcquireFragment();
     for (int32_t p = 0; p <= LastBodyParagraph(doc); ++p) {
-        if (model::LanguageIdOf(doc.LanguageAt(p, 0)) == model::NoLanguage)
+        if (doc.LanguageAt(p, 0) == model::NoLanguage)
             continue;
         model::TDocRange range;
         doc.ParagraphRange(p, range);
@@ -164,7 +164,7 @@ model::TLanguageId ProposedLanguage(TSpellcheckManager& manager, model::TDoc& do
         return model::TLanguageId{};
     // A text already wholly in that language (and typed in it unless another is imposed) would gain
     // nothing from a yes.
-    if (doc.DefaultLanguage == model::Raw(winner) || doc.DefaultLanguage == 0) {
+    if (doc.DefaultLanguage == winner || doc.DefaultLanguage == model::TLanguageId{}) {
         model::TFragmentPtr text = LanguageSpecifiedText(doc);
         if (text->GetCount() == 0)
             return model::TLanguageId{};

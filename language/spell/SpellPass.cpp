@@ -659,7 +659,7 @@ TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t
     int32_t start = offset;
     while (start > 0 && IsWordPart(text[size_t(start - 1)]))
         --start;
-    language = model::LanguageIdOf(doc.LanguageAt(paragraph, start + 1));
+    language = doc.LanguageAt(paragraph, start + 1);
     TCutter cutter{manager, doc, text, offset, language};
     int32_t end = start;
     cutter.Cut(start, end);

@@ -138,7 +138,7 @@ public:
     /// run again.
     void AskLanguageAndRunAgain()
     {
-        model::TLanguageId language = model::LanguageIdOf(1036);
+        model::TLanguageId language = model::FrenchFrance;
         if (!m_questions.AskTextLanguage(NoTextLanguageMessage, language) ||
             language == model::TLanguageId{} || language == model::NoLanguage)
             return;
@@ -337,8 +337,7 @@ private:
         for (const model::TSpellMark& mark : m_doc.Paragraph(paragraph)->SpellMarks()) {
             // A word no checker serves is stopped at once per language.
             if (mark.Kind == 0x800000 &&
-                (m_singleWord ||
-                 m_reported.count(model::LanguageIdOf(m_doc.LanguageAt(paragraph, mark.Start + 1))) > 0))
+                (m_singleWord || m_reported.count(m_doc.LanguageAt(paragraph, mark.Start + 1)) > 0))
                 continue;
             if (mark.End <= from)
                 continue;

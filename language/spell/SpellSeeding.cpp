@@ -64,9 +64,9 @@ constexpr std::string_view SeededWithLexicons = "2";
 /// The lexicon file of an English variant besides the common "english.zlx" ("" for another language).
 std::u16string_view VariantLexicon(model::TLanguageId language)
 {
-    return language == model::LanguageIdOf(1033)   ? u"us.zlx"
-           : language == model::LanguageIdOf(2057) ? u"uk.zlx"
-                                                   : u"";
+    return language == model::EnglishUnitedStates    ? u"us.zlx"
+           : language == model::EnglishUnitedKingdom ? u"uk.zlx"
+                                                     : u"";
 }
 
 /// Copies the common and the variant's lexicons made with the program into the spell-check folder

@@ -73,10 +73,10 @@ uint32_t Primary(model::TLanguageId language)
 }
 
 // The languages whose checkers have their own rules.
-constexpr model::TLanguageId EnglishUnitedStates{1033};
-constexpr model::TLanguageId EnglishUnitedKingdom{2057};
-constexpr model::TLanguageId FrenchFrance{1036};
-constexpr model::TLanguageId FrenchCanada{3084};
+using model::EnglishUnitedKingdom;
+using model::EnglishUnitedStates;
+using model::FrenchCanada;
+using model::FrenchFrance;
 constexpr model::TLanguageId GermanSwitzerland{2055};
 constexpr model::TLanguageId Croatian{1050};
 constexpr model::TLanguageId SerbianCyrillic{3098};

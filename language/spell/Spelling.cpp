@@ -62,7 +62,7 @@ public:
 class TEditingLanguage final : public editing::TLanguageTools {
 public:
     void RestartSpellcheck(model::TDoc& doc) override { language::RestartSpellcheck(doc); }
-    uint32_t KeyboardLanguage() const override { return 0; }
+    model::TLanguageId KeyboardLanguage() const override { return {}; }
     editing::TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc& doc,
                                                          const model::TDocPosition& position) override
     {
@@ -166,7 +166,7 @@ void LanguageCheckTick(model::TDoc& doc, int64_t commandIdleMs)
     // checker fits better is not counted again after every edit.
     state.LanguageCheckPending = false;
     state.LanguageAsked = true;
-    const model::TLanguageId language = ProposedLanguage(manager, doc, counts, model::LanguageIdOf(1036));
+    const model::TLanguageId language = ProposedLanguage(manager, doc, counts, model::FrenchFrance);
     if (language == model::TLanguageId{})
         return;
     if (platform::ShowMessageBox(

@@ -323,7 +323,7 @@ size_t TSpellchecker::SuggestPrefixSplits(std::u16string_view word, size_t lengt
             const bool capitalised = IsUpper(rest[0]) && !IsAllCapitals(rest);
             bool hyphen = row.Hyphen == 2;
             if (row.Hyphen == 1)
-                hyphen = m_language != model::LanguageIdOf(1033) || capitalised ||
+                hyphen = m_language != model::EnglishUnitedStates || capitalised ||
                          (IsAllCapitals(rest) && !LookupForm(ToLower(rest), language, true));
             if (!hyphen) {
                 static constexpr std::u16string_view Vowels = u"AEIOUaeiou";
@@ -614,7 +614,7 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
         else if (IsUpper(w[0]) && IsAllLower(out[i]))
             out[i] = InitialCapital(out[i]);
     }
-    if (language == model::LanguageIdOf(3084))
+    if (language == model::FrenchCanada)
         for (size_t i = out.size(); i-- > 0;) {
             std::u16string folded = FoldAccentedCapitals(out[i]);
             if (std::find(out.begin(), out.end(), folded) == out.end())

@@ -57,7 +57,7 @@ struct TCompletionOptions {
     /// A candidate must add at least this many characters to the typed text (1 to 20).
     int32_t AddedLength = 2;
     /// The language (primary id 12 French lists 10 candidates, others 6).
-    model::TLanguageId Language = model::LanguageIdOf(1036);
+    model::TLanguageId Language = model::FrenchFrance;
     /// Whether a word is spelled right in the language; unset, candidates keep their number.
     std::function<bool(std::u16string_view word)> IsCorrect;
     /// The forms related to a word (its inflected forms, itself among them), which bring the

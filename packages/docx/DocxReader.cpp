@@ -532,7 +532,8 @@ void TDocxReader::ReadStyles()
             ReadRunProps(m_docDefaultChar, child.FindPath({"w:rPrDefault", "w:rPr"}));
             const TXML& language = child.FindChild("crv:defLang");
             if (!language.IsNull())
-                m_doc.DefaultLanguage = uint32_t(std::clamp<int64_t>(language.GetTextInt(0), 0, 0xFFFF));
+                m_doc.DefaultLanguage =
+                    model::LanguageIdOf(uint32_t(std::clamp<int64_t>(language.GetTextInt(0), 0, 0xFFFF)));
             continue;
         }
         if (child.Name() != "w:style")

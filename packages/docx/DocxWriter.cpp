@@ -306,7 +306,7 @@ void TDocxWriter::WriteStyles()
     ClearCharFormat(defaults);
     defaults[CharAttr::Font] = modelDefault[CharAttr::Font];
     defaults[CharAttr::Size] = modelDefault[CharAttr::Size];
-    defaults[CharAttr::Language] = int32_t(m_doc.LanguageAt(0, 0));
+    defaults[CharAttr::Language] = model::AttributeOf(m_doc.LanguageAt(0, 0));
     TParFormat defaultPar;
     DefaultParFormat(defaultPar);
     TParFormat parDefaults;
@@ -317,9 +317,9 @@ void TDocxWriter::WriteStyles()
     TXML& docDefaults = root.AddWChild("docDefaults");
     WriteRunProps(defaults, docDefaults.AddWChild("rPrDefault"));
     WriteParagraphProps(parDefaults, docDefaults.AddWChild("pPrDefault"));
-    if (m_doc.DefaultLanguage != 0) {
+    if (m_doc.DefaultLanguage != model::TLanguageId{}) {
         TXML& entry = docDefaults.AddChild("crv:defLang");
-        entry.SetTextInt(m_doc.DefaultLanguage);
+        entry.SetTextInt(model::Raw(m_doc.DefaultLanguage));
         entry.Tag = 1;
     }
     static constexpr int Toggles[] = {

@@ -83,7 +83,7 @@ std::u16string AuthorFileAs(std::u16string_view author)
     return out;
 }
 
-static std::string LanguageCode(uint32_t language)
+static std::string LanguageCode(model::TLanguageId language)
 {
     static constexpr std::pair<int, const char*> Codes[] = {
         {3, "ca"},  {6, "da"},  {41, "fa"}, {17, "ja"}, {55, "ka"}, {118, "la"}, {79, "sa"}, {73, "ta"},
@@ -96,16 +96,16 @@ static std::string LanguageCode(uint32_t language)
         {39, "lt"}, {22, "pt"}, {68, "tt"}, {45, "eu"}, {71, "gu"}, {14, "hu"},  {25, "ru"}, {38, "lv"},
         {29, "sv"}, {65, "sw"}, {43, "hy"}, {64, "ky"}, {44, "az"}, {67, "uz"},
     };
-    const int primary = int(language & 0x3FF);
+    const int primary = int(model::PrimaryLanguage(language));
     for (const auto& [id, code] : Codes)
         if (id == primary)
             return code;
     return "en";
 }
 
-static std::u16string TitlePageText(uint32_t language)
+static std::u16string TitlePageText(model::TLanguageId language)
 {
-    switch (language & 0x3FF) {
+    switch (model::PrimaryLanguage(language)) {
     case 7:
         return u"Titelblatt";
     case 10:
@@ -319,7 +319,8 @@ void TEpubWriter::MergeChapters(int64_t limit, TEpubRun& run)
         }
     }
     if (!Entries.empty() && Entries[0].Title.empty() && !IsSkipped(Entries[0].Paragraph))
-        Entries[0].Title = Entries.size() == 1 ? Metadata[TSaveDocAsEbookOptions::Title] : TitlePageText(12);
+        Entries[0].Title = Entries.size() == 1 ? Metadata[TSaveDocAsEbookOptions::Title]
+                                               : TitlePageText(model::FrenchFrance);
 }
 
 void TEpubWriter::AddNotesEntries(int64_t limit)
@@ -466,14 +467,14 @@ bool TEpubWriter::Write(const std::u16string& target, int64_t limit, TEpubRun& r
     for (size_t i = 0; i < fields.size(); ++i)
         FieldIndexes[fields[i].get()] = int32_t(i);
     int32_t heading = 10;
-    std::map<uint32_t, int32_t> languages;
+    std::map<model::TLanguageId, int32_t> languages;
     for (int32_t p = 0; p <= Doc.LastParagraphOfStory(TStory::Main); ++p) {
         if (const int32_t level = HeadingLevel(p); level > 0)
             heading = std::min(heading, level);
         ++languages[Doc.LanguageAt(p, 0)];
     }
     MinHeading = heading == 10 ? 1 : heading;
-    uint32_t language = 0;
+    model::TLanguageId language{};
     int32_t most = 0;
     for (const auto& [id, count] : languages)
         if (count > most) {

@@ -35,8 +35,7 @@ void AddDateTimeFormats(platform::TMenuItem& root, int32_t command, model::TDoc*
     if (!doc || !IsDateTimeButton(command))
         return;
     const model::TDocPosition at = doc->Select().SelectionStartOrCaret();
-    const model::TLanguageId language =
-        model::LanguageIdOf(uint16_t(doc->LanguageAt(at.Paragraph, at.Offset)));
+    const model::TLanguageId language = doc->LanguageAt(at.Paragraph, at.Offset);
     const platform::TLangDateTimeFormatInfo& info =
         platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language);
     const bool date = command == DateButton;

@@ -77,8 +77,7 @@ void InsertDateTimeSlot(model::TDoc& doc, model::TLanguageId language, int slot)
 void InsertDateTime(model::TDoc& doc, int32_t slot)
 {
     const model::TDocPosition at = doc.Select().SelectionStartOrCaret();
-    const model::TLanguageId language =
-        model::LanguageIdOf(uint16_t(doc.LanguageAt(at.Paragraph, at.Offset)));
+    const model::TLanguageId language = doc.LanguageAt(at.Paragraph, at.Offset);
     const platform::TLangDateTimeFormatInfo& info =
         platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language);
     if (slot == DefaultDateSlot)

@@ -249,14 +249,13 @@ void TMainForm::LoadWordGroupsWhenIdle()
     if (language::OverusedWordsInUse() ||
         !(platform::EditOptions().Flags & platform::EditFlags::WordCompletion) || CommandIdleFor() < 5000)
         return;
-    uint32_t languageId = host::UserDefaultLanguageId();
+    model::TLanguageId typingLanguage = model::LanguageIdOf(host::UserDefaultLanguageId());
     if (TDocDispatcher* dispatcher = GetDocDispatcher(); dispatcher && dispatcher->ActiveDoc()) {
         const int32_t typing = dispatcher->ActiveDoc()->Select().CurrentCharFormat[model::CharAttr::Language];
         if (typing != model::Unset && typing != model::AttributeOf(model::NoLanguage))
-            languageId = uint32_t(typing);
+            typingLanguage = model::LanguageIdOf(uint32_t(typing));
     }
-    (void)language::GetOverusedWords().GetLangData(
-        int32_t(model::PrimaryLanguage(model::LanguageIdOf(languageId))));
+    (void)language::GetOverusedWords().GetLangData(int32_t(model::PrimaryLanguage(typingLanguage)));
     RequestUIUpdate();
 }
 

@@ -104,7 +104,7 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     model::TCharFormat atCaret = doc.Select().CurrentCharFormat;
     if (!doc.Select().HasSelection() && caret.Paragraph >= 0 && caret.Paragraph < doc.ParagraphCount())
         doc.CharFormatAtPosition(caret, atCaret);
-    facts.Language = uint32_t(atCaret[model::CharAttr::Language]);
+    facts.Language = model::LanguageIdOf(uint32_t(atCaret[model::CharAttr::Language]));
     // A document shown for the first time is counted at once; after that the counts follow it in
     // the idle work's slices.
     if (!HasCounts(doc))

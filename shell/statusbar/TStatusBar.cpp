@@ -193,15 +193,15 @@ std::string StatusIconHint(int32_t offset, int32_t slotWidth, uint8_t icons)
     return icons & (1u << slot) ? IconHints[slot] : std::string();
 }
 
-std::string LanguageFieldText(uint32_t language)
+std::string LanguageFieldText(model::TLanguageId language)
 {
-    if (language == model::Raw(model::UnsetLanguage))
+    if (language == model::UnsetLanguage)
         return {};
-    if (language <= 0xFFFF)
-        if (const host::TLanguageInfo* info = host::FindLanguage(uint16_t(language));
-            info && info->LanguageId == language && info->Tag)
+    if (const uint32_t raw = model::Raw(language); raw <= 0xFFFF)
+        if (const host::TLanguageInfo* info = host::FindLanguage(uint16_t(raw));
+            info && info->LanguageId == raw && info->Tag)
             return info->Tag;
-    return host::Utf16ToUtf8(model::LanguageName(model::LanguageIdOf(language)));
+    return host::Utf16ToUtf8(model::LanguageName(language));
 }
 
 std::string StatusFieldHint(int field, const TStatusHintFacts& facts)

@@ -4,6 +4,7 @@
 // document with a zoom slider, or a message with a 20-block progress gauge.
 
 #include "host/base/Geometry.h"
+#include "model/LanguageId.h"
 #include "platform/ui/TCustomControl.h"
 
 #include <array>
@@ -65,7 +66,7 @@ uint8_t StatusIconsOf(const model::TDoc& doc);
 std::string StatusIconHint(int32_t offset, int32_t slotWidth, uint8_t icons);
 /// The text of field 5: the tag of the language at the caret ("fr-FR"), its name when it has no
 /// tag of its own, nothing when the selection mixes languages.
-std::string LanguageFieldText(uint32_t language);
+std::string LanguageFieldText(model::TLanguageId language);
 
 /// The state the spelling field shows, in the order of its glyphs and hints.
 enum class TStatusSpell : int8_t {
@@ -138,8 +139,8 @@ struct TStatusFacts {
     /// removed).
     int32_t GoalTarget = 0, GoalKind = 2;
     int64_t GoalProgress = 0;
-    /// The language at the caret (or of the whole selection); 0x80000000 when mixed.
-    uint32_t Language = 0x80000000u;
+    /// The language at the caret (or of the whole selection); unset when mixed.
+    model::TLanguageId Language = model::UnsetLanguage;
 };
 /// The texts of fields 0 to 19 (empty for the fields without text).
 std::array<std::string, StatusFieldCount> StatusFieldTexts(const TStatusFacts& facts);

@@ -138,7 +138,7 @@ TEST(TocChoice, ATemplatesTocStylesDecideTheAlignmentAndTheLeader)
 
 TEST(IndexChoice, BuildsTheInstructionForTheIndexThePreviewAndTheNextIndex)
 {
-    TIndexChoice choice(u"", true, 0x040C);
+    TIndexChoice choice(u"", true, model::FrenchFrance);
     choice.Columns = 2;
     choice.Headings = true;
     choice.RightAligned = true;
@@ -159,7 +159,7 @@ TEST(IndexChoice, BuildsTheInstructionForTheIndexThePreviewAndTheNextIndex)
     EXPECT_EQ(choice.Refusal({u"Autre"}), u"Le signet \"Partie\" n'existe pas.");
 
     // Run-in leaves no number alignment; in a table no columns are written.
-    TIndexChoice inTable(u"INDEX \\c \"2\" \\r \\z \"1033\"", false, 0x040C);
+    TIndexChoice inTable(u"INDEX \\c \"2\" \\r \\z \"1033\"", false, model::FrenchFrance);
     EXPECT_TRUE(inTable.RunIn);
     EXPECT_FALSE(inTable.CanAlignNumbers());
     EXPECT_EQ(inTable.BuildInstruction(TIndexInstructionUse::Index), u"INDEX \\r \\z \"1033\"");

@@ -40,7 +40,7 @@ public:
     TFakeClipboard() { editing::Services().Install(this); }
     ~TFakeClipboard() override { editing::Services().Uninstall(this); }
     std::vector<std::u16string> Texts;
-    uint32_t ClipboardLocale() override { return 0; }
+    model::TLanguageId ClipboardLocale() override { return {}; }
     bool SetTextNotWholeWords(std::u16string_view text) override
     {
         Texts.emplace_back(text);

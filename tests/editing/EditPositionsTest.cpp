@@ -118,11 +118,11 @@ TEST_F(TEditPositionsTest, TheDefaultLanguageChangesUndoably)
     const model::TLanguageId german = model::LanguageIdOf(0x0407);
     const int32_t undo = Doc->UndoIndex;
     actions::SetDefaultLanguage(*Doc, german);
-    EXPECT_EQ(Doc->DefaultLanguage, 0x0407u);
+    EXPECT_EQ(Doc->DefaultLanguage, german);
     const int32_t afterFirst = Doc->UndoIndex;
     EXPECT_NE(afterFirst, undo);
     actions::SetDefaultLanguage(*Doc, german);
     EXPECT_EQ(Doc->UndoIndex, afterFirst);
     UndoLast(*Doc);
-    EXPECT_EQ(Doc->DefaultLanguage, 0u);
+    EXPECT_EQ(Doc->DefaultLanguage, model::TLanguageId{});
 }

@@ -94,7 +94,7 @@ public:
     ~TFakeLanguage() override { Services().Uninstall(this); }
     int Restarts = 0;
     void RestartSpellcheck(model::TDoc&) override { ++Restarts; }
-    uint32_t KeyboardLanguage() const override { return 0; }
+    model::TLanguageId KeyboardLanguage() const override { return {}; }
     /// The seams the insertions and deletions asked to adjust, and what to answer.
     std::vector<model::TDocPosition> SpacingSeams;
     TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc&, const model::TDocPosition& position) override

@@ -118,7 +118,7 @@ TEST(TListNumberTextTest, FormatsAsTheLevelAsks)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Number) + " in format " + std::to_string(c.Format));
-        EXPECT_EQ(ListNumberToText(c.Number, c.Format, 12), c.Want);
+        EXPECT_EQ(ListNumberToText(c.Number, c.Format, model::FrenchFrance), c.Want);
     }
 }
 
@@ -838,16 +838,17 @@ TEST_F(TListsTest, SampleLabelsForTheDialogs)
     TAutoList& multi = NumberedList();
     multi.Levels[0].NumberFormat = NumberFormat::UpperRoman;
     multi.Levels[1].StartValue = 3;
-    EXPECT_EQ(ListLabelSample(multi, 1, 0, 12), u"I.3");
+    EXPECT_EQ(ListLabelSample(multi, 1, 0, model::FrenchFrance), u"I.3");
     multi.Levels[1].Legal = true;
-    EXPECT_EQ(ListLabelSample(multi, 1, 0, 12), u"1.3");
+    EXPECT_EQ(ListLabelSample(multi, 1, 0, model::FrenchFrance), u"1.3");
     multi.Levels[0].NumberFormat = NumberFormat::Bullet;
     multi.Levels[1].Legal = false;
-    EXPECT_EQ(ListLabelSample(multi, 1, 0, 12), u"1.3"); // a bullet level shows its value in arabic
+    EXPECT_EQ(ListLabelSample(multi, 1, 0, model::FrenchFrance),
+              u"1.3"); // a bullet level shows its value in arabic
 
     TAutoList& simple = NumberedList(true);
     simple.Levels[0].NumberFormat = NumberFormat::LowerLetter;
-    EXPECT_EQ(ListLabelSample(simple, 0, 2, 12), u"c");
+    EXPECT_EQ(ListLabelSample(simple, 0, 2, model::FrenchFrance), u"c");
 }
 
 } // namespace

@@ -148,11 +148,11 @@ TEST_F(TStatisticsTest, PredominantLanguageBreaksTiesTowardsTheStart)
         (void)par.DeleteContent(0, par.Content().Size());
         TParBuilder(par).Attr(CharAttr::Language, p < 3 ? 0x040C : 0x0409).Text(u"x").End();
     }
-    EXPECT_EQ(PredominantLanguage(*Doc), 0x040Cu);
+    EXPECT_EQ(PredominantLanguage(*Doc), model::LanguageIdOf(0x040C));
     TPar& par = *Doc->Paragraph(0);
     (void)par.DeleteContent(0, par.Content().Size());
     TParBuilder(par).Attr(CharAttr::Language, 0x0409).Text(u"x").End();
-    EXPECT_EQ(PredominantLanguage(*Doc), 0x0409u);
+    EXPECT_EQ(PredominantLanguage(*Doc), model::LanguageIdOf(0x0409));
 }
 
 TEST_F(TStatisticsTest, TheStatisticsMessage)

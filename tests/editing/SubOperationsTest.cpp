@@ -79,10 +79,10 @@ TEST_F(TSubOperationsTest, ExchangesToggle)
     UndoLast(*Doc);
     EXPECT_EQ(note->NoteKind, 0);
 
-    Record(*Doc, std::make_unique<TChangeDefLangOperation>(*Doc, 0x0407));
-    EXPECT_EQ(Doc->DefaultLanguage, 0x0407u);
+    Record(*Doc, std::make_unique<TChangeDefLangOperation>(*Doc, model::LanguageIdOf(0x0407)));
+    EXPECT_EQ(Doc->DefaultLanguage, model::LanguageIdOf(0x0407));
     UndoLast(*Doc);
-    EXPECT_EQ(Doc->DefaultLanguage, 0u);
+    EXPECT_EQ(Doc->DefaultLanguage, model::TLanguageId{});
 }
 
 TEST_F(TSubOperationsTest, CharacterFormattingUndoRestoresTheRunsInside)

@@ -467,7 +467,7 @@ TEST_F(TTocIndexTest, CompareIndexEntryNamesLevelByLevel)
         {u"Zèbre", u"zèbre", 1},
     };
     for (const TCase& c : cases) {
-        const int r = CompareIndexEntryNames(c.A, c.B, 0x040C);
+        const int r = CompareIndexEntryNames(c.A, c.B, model::FrenchFrance);
         EXPECT_EQ((r > 0) - (r < 0), c.Sign) << host::Utf16ToUtf8(c.A) << " / " << host::Utf16ToUtf8(c.B);
     }
 }

@@ -112,17 +112,17 @@ TEST_F(TLanguageStatisticsTest, TenMisspeltWordsStartTheCountAndTheBetterChecker
     // On a tie the interface's language wins, unless the text is in it already and no other
     // language is imposed for typing: a yes would then change nothing.
     stats.Misspelt = {0, 0};
-    Doc->DefaultLanguage = 1033;
+    Doc->DefaultLanguage = model::LanguageIdOf(1033);
     EXPECT_EQ(model::Raw(ProposedLanguage(Manager, *Doc, stats, model::LanguageIdOf(1036))), 1036u);
     EXPECT_EQ(model::Raw(ProposedLanguage(Manager, *Doc, stats, model::LanguageIdOf(1033))), 1033u);
     for (const uint32_t imposed : {0u, 1036u}) {
-        Doc->DefaultLanguage = imposed;
+        Doc->DefaultLanguage = model::LanguageIdOf(imposed);
         EXPECT_EQ(model::Raw(ProposedLanguage(Manager, *Doc, stats, model::LanguageIdOf(1036))), 0u)
             << imposed;
         EXPECT_EQ(model::Raw(ProposedLanguage(Manager, *Doc, stats, model::LanguageIdOf(1033))), 1033u)
             << imposed;
     }
-    Doc->DefaultLanguage = 0;
+    Doc->DefaultLanguage = model::TLanguageId{};
 
     // Asked once per document.
     SpellStateOf(*Doc).LanguageAsked = true;
@@ -140,17 +140,17 @@ TEST_F(TLanguageStatisticsTest, TheProposedLanguageGoesToTheTextInOneUndoStep)
         (void)par.DeleteContent(0, par.Content().Size());
         model::TParBuilder(par).Attr(model::CharAttr::Language, p == 2 ? 1024 : 1036).Text(text).End();
     }
-    Doc->DefaultLanguage = 1036;
+    Doc->DefaultLanguage = model::LanguageIdOf(1036);
     SetCaret(1, 4);
     ApplyProposedLanguage(*Doc, model::LanguageIdOf(1033));
-    EXPECT_EQ(Doc->LanguageAt(0, 3), 1033u);
-    EXPECT_EQ(Doc->LanguageAt(1, 3), 1033u);
-    EXPECT_EQ(Doc->LanguageAt(2, 3), 1024u); // text of unspecified language stays so
-    EXPECT_EQ(Doc->DefaultLanguage, 1033u);
+    EXPECT_EQ(Doc->LanguageAt(0, 3), model::LanguageIdOf(1033));
+    EXPECT_EQ(Doc->LanguageAt(1, 3), model::LanguageIdOf(1033));
+    EXPECT_EQ(Doc->LanguageAt(2, 3), model::NoLanguage); // text of unspecified language stays so
+    EXPECT_EQ(Doc->DefaultLanguage, model::LanguageIdOf(1033));
     EXPECT_EQ(Doc->Select().Caret.Paragraph, 1);
     EXPECT_EQ(Doc->Select().Caret.Offset, 4);
     editing::UndoLast(*Doc);
-    EXPECT_EQ(Doc->LanguageAt(0, 3), 1036u);
-    EXPECT_EQ(Doc->LanguageAt(1, 3), 1036u);
-    EXPECT_EQ(Doc->DefaultLanguage, 1036u);
+    EXPECT_EQ(Doc->LanguageAt(0, 3), model::LanguageIdOf(1036));
+    EXPECT_EQ(Doc->LanguageAt(1, 3), model::LanguageIdOf(1036));
+    EXPECT_EQ(Doc->DefaultLanguage, model::LanguageIdOf(1036));
 }

@@ -33,7 +33,7 @@ public:
     TRealSpacing() { editing::Services().Install(this); }
     ~TRealSpacing() override { editing::Services().Uninstall(this); }
     void RestartSpellcheck(model::TDoc&) override {}
-    uint32_t KeyboardLanguage() const override { return 0; }
+    model::TLanguageId KeyboardLanguage() const override { return {}; }
     editing::TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc& doc,
                                                          const model::TDocPosition& position) override
     {

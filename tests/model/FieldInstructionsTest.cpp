@@ -119,9 +119,9 @@ TEST(FieldInstructionsTest, IndexEntriesAndIndexes)
     EXPECT_EQ(index.Leader, 2);
     EXPECT_TRUE(index.LetterHeadings);
     EXPECT_TRUE(index.RunIn);
-    EXPECT_EQ(index.Language, 0x040C); // absent: the user's language
+    EXPECT_EQ(index.Language, LanguageIdOf(0x040C)); // absent: the user's language
     ParseIndexInstruction(u"INDEX \\z \"1033\"", index);
-    EXPECT_EQ(index.Language, 1033);
+    EXPECT_EQ(index.Language, LanguageIdOf(1033));
     for (const char16_t* leader : {u"INDEX \\y0", u"INDEX \\yx"}) {
         ParseIndexInstruction(leader, index);
         EXPECT_EQ(index.Leader, 0);

@@ -73,7 +73,7 @@ TEST(NumberTextTest, OrdinalSuffixes)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.N);
-        EXPECT_EQ(OrdinalSuffix(c.N, c.Language), c.Expected);
+        EXPECT_EQ(OrdinalSuffix(c.N, MakeLanguageId(c.Language)), c.Expected);
     }
 }
 
@@ -122,7 +122,7 @@ TEST(NumberTextTest, CardinalWordsAreSpeltCorrectly)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.N << " in " << c.Language);
-        EXPECT_EQ(CardinalWords(c.N, c.Language), c.Expected);
+        EXPECT_EQ(CardinalWords(c.N, MakeLanguageId(c.Language)), c.Expected);
     }
 }
 
@@ -159,7 +159,7 @@ TEST(NumberTextTest, OrdinalWords)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.N << " in " << c.Language);
-        EXPECT_EQ(OrdinalWords(c.N, c.Language), c.Expected);
+        EXPECT_EQ(OrdinalWords(c.N, MakeLanguageId(c.Language)), c.Expected);
     }
 }
 

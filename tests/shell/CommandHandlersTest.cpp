@@ -2382,8 +2382,7 @@ TEST_F(EditingCommandsTest, DateAndTimeGoInAsTextOrAsAFieldInTheChosenFormat)
 
     // As a field: a slot at or above the language's date slots is a TIME field.
     formats.Flags = {0, 1, 0, 0};
-    const platform::TLangDateTimeFormatInfo& info =
-        formats.GetLangInfo(model::LanguageIdOf(uint16_t(doc.LanguageAt(0, 0))));
+    const platform::TLangDateTimeFormatInfo& info = formats.GetLangInfo(doc.LanguageAt(0, 0));
     const auto fieldCodes = [&doc] {
         std::vector<int> codes;
         for (const auto& field : doc.Fields().All())

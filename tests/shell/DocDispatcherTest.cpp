@@ -415,12 +415,12 @@ TEST_F(DocDispatcherTest, ANewDocumentTypesInTheUsersLanguageAndTheNormalStyle)
         ASSERT_NE(doc, nullptr);
         // As its window shows it.
         doc->Select().SelectionChanged();
-        EXPECT_EQ(editing::LanguageAtCaret(*doc), 0x040Cu) << "the empty page";
+        EXPECT_EQ(editing::LanguageAtCaret(*doc), model::LanguageIdOf(0x040C)) << "the empty page";
         editing::actions::TypeText(*doc, u"B");
         editing::actions::TypeText(*doc, u"onjour");
-        EXPECT_EQ(doc->LanguageAt(0, 1), 0x040Cu) << "the first letter";
-        EXPECT_EQ(doc->LanguageAt(0, 5), 0x040Cu) << "the next ones";
-        EXPECT_EQ(editing::LanguageAtCaret(*doc), 0x040Cu) << "after them";
+        EXPECT_EQ(doc->LanguageAt(0, 1), model::LanguageIdOf(0x040C)) << "the first letter";
+        EXPECT_EQ(doc->LanguageAt(0, 5), model::LanguageIdOf(0x040C)) << "the next ones";
+        EXPECT_EQ(editing::LanguageAtCaret(*doc), model::LanguageIdOf(0x040C)) << "after them";
         // The Normal style of the template is 11 points; its paragraph mark keeps the size too.
         model::TCharFormat typed, mark;
         doc->Paragraph(0)->CharFormatAt(1, typed);

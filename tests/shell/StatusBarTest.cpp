@@ -175,7 +175,7 @@ TEST(StatusBarTest, TheLanguageFieldShowsTheTagOfTheLanguageAtTheCaret)
         {0x040C, "fr-FR"}, {0x0409, "en-US"}, {0x0C0C, "fr-CA"}, {0x80000000u, ""}, {1024, "<aucune>"},
     };
     for (const auto& [language, text] : cases)
-        EXPECT_EQ(shell::LanguageFieldText(language), text) << std::hex << language;
+        EXPECT_EQ(shell::LanguageFieldText(model::LanguageIdOf(language)), text) << std::hex << language;
 }
 
 TEST(StatusBarTest, ModifiedActsOnlyWhileSaveCanRunAndIconsTimesAndTheSliderNever)
