@@ -2073,9 +2073,9 @@ TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
         doc.Select().SetSelection(1, 0, 1, 1, 0);
         Manager().Execute(TCommandId::AlignCellsMiddleCentre);
         const model::TTableRowRecord& row = doc.TableRowOf(0)->Record;
-        EXPECT_EQ(row.Cells[0].VerticalAlignment, 0);
-        EXPECT_EQ(row.Cells[1].VerticalAlignment, 1);
-        EXPECT_EQ(doc.TableRowOf(3)->Record.Cells[1].VerticalAlignment, 0);
+        EXPECT_EQ(row.Cells[0].VerticalAlignment, model::TCellVAlign::Top);
+        EXPECT_EQ(row.Cells[1].VerticalAlignment, model::TCellVAlign::Center);
+        EXPECT_EQ(doc.TableRowOf(3)->Record.Cells[1].VerticalAlignment, model::TCellVAlign::Top);
         EXPECT_EQ(doc.Paragraph(1)->Format().Alignment, model::ParAlign::Center);
         EXPECT_EQ(doc.Paragraph(0)->Format().Alignment, model::ParAlign::Left);
 
