@@ -2778,22 +2778,22 @@ TEST_F(EditingCommandsTest, TheListLevelCommandsNeedALevelToGoTo)
 TEST_F(EditingCommandsTest, TheSplitDirectionAndThePaneOptionsFollowTheirCommands)
 {
     model::TDoc& doc = Open("split.rtf");
-    layout::SplitOptions().Orientation = 0;
+    layout::SplitOptions().Orientation = layout::TSplitOrientation::Stacked;
     const uint32_t flags = platform::ViewOptions().Flags;
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::SplitVertical)) << "only a split window has panes";
     ASSERT_TRUE(Manager().Execute(TCommandId::Split));
     EXPECT_EQ(Manager().GetChecked(TCommandId::SplitHorizontal), 1);
     EXPECT_EQ(Manager().GetChecked(TCommandId::SplitVertical), 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::SplitVertical));
-    EXPECT_EQ(layout::DocSplitView(doc).Orientation, 1);
+    EXPECT_EQ(layout::DocSplitView(doc).Orientation, layout::TSplitOrientation::SideBySide);
     EXPECT_EQ(Manager().GetChecked(TCommandId::SplitHorizontal), 0);
     EXPECT_EQ(Manager().GetChecked(TCommandId::SplitVertical), 1);
     // The next split starts side by side too.
     Manager().Execute(TCommandId::RemoveSplit);
     Manager().Execute(TCommandId::Split);
-    EXPECT_EQ(layout::DocSplitView(doc).Orientation, 1);
+    EXPECT_EQ(layout::DocSplitView(doc).Orientation, layout::TSplitOrientation::SideBySide);
     Manager().Execute(TCommandId::SplitHorizontal);
-    EXPECT_EQ(layout::DocSplitView(doc).Orientation, 0);
+    EXPECT_EQ(layout::DocSplitView(doc).Orientation, layout::TSplitOrientation::Stacked);
 
     struct TCase {
         int32_t Id;
