@@ -66,7 +66,8 @@ public:
     {
         return platform::HandOverToRunningInstance(commandLine);
     }
-    void SetFilesToOpen(const std::vector<std::u16string>& files, uint8_t openMode) override
+    void SetFilesToOpen(const std::vector<std::u16string>& files,
+                        platform::TStartupOpenMode openMode) override
     {
         m_files = files;
         m_openMode = openMode;
@@ -92,7 +93,7 @@ private:
 
     shell::TMainForm* m_main = nullptr;
     std::vector<std::u16string> m_files;
-    uint8_t m_openMode = 0;
+    platform::TStartupOpenMode m_openMode = platform::TStartupOpenMode::NoFiles;
 };
 
 /// The main window's stored place, kept on the screen, and its state from the switches.
