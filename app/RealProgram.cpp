@@ -112,7 +112,8 @@ void TRealProgramParts::PlaceMainForm()
     }
     if (platform::HasCommandLineSwitch(platform::TSwitch::Maximized))
         m_main->SetWindowState(platform::wsMaximized);
-    else if (placement.State == 2 && !platform::HasCommandLineSwitch(platform::TSwitch::Restored))
+    else if (placement.State == platform::wsMaximized &&
+             !platform::HasCommandLineSwitch(platform::TSwitch::Restored))
         m_main->SetWindowState(platform::wsMaximized);
     else
         m_main->SetWindowState(platform::wsNormal);
@@ -158,7 +159,8 @@ void TRealProgramParts::CollectOpenDocuments()
             active && !active->GetStateFlag(model::TStateFlag::NeverSaved) ? active->FileName : u"";
     }
     if (m_main && m_main->WindowState() != platform::wsMinimized) {
-        holder.MainWindow.State = m_main->WindowState() == platform::wsMaximized ? 2 : 0;
+        holder.MainWindow.State =
+            m_main->WindowState() == platform::wsMaximized ? platform::wsMaximized : platform::wsNormal;
         if (m_main->WindowState() == platform::wsNormal)
             holder.MainWindow.Normal = {m_main->Left(), m_main->Top(), m_main->Left() + m_main->Width(),
                                         m_main->Top() + m_main->Height()};
