@@ -395,25 +395,25 @@ TEST_F(ControlsTest, ALatchedSpeedButtonStaysDownAndLeavingBeforeReleaseGivesNoC
     };
     ClickAt(*button, {10, 10});
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(button->State(), 0);
+    EXPECT_EQ(button->State(), TSpeedButtonState::Up);
 
     SendMouseInput(TPointerAction::Press, TPointerButton::Left, button->ClientToScreen({10, 10}));
     Pump();
-    EXPECT_EQ(button->State(), 1);
+    EXPECT_EQ(button->State(), TSpeedButtonState::Pressed);
     SendMouseInput(TPointerAction::Move, TPointerButton::None, button->ClientToScreen({200, 10}));
     Pump();
-    EXPECT_EQ(button->State(), 0) << "drawn up as soon as the mouse leaves";
+    EXPECT_EQ(button->State(), TSpeedButtonState::Up) << "drawn up as soon as the mouse leaves";
     SendMouseInput(TPointerAction::Release, TPointerButton::Left, button->ClientToScreen({200, 10}));
     Pump();
     EXPECT_EQ(clicks, 1);
 
     button->SetDown(true);
-    EXPECT_EQ(button->State(), 2);
+    EXPECT_EQ(button->State(), TSpeedButtonState::Down);
     ClickAt(*button, {10, 10});
-    EXPECT_EQ(button->State(), 2);
+    EXPECT_EQ(button->State(), TSpeedButtonState::Down);
     EXPECT_EQ(clicks, 2);
     button->SetDown(false);
-    EXPECT_EQ(button->State(), 0);
+    EXPECT_EQ(button->State(), TSpeedButtonState::Up);
 }
 
 } // namespace
