@@ -123,7 +123,7 @@ protected:
     {
         TForm* form = NewForm(0, 0, 300, 500);
         auto* bar = new TScrollBarEx(m_owner.get());
-        bar->Kind = 1;
+        bar->Kind = sbVertical;
         bar->SetBounds(10, 10, VScrollWidth(), length);
         bar->SetParent(form);
         return bar;
