@@ -56,7 +56,7 @@ public:
     /// The bar's thickness: the desktop's scroll-bar width or height for its orientation.
     int32_t Thickness() const;
 
-    uint8_t WheelKind() const override { return 2; }
+    TWheelKind WheelKind() const override { return TWheelKind::ScrollBar; }
     void WheelNotch(int32_t direction, int32_t lines, bool page) override;
     void Dispatch(TMessage& message) override;
 
