@@ -406,34 +406,37 @@ int32_t EditedFooterTextOffset(TDoc& doc)
 
 // ---- page numbers
 
+/// Where a scan of a paragraph stands against its page field.
+enum class TPageFieldStage : uint8_t { Before, Inside, After };
+
 /// Nothing but its end, or a PAGE field and its end: what page numbers may replace.
 static bool HoldsOnlyPageNumber(const model::TPar& par, const TField& container)
 {
     const TField* pageField = nullptr;
-    int stage = 0; // 0 before the field, 1 inside it, 2 after it
+    TPageFieldStage stage = TPageFieldStage::Before;
     for (const model::TContentItem& item : model::TContentCursor(par)) {
         if (!item.IsCode()) {
             // Characters (or a code cut short) belong inside the page field only.
-            if (stage != 1)
+            if (stage != TPageFieldStage::Inside)
                 return false;
             continue;
         }
         const uint8_t type = item.Type;
         const int32_t value = item.Value;
-        if (model::IsAttributeCode(type) || stage == 1) {
-            if (stage == 1 && type == model::CodeType::ObjectClose &&
+        if (model::IsAttributeCode(type) || stage == TPageFieldStage::Inside) {
+            if (stage == TPageFieldStage::Inside && type == model::CodeType::ObjectClose &&
                 TField::FromHandle(model::TFieldHandle(uint32_t(value))) == pageField)
-                stage = 2;
+                stage = TPageFieldStage::After;
             continue;
         }
         if (model::IsObjectCode(type)) {
             const TField* field = TField::FromHandle(model::TFieldHandle(uint32_t(value)));
             if (field == &container)
                 continue;
-            if (stage == 0 && type == model::CodeType::ObjectOpen && field &&
+            if (stage == TPageFieldStage::Before && type == model::CodeType::ObjectOpen && field &&
                 field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Page) {
                 pageField = field;
-                stage = 1;
+                stage = TPageFieldStage::Inside;
                 continue;
             }
             return false;
@@ -441,7 +444,7 @@ static bool HoldsOnlyPageNumber(const model::TPar& par, const TField& container)
         if (!model::IsEndCode(type, value))
             return false;
     }
-    return stage != 1;
+    return stage != TPageFieldStage::Inside;
 }
 
 static bool IsEmptyParagraph(const model::TPar& par)
