@@ -71,7 +71,7 @@ public:
     {
         m_files = files;
         m_openMode = openMode;
-        shell::SetPrintingCommandLine(openMode == 2);
+        shell::SetPrintingCommandLine(openMode == platform::TStartupOpenMode::Print);
     }
     bool HasDocumentsToBringBack() override
     {
