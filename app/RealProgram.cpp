@@ -67,11 +67,12 @@ public:
     {
         return platform::HandOverToRunningInstance(commandLine);
     }
-    void SetFilesToOpen(const std::vector<std::u16string>& files, uint8_t openMode) override
+    void SetFilesToOpen(const std::vector<std::u16string>& files,
+                        platform::TStartupOpenMode openMode) override
     {
         m_files = files;
         m_openMode = openMode;
-        shell::SetPrintingCommandLine(openMode == 2);
+        shell::SetPrintingCommandLine(openMode == platform::TStartupOpenMode::Print);
     }
     bool HasDocumentsToBringBack() override
     {
@@ -93,7 +94,7 @@ private:
 
     shell::TMainForm* m_main = nullptr;
     std::vector<std::u16string> m_files;
-    uint8_t m_openMode = 0;
+    platform::TStartupOpenMode m_openMode = platform::TStartupOpenMode::NoFiles;
 };
 
 /// The main window's stored place, kept on the screen, and its state from the switches.
@@ -112,7 +113,8 @@ void TRealProgramParts::PlaceMainForm()
     }
     if (platform::HasCommandLineSwitch(platform::TSwitch::Maximized))
         m_main->SetWindowState(platform::wsMaximized);
-    else if (placement.State == 2 && !platform::HasCommandLineSwitch(platform::TSwitch::Restored))
+    else if (placement.State == platform::wsMaximized &&
+             !platform::HasCommandLineSwitch(platform::TSwitch::Restored))
         m_main->SetWindowState(platform::wsMaximized);
     else
         m_main->SetWindowState(platform::wsNormal);
@@ -158,7 +160,8 @@ void TRealProgramParts::CollectOpenDocuments()
             active && !active->GetStateFlag(model::TStateFlag::NeverSaved) ? active->FileName : u"";
     }
     if (m_main && m_main->WindowState() != platform::wsMinimized) {
-        holder.MainWindow.State = m_main->WindowState() == platform::wsMaximized ? 2 : 0;
+        holder.MainWindow.State =
+            m_main->WindowState() == platform::wsMaximized ? platform::wsMaximized : platform::wsNormal;
         if (m_main->WindowState() == platform::wsNormal)
             holder.MainWindow.Normal = {m_main->Left(), m_main->Top(), m_main->Left() + m_main->Width(),
                                         m_main->Top() + m_main->Height()};

@@ -180,7 +180,7 @@ const char* TSVResizer::ClassName() const
 bool TSVResizer::SideBySide() const
 {
     model::TDoc* doc = m_form.Doc();
-    return doc && layout::DocSplitView(*doc).Orientation != 0;
+    return doc && layout::DocSplitView(*doc).Orientation == layout::TSplitOrientation::SideBySide;
 }
 
 void TSVResizer::Paint()

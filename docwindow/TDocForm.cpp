@@ -125,7 +125,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     }
 
     VerticalBar = new platform::TScrollBarEx(this);
-    VerticalBar->Kind = 1;
+    VerticalBar->Kind = platform::sbVertical;
     VerticalBar->Buttons = 0xFF;
     VerticalBar->SmallChange = 16;
     VerticalBar->SetParent(this);
@@ -162,7 +162,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     };
 
     HorizontalBar = new platform::TScrollBarEx(this);
-    HorizontalBar->Kind = 0;
+    HorizontalBar->Kind = platform::sbHorizontal;
     HorizontalBar->SmallChange = 16;
     HorizontalBar->SetParent(this);
     HorizontalBar->OnChange = [this](platform::TComponent* sender) {

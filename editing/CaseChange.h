@@ -14,8 +14,8 @@ class TCompoundFragment;
 
 namespace editing {
 
-/// The modes of the case change: 0 keyboard-layout conversion, 1 upper case,
-/// 2 lower case, 3 inverted case, 4 sentence case, 5 first letter of each word.
+/// The modes of the case change: `Layout` converts between keyboard layouts, `Words` capitalises the
+/// first letter of each word.
 enum class CaseMode : uint8_t { Layout = 0, Upper = 1, Lower = 2, Invert = 3, Sentence = 4, Words = 5 };
 
 /// Which layouts the conversion goes between: kind 0 from the active layout

@@ -145,7 +145,7 @@ static void AddTable(TDoc& doc, uint8_t arg, uint8_t extra)
                 cell.Padding[k] = int32_t(0x80000000);
             cell.Borders[(c + r) % 4].Width = extra;
             cell.Borders[(c + r) % 4].Style = extra % 3;
-            cell.VerticalAlignment = uint8_t((extra >> 3) % 3);
+            cell.VerticalAlignment = static_cast<model::TCellVAlign>((extra >> 3) % 3);
             if (c == 0 && rows > 1 && ((extra >> 6) & 1)) {
                 cell.Merged = 1;
                 cell.MergeStart = r == 0;

@@ -634,10 +634,10 @@ void TCellBox::AlignContent()
 {
     if (m_children.empty())
         return;
-    const uint8_t alignment = CellDef ? CellDef->VerticalAlignment : 0;
-    if (alignment == 1)
+    const model::TCellVAlign alignment = CellDef ? CellDef->VerticalAlignment : model::TCellVAlign::Top;
+    if (alignment == model::TCellVAlign::Center)
         CentreChildren();
-    else if (alignment == 2)
+    else if (alignment == model::TCellVAlign::Bottom)
         StackFromBottom(false);
     else
         StackFromTop();

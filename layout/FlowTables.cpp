@@ -298,13 +298,13 @@ void TFlow::FinishTableBox(const TDoc::TCachedTable& cached)
 {
     TTableBox& table = *m_table;
     const std::vector<TTableRow*>& rows = cached.Rows;
-    const int32_t alignment = rows.empty() ? 0 : rows.front()->Record.Alignment;
+    const model::TRowAlign alignment = rows.empty() ? model::TRowAlign::Left : rows.front()->Record.Alignment;
     const bool draft = m_doc.View().IsDraftView();
-    if ((alignment != 0 || draft) && !rows.empty()) {
+    if ((alignment != model::TRowAlign::Left || draft) && !rows.empty()) {
         const int32_t minLeft = cached.LeftEdge;
         const int32_t maxRight = cached.RightEdge;
         int64_t shift = 0;
-        if (alignment == 0) {
+        if (alignment == model::TRowAlign::Left) {
             shift = std::max<int64_t>(0, -int64_t(minLeft));
         } else {
             int64_t width = table.InnerWidth();
@@ -314,7 +314,7 @@ void TFlow::FinishTableBox(const TDoc::TCachedTable& cached)
                 width =
                     int64_t(m_doc.View().PixelsToTwips(m_doc.Window() ? m_doc.Window()->ViewWidth() : 0)) -
                     2 * int64_t(MeasureDraftViewWidth(m_doc).LeftMargin);
-            if (alignment == 1)
+            if (alignment == model::TRowAlign::Center)
                 shift = (width - (int64_t(maxRight) - minLeft)) / 2 - minLeft;
             else
                 shift = width - maxRight;

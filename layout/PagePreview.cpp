@@ -125,20 +125,20 @@ void PaintPageNumber(const TPreviewPage& p, const host::TRect& page)
 {
     const int64_t s = p.Scale;
     const TPageParams& setup = p.Setup;
-    int alignment = p.Mark->Alignment;
-    if (alignment == 3)
-        alignment = p.InsideIsRight ? 2 : 0;
-    else if (alignment == 4)
-        alignment = p.InsideIsRight ? 0 : 2;
+    TPageNumberAlign alignment = p.Mark->Alignment;
+    if (alignment == TPageNumberAlign::Inside)
+        alignment = p.InsideIsRight ? TPageNumberAlign::Right : TPageNumberAlign::Left;
+    else if (alignment == TPageNumberAlign::Outside)
+        alignment = p.InsideIsRight ? TPageNumberAlign::Left : TPageNumberAlign::Right;
     int64_t left = 0;
-    if (alignment == 1)
+    if (alignment == TPageNumberAlign::Center)
         left = page.Left + p.Left / s + (int64_t(page.Width()) - (int64_t(p.Left) + p.Right) / s - 1) / 2;
-    else if (alignment == 2)
+    else if (alignment == TPageNumberAlign::Right)
         left = page.Right - p.Right / s - 2;
     else
         left = p.Left / s + page.Left;
     int64_t top = 0;
-    if (p.Mark->Position == 0)
+    if (p.Mark->Position == TPageNumberPosition::Top)
         top = page.Top + (setup.TopMargin / s - 3) / 2;
     else
         top = page.Bottom - (setup.BottomMargin / s - 3) / 2 - 3;

@@ -20,12 +20,16 @@ class TCanvas;
 
 namespace layout {
 
-/// Where a page number stands: position 0 top ("Haut de page (en-tête)"), 1
-/// bottom ("Bas de page (pied de page)"); alignment 0 left, 1 centred, 2 right,
-/// 3 inside, 4 outside.
+/// Where page numbers go: in the headers at the top ("Haut de page (en-tête)") or in the footers
+/// at the bottom ("Bas de page (pied de page)").
+enum class TPageNumberPosition : uint8_t { Top = 0, Bottom = 1 };
+/// How page numbers line up; inside and outside alternate between odd and even pages.
+enum class TPageNumberAlign : uint8_t { Left = 0, Center = 1, Right = 2, Inside = 3, Outside = 4 };
+
+/// Where a page number stands on the schematic page.
 struct TPageNumberMark {
-    uint8_t Position = 0;
-    uint8_t Alignment = 0;
+    TPageNumberPosition Position = TPageNumberPosition::Top;
+    TPageNumberAlign Alignment = TPageNumberAlign::Left;
 };
 
 /// The envelope dialog's address blocks: left and top offsets in hundredths

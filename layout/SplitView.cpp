@@ -103,7 +103,7 @@ TSplitPaneAreas SplitPaneAreas(const TSplitView& split, const host::TRect& rect,
     TSplitPaneAreas areas{rect, {}, {}};
     if (!split.On)
         return areas;
-    const bool sideBySide = split.Orientation != 0;
+    const bool sideBySide = split.Orientation == TSplitOrientation::SideBySide;
     const int32_t extent = sideBySide ? rect.Width() : rect.Height();
     const int64_t left = std::max<int64_t>(int64_t(extent) - thickness, 0);
     const int32_t first = int32_t((left * std::clamp(split.Position, 0, 10000) + 5000) / 10000);

@@ -29,11 +29,14 @@ struct TSplitPaneData {
     model::TViewMode ViewMode{};
 };
 
+/// How the panes of a split share the window: stacked (a horizontal split) or side by side (a
+/// vertical split).
+enum class TSplitOrientation : uint8_t { Stacked = 0, SideBySide = 1 };
+
 /// The split members of a document.
 struct TSplitView {
     bool On = false;
-    /// 0 the panes are stacked (horizontal split), 1 side by side (vertical split).
-    uint8_t Orientation = 0;
+    TSplitOrientation Orientation = TSplitOrientation::Stacked;
     /// The first pane's share of the page area, in 1/10000.
     int32_t Position = 5000;
     /// Bit 0: the live view shows in the second pane area.
@@ -68,8 +71,8 @@ TSplitPaneAreas SplitPaneAreas(const TSplitView& split, const host::TRect& rect,
 
 /// The options of the split view.
 struct TSplitOptions {
-    /// The orientation a split starts with: 0 horizontal, 1 vertical.
-    uint8_t Orientation = 0;
+    /// The orientation a split starts with.
+    TSplitOrientation Orientation = TSplitOrientation::Stacked;
     /// "&Suivre les hyperliens dans l'autre panneau".
     bool FollowLinksInOtherPane = false;
 };

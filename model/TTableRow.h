@@ -21,12 +21,17 @@ struct TShading {
     int16_t Reserved;
 };
 
+/// Where a table row sits between the margins.
+enum class TRowAlign : int32_t { Left = 0, Center = 1, Right = 2 };
+/// Where a cell's content sits between its top and bottom.
+enum class TCellVAlign : uint8_t { Top = 0, Center = 1, Bottom = 2 };
+
 /// One cell of a table row. Twips; 0x80000000 in Right: not placed yet.
 struct TTableCell {
     int32_t Right;      // on the axis of the row's Left
     int32_t Padding[4]; // left, top, right, bottom; 0x80000000 left: the row's default
     uint8_t RelativeWidth;
-    uint8_t VerticalAlignment; // 0 top, 1 centre, 2 bottom
+    TCellVAlign VerticalAlignment;
     uint8_t MergeStart;
     uint8_t Merged;
     TBorder Borders[4]; // left, top, right, bottom
@@ -37,7 +42,7 @@ struct TTableCell {
 
 /// The record of one table row, hung on the row's end mark.
 struct TTableRowRecord {
-    int32_t Alignment; // 0 left, 1 centre, 2 right
+    TRowAlign Alignment;
     int32_t Left;
     int32_t Indent;
     int32_t Height;         // 0 automatic, positive at least, negative exactly

@@ -121,7 +121,11 @@ int RunProgram(TProgramParts& parts, const platform::TStartupCommandLine& comman
             throw host::EAbort();
         const std::vector<std::u16string>& files =
             handOver.HandedOver ? handOver.FilesLeft : commandLine.Files;
-        const uint8_t openMode = files.empty() ? 0 : (commandLine.OpenMode == 2 ? 2 : 1);
+        const platform::TStartupOpenMode openMode =
+            files.empty() ? platform::TStartupOpenMode::NoFiles
+                          : (commandLine.OpenMode == platform::TStartupOpenMode::Print
+                                 ? platform::TStartupOpenMode::Print
+                                 : platform::TStartupOpenMode::Open);
         parts.SetFilesToOpen(files, openMode);
 
         parts.ReadHotKeys(parts.Settings());
@@ -133,7 +137,7 @@ int RunProgram(TProgramParts& parts, const platform::TStartupCommandLine& comman
             parts.Run(step);
         if (commandLine.PrintTo)
             parts.Run(TStep::MinimiseForPrintTo);
-        else if (openMode != 0 || parts.HasDocumentsToBringBack())
+        else if (openMode != platform::TStartupOpenMode::NoFiles || parts.HasDocumentsToBringBack())
             parts.Run(TStep::ShowMainFormEarly);
         if (platform::HasCommandLineSwitch(platform::TSwitch::FullScreen))
             parts.Run(TStep::EnterFullScreen);

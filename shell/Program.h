@@ -3,6 +3,8 @@
 // One run of the program: start-up in a fixed order, the message loop, shutdown
 // in a fixed order and the final steps, with the early ends of a second copy.
 
+#include "platform/system/CommandLine.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,8 +81,9 @@ public:
     virtual void ReadHotKeys(platform::TSettingsStorage& store) = 0;
     /// Offers the command line's files to a running copy.
     virtual platform::THandOverResult HandOver(const platform::TStartupCommandLine& commandLine) = 0;
-    /// The files this copy opens (or prints: `openMode` 2) once its windows exist.
-    virtual void SetFilesToOpen(const std::vector<std::u16string>& files, uint8_t openMode) = 0;
+    /// The files this copy opens (or prints) once its windows exist.
+    virtual void SetFilesToOpen(const std::vector<std::u16string>& files,
+                                platform::TStartupOpenMode openMode) = 0;
     /// Recovery copies were found or documents of the previous run wait to be reopened.
     virtual bool HasDocumentsToBringBack() = 0;
     virtual bool IsMainFormMinimised() = 0;

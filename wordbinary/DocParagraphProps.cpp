@@ -1016,7 +1016,7 @@ model::TTableRow* TDocReader::BuildTableRow(const TWordParProps& props)
     auto value = [](int32_t v, int32_t fallback) {
         return v == NotSet ? fallback : v;
     };
-    row.Alignment = std::clamp(value(w.Alignment, 0), 0, 2);
+    row.Alignment = static_cast<model::TRowAlign>(std::clamp(value(w.Alignment, 0), 0, 2));
     row.Left = value(w.Edges[0], 0);
     row.Height = value(w.Height, 0);
     row.KeepTogether = uint8_t(value(w.CantSplit, 0) != 0);
@@ -1051,7 +1051,7 @@ model::TTableRow* TDocReader::BuildTableRow(const TWordParProps& props)
         cell.Right = value(w.Edges[i + 1], row.Left + 720 * (i + 1));
         for (int side = 0; side < 4; ++side)
             cell.Padding[side] = c.Padding[side];
-        cell.VerticalAlignment = uint8_t(std::clamp(value(c.VertAlign, 0), 0, 2));
+        cell.VerticalAlignment = static_cast<model::TCellVAlign>(std::clamp(value(c.VertAlign, 0), 0, 2));
         cell.Merged = uint8_t(value(c.VertMerge, 0) != 0);
         cell.MergeStart = uint8_t(value(c.MergeStart, 0) != 0);
         for (int b = 0; b < 4; ++b) {

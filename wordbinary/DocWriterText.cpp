@@ -697,7 +697,7 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
     for (int32_t i = 0; i < n; ++i) {
         const TTableCell& cell = cellAt(i);
         AppendU16(out, uint16_t((cell.Merged ? 0x20 : 0) | (cell.MergeStart ? 0x40 : 0) |
-                                (cell.VerticalAlignment & 3) << 7));
+                                (static_cast<int>(cell.VerticalAlignment) & 3) << 7));
         AppendU16(out, 0);
         // Kept left, top, right, bottom; written top, left, bottom, right.
         static constexpr int Order[4] = {1, 0, 3, 2};
@@ -731,9 +731,9 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
         AppendU8(out, 1);
     }
     AppendU16(out, SprmCode::TableJustify90);
-    AppendU16(out, uint16_t(row.Alignment));
+    AppendU16(out, static_cast<uint16_t>(row.Alignment));
     AppendU16(out, SprmCode::TableJustify);
-    AppendU16(out, uint16_t(row.Alignment));
+    AppendU16(out, static_cast<uint16_t>(row.Alignment));
     int32_t shaded = 0;
     for (int32_t i = 0; i < n; ++i)
         if (cellAt(i).Shading.BackColor != AutoColor && cellAt(i).Shading.BackColor != Unset)

@@ -36,7 +36,7 @@ TPageNumForm::TPageNumForm(TComponent* owner, const editing::TPageNumberOptions&
     if (auto* combo = Find<TComboBox>("PositionCombo")) {
         for (std::u16string_view name : {u"Haut de page (en-tête)", u"Bas de page (pied de page)"})
             combo->Items().AddW(name);
-        combo->SetItemIndex(options.Position ? 1 : 0);
+        combo->SetItemIndex(options.Position == layout::TPageNumberPosition::Top ? 0 : 1);
         combo->OnChange = [this](TComponent*) {
             Changed();
         };
@@ -44,7 +44,7 @@ TPageNumForm::TPageNumForm(TComponent* owner, const editing::TPageNumberOptions&
     if (auto* combo = Find<TComboBox>("AlignCombo")) {
         for (std::u16string_view name : {u"à gauche", u"centré", u"à droite", u"intérieur", u"extérieur"})
             combo->Items().AddW(name);
-        combo->SetItemIndex(std::min<int32_t>(options.Alignment, 4));
+        combo->SetItemIndex(std::min(static_cast<int32_t>(options.Alignment), 4));
         combo->OnChange = [this](TComponent*) {
             Changed();
         };
@@ -69,9 +69,10 @@ editing::TPageNumberOptions TPageNumForm::Options() const
 {
     editing::TPageNumberOptions options;
     if (auto* combo = Find<TComboBox>("PositionCombo"))
-        options.Position = combo->ItemIndex() == 0 ? 0 : 1;
+        options.Position =
+            combo->ItemIndex() == 0 ? layout::TPageNumberPosition::Top : layout::TPageNumberPosition::Bottom;
     if (auto* combo = Find<TComboBox>("AlignCombo"))
-        options.Alignment = uint8_t(std::clamp(combo->ItemIndex(), 0, 4));
+        options.Alignment = static_cast<layout::TPageNumberAlign>(std::clamp(combo->ItemIndex(), 0, 4));
     if (auto* box = Find<TCheckBox>("FirstPageCheck"))
         options.StartOnFirstPage = box->Checked();
     return options;
@@ -107,7 +108,7 @@ void TPageNumForm::PaintPreview(graphics::TCanvas& canvas, int32_t width, int32_
         model::DefaultPageParams(setup);
     const editing::TPageNumberOptions options = Options();
     // Inside and outside numbers change sides from page to page: two facing pages show it.
-    setup.MirrorMargins = options.Alignment >= 3 ? 1 : 0;
+    setup.MirrorMargins = options.Alignment >= layout::TPageNumberAlign::Inside ? 1 : 0;
     const layout::TPageNumberMark mark{options.Position, options.Alignment};
     canvas.Brush().SetColor(graphics::TColor(face));
     layout::PaintPagePreview(canvas, {0, -10, width, height - 10}, setup, nullptr, &mark,

@@ -30,7 +30,7 @@ public:
     /// The choice as the controls show it.
     editing::TPageNumberOptions Options() const;
     /// Inside and outside numbers show two facing pages.
-    bool ShowsFacingPages() const { return Options().Alignment >= 3; }
+    bool ShowsFacingPages() const { return Options().Alignment >= layout::TPageNumberAlign::Inside; }
     /// "F&ormat...": the number format of the document; once it changed the document, the cancel
     /// button reads "Fermer".
     void EditFormat();

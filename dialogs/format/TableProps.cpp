@@ -246,13 +246,13 @@ void TTablePropsEditor::SetTableRelativeWidth(int32_t thousandths)
 
 int32_t TTablePropsEditor::Alignment() const
 {
-    return m_rows.empty() ? 0 : m_rows.front().Alignment;
+    return m_rows.empty() ? 0 : static_cast<int32_t>(m_rows.front().Alignment);
 }
 
 void TTablePropsEditor::SetAlignment(int32_t alignment)
 {
     for (model::TTableRowRecord& row : m_rows)
-        row.Alignment = alignment;
+        row.Alignment = static_cast<model::TRowAlign>(alignment);
 }
 
 void TTablePropsEditor::SetLeftIndent(int32_t left)
@@ -619,14 +619,15 @@ void TTablePropsEditor::SetWidth(bool columns, int32_t value)
 
 int32_t TTablePropsEditor::VerticalAlignment() const
 {
-    return CommonCellValue(WidthTargets(false),
-                           [this](const TCellRef& c) { return int32_t(CellOf(c).VerticalAlignment); });
+    return CommonCellValue(WidthTargets(false), [this](const TCellRef& c) {
+        return static_cast<int32_t>(CellOf(c).VerticalAlignment);
+    });
 }
 
 void TTablePropsEditor::SetVerticalAlignment(int32_t alignment)
 {
     for (const TCellRef& cell : WidthTargets(false))
-        CellOf(cell).VerticalAlignment = uint8_t(alignment);
+        CellOf(cell).VerticalAlignment = static_cast<model::TCellVAlign>(alignment);
 }
 
 TCheckState TTablePropsEditor::DefaultMarginsState() const

@@ -136,7 +136,7 @@ int32_t DraggedRowHeight(int32_t recordHeight, int32_t laidOutHeight, int32_t ne
 void MoveTableRecords(std::vector<model::TTableRowRecord>& records, int32_t delta)
 {
     for (model::TTableRowRecord& record : records) {
-        record.Alignment = 0;
+        record.Alignment = model::TRowAlign::Left;
         record.Left += delta;
         for (int32_t i = 0; i < record.CellCount; ++i)
             record.Cells[size_t(i)].Right += delta;

@@ -187,36 +187,39 @@ void DeleteField(TDoc& doc, TField& field)
 
 // ---- lifting codes around a change
 
-/// The verdict on a code at the edge of a change: 0 leave it, 1 lift it and
-/// put it back afterwards, 2 delete the whole field.
-static int CodeVerdict(TDoc& doc, const TField& field, bool begin, bool bothInRange, bool atStart, bool atEnd,
-                       bool emptyRange, bool insertion, const TDocPosition& s, const TDocPosition& e)
+/// The verdict on a code at the edge of a change: leave it, lift it and put it back afterwards, or
+/// delete the whole field.
+enum class TCodeVerdict : uint8_t { Leave, Lift, DeleteField };
+
+static TCodeVerdict CodeVerdict(TDoc& doc, const TField& field, bool begin, bool bothInRange, bool atStart,
+                                bool atEnd, bool emptyRange, bool insertion, const TDocPosition& s,
+                                const TDocPosition& e)
 {
     const bool moving = doc.GetStateFlag(TStateFlag::MovingParagraphs);
     const bool clearing = doc.GetStateFlag(TStateFlag::DeletingWholeStory);
     const bool fromWithin = doc.GetStateFlag(TStateFlag::KeepCoveringHyperlink);
     if (field.Kind == ObjectKind::ShapeAnchor)
-        return (!emptyRange || moving) && !clearing ? 1 : 0;
-    int verdict = 1;
+        return (!emptyRange || moving) && !clearing ? TCodeVerdict::Lift : TCodeVerdict::Leave;
+    TCodeVerdict verdict = TCodeVerdict::Lift;
     if (insertion) {
         const bool mark = field.Kind == ObjectKind::Bookmark ||
                           (field.Kind == ObjectKind::Field && field.Code == FieldCode::IndexEntry);
         const bool qualifies = (begin || (mark && moving && bothInRange)) && (!mark || moving);
         if (!qualifies)
-            verdict = 0;
+            verdict = TCodeVerdict::Leave;
         else if (field.Kind == ObjectKind::Bookmark || field.Kind == ObjectKind::DropCap)
-            verdict = moving ? 1 : 0;
+            verdict = moving ? TCodeVerdict::Lift : TCodeVerdict::Leave;
         else if (field.Kind == ObjectKind::Note || field.Kind == ObjectKind::Container ||
                  field.Kind == ObjectKind::Protection)
-            verdict = 0;
+            verdict = TCodeVerdict::Leave;
     }
     const bool fieldEmpty = SamePosition(field.Start, field.End);
-    if (verdict == 1 && bothInRange &&
+    if (verdict == TCodeVerdict::Lift && bothInRange &&
         (!fieldEmpty || (atStart && s.Offset == 0 && s.Paragraph != e.Paragraph))) {
         if (atStart != atEnd)
-            verdict = 2;
+            verdict = TCodeVerdict::DeleteField;
         else if (atStart && atEnd && !fromWithin)
-            verdict = 2;
+            verdict = TCodeVerdict::DeleteField;
     }
     return verdict;
 }
@@ -274,9 +277,9 @@ void LiftFieldsBeforeRemoval(TDoc& doc, const TDocRange& range, bool insertion)
         const bool both = field.Scratch == 3;
         if (both && !atStart && !atEnd)
             continue; // goes with the text
-        const int verdict =
+        const TCodeVerdict verdict =
             CodeVerdict(doc, field, n.Begin, both, atStart, atEnd, emptyRange, insertion, s, e);
-        if (verdict == 1) {
+        if (verdict == TCodeVerdict::Lift) {
             const TDocPosition was = n.Begin ? field.Start : field.End;
             lists.SavedCodes.push_back({&field, uint8_t(n.Begin ? FieldCodes::Begin : FieldCodes::End), was});
             auto op = std::make_unique<TInsDelFieldOperation>(doc, field);
@@ -284,7 +287,7 @@ void LiftFieldsBeforeRemoval(TDoc& doc, const TDocRange& range, bool insertion)
             op->Which = n.Begin ? FieldCodes::Begin : FieldCodes::End;
             (n.Begin ? op->BeginPosition : op->EndPosition) = was;
             RecordSubOperation(std::move(op));
-        } else if (verdict == 2) {
+        } else if (verdict == TCodeVerdict::DeleteField) {
             field.Scratch = 0;
             DeleteField(doc, field);
         }

@@ -406,34 +406,37 @@ int32_t EditedFooterTextOffset(TDoc& doc)
 
 // ---- page numbers
 
+/// Where a scan of a paragraph stands against its page field.
+enum class TPageFieldStage : uint8_t { Before, Inside, After };
+
 /// Nothing but its end, or a PAGE field and its end: what page numbers may replace.
 static bool HoldsOnlyPageNumber(const model::TPar& par, const TField& container)
 {
     const TField* pageField = nullptr;
-    int stage = 0; // 0 before the field, 1 inside it, 2 after it
+    TPageFieldStage stage = TPageFieldStage::Before;
     for (const model::TContentItem& item : model::TContentCursor(par)) {
         if (!item.IsCode()) {
             // Characters (or a code cut short) belong inside the page field only.
-            if (stage != 1)
+            if (stage != TPageFieldStage::Inside)
                 return false;
             continue;
         }
         const uint8_t type = item.Type;
         const int32_t value = item.Value;
-        if (model::IsAttributeCode(type) || stage == 1) {
-            if (stage == 1 && type == model::CodeType::ObjectClose &&
+        if (model::IsAttributeCode(type) || stage == TPageFieldStage::Inside) {
+            if (stage == TPageFieldStage::Inside && type == model::CodeType::ObjectClose &&
                 TField::FromHandle(model::TFieldHandle(uint32_t(value))) == pageField)
-                stage = 2;
+                stage = TPageFieldStage::After;
             continue;
         }
         if (model::IsObjectCode(type)) {
             const TField* field = TField::FromHandle(model::TFieldHandle(uint32_t(value)));
             if (field == &container)
                 continue;
-            if (stage == 0 && type == model::CodeType::ObjectOpen && field &&
+            if (stage == TPageFieldStage::Before && type == model::CodeType::ObjectOpen && field &&
                 field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Page) {
                 pageField = field;
-                stage = 1;
+                stage = TPageFieldStage::Inside;
                 continue;
             }
             return false;
@@ -441,7 +444,7 @@ static bool HoldsOnlyPageNumber(const model::TPar& par, const TField& container)
         if (!model::IsEndCode(type, value))
             return false;
     }
-    return stage != 1;
+    return stage != TPageFieldStage::Inside;
 }
 
 static bool IsEmptyParagraph(const model::TPar& par)
@@ -450,10 +453,10 @@ static bool IsEmptyParagraph(const model::TPar& par)
 }
 
 /// The slots page numbers fill at a position: headers at the top, footers at the bottom.
-static std::array<int, 3> TargetSlots(uint8_t position)
+static std::array<int, 3> TargetSlots(layout::TPageNumberPosition position)
 {
     using namespace model::HeaderFooterSlot;
-    if (position == 0)
+    if (position == layout::TPageNumberPosition::Top)
         return {LeftHeader, RightHeader, FirstHeader};
     return {LeftFooter, RightFooter, FirstFooter};
 }
@@ -539,8 +542,9 @@ void InsertPageNumbers(TDoc& doc)
     TPageNumberOptions& options = PageNumberOptions();
     if (!Services().PageNumberDialog().ShowPageNumbersDialog(doc, options))
         return;
-    options.Position = options.Position ? 1 : 0;
-    options.Alignment = std::min<uint8_t>(options.Alignment, 4);
+    if (options.Position != layout::TPageNumberPosition::Top)
+        options.Position = layout::TPageNumberPosition::Bottom;
+    options.Alignment = std::min(options.Alignment, layout::TPageNumberAlign::Outside);
     doc.Sections().UpdateSectionRanges();
     if (!PageNumbersMayReplace(doc, options)) {
         Services().Messages().ShowInformation(NonEmptyHeaderFooterMessage);
@@ -572,7 +576,7 @@ void InsertPageNumbers(TDoc& doc)
             const TSection& first = *section;
             model::TPageParams record;
             model::ClearPageParams(record);
-            record.OddEvenHeaders = options.Alignment >= 3 ? 1 : 0;
+            record.OddEvenHeaders = options.Alignment >= layout::TPageNumberAlign::Inside ? 1 : 0;
             record.TitlePage = options.StartOnFirstPage ? 0 : 1;
             TDocRange range;
             model::MakeRange(first.FirstParagraph, 0, first.LastParagraph,
@@ -588,7 +592,7 @@ void InsertPageNumbers(TDoc& doc)
             TSection& section = *doc.Sections().At(i);
             for (int slot = 0; slot < model::HeaderFooterSlot::Count; ++slot) {
                 if (section.HeadersFooters[size_t(slot)] != edited ||
-                    IsHeaderSlot(slot) == (options.Position == 0))
+                    IsHeaderSlot(slot) == (options.Position == layout::TPageNumberPosition::Top))
                     continue;
                 const int other =
                     IsHeaderSlot(slot) ? (slot == 4 ? 5 : slot + 2) : (slot == 5 ? 4 : slot - 2);
@@ -605,7 +609,7 @@ void InsertPageNumbers(TDoc& doc)
     model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
     std::unique_ptr<TOperation> operation = BeginPageNumberOperation(doc, chained);
     using namespace model::HeaderFooterSlot;
-    const bool top = options.Position == 0;
+    const bool top = options.Position == layout::TPageNumberPosition::Top;
     const int even = top ? LeftHeader : LeftFooter;
     const int odd = top ? RightHeader : RightFooter;
     const int firstPage = top ? FirstHeader : FirstFooter;
@@ -614,16 +618,18 @@ void InsertPageNumbers(TDoc& doc)
         for (int slot : TargetSlots(options.Position))
             EmptyContainer(doc, section.HeadersFooters[size_t(slot)]);
         switch (options.Alignment) {
-        case 3:
+        case layout::TPageNumberAlign::Inside:
             PutPageNumber(doc, section.HeadersFooters[size_t(odd)], model::ParAlign::Left);
             PutPageNumber(doc, section.HeadersFooters[size_t(even)], model::ParAlign::Right);
             break;
-        case 4:
+        case layout::TPageNumberAlign::Outside:
             PutPageNumber(doc, section.HeadersFooters[size_t(odd)], model::ParAlign::Right);
             PutPageNumber(doc, section.HeadersFooters[size_t(even)], model::ParAlign::Left);
             break;
-        default: {
-            const model::ParAlign alignment = model::ParAlignFromCode(options.Alignment);
+        case layout::TPageNumberAlign::Left:
+        case layout::TPageNumberAlign::Center:
+        case layout::TPageNumberAlign::Right: {
+            const model::ParAlign alignment = model::ParAlignFromCode(static_cast<int>(options.Alignment));
             PutPageNumber(doc, section.HeadersFooters[size_t(odd)], alignment);
             PutPageNumber(doc, section.HeadersFooters[size_t(even)], alignment);
             if (options.StartOnFirstPage)

@@ -5,6 +5,7 @@
 // formats, header/footer slots, note settings, break kinds, the merging of two
 // sections, the "same as previous" link and the document properties.
 
+#include "layout/PagePreview.h"
 #include "model/DocTypes.h"
 #include "model/TDocPosition.h"
 
@@ -26,8 +27,8 @@ namespace editing {
 /// Where page numbers go, as the page-number dialog leaves them. Kept while
 /// the program runs: the dialog starts from the last choice.
 struct TPageNumberOptions {
-    uint8_t Position = 1;  // 0 top of the page (headers), 1 bottom (footers)
-    uint8_t Alignment = 2; // 0 left, 1 centred, 2 right, 3 inside, 4 outside
+    layout::TPageNumberPosition Position = layout::TPageNumberPosition::Bottom;
+    layout::TPageNumberAlign Alignment = layout::TPageNumberAlign::Right;
     bool StartOnFirstPage = true;
 };
 TPageNumberOptions& PageNumberOptions();

@@ -43,7 +43,9 @@ bool TRtfReader::HandleTableWord(const TRtfToken& token, int id)
     case RtfWord::Trql:
     case RtfWord::Trqc:
     case RtfWord::Trqr:
-        row.Alignment = id == RtfWord::Trql ? 0 : id == RtfWord::Trqc ? 1 : 2;
+        row.Alignment = id == RtfWord::Trql   ? model::TRowAlign::Left
+                        : id == RtfWord::Trqc ? model::TRowAlign::Center
+                                              : model::TRowAlign::Right;
         return true;
     case RtfWord::Trleft:
         row.Left = ClampValue(v, -MaxTwips, MaxTwips);
@@ -112,7 +114,9 @@ bool TRtfReader::HandleTableWord(const TRtfToken& token, int id)
     case RtfWord::Clvertalt:
     case RtfWord::Clvertalc:
     case RtfWord::Clvertalb:
-        m_cell.VerticalAlignment = uint8_t(id == RtfWord::Clvertalt ? 0 : id == RtfWord::Clvertalc ? 1 : 2);
+        m_cell.VerticalAlignment = id == RtfWord::Clvertalt   ? model::TCellVAlign::Top
+                                   : id == RtfWord::Clvertalc ? model::TCellVAlign::Center
+                                                              : model::TCellVAlign::Bottom;
         return true;
     case RtfWord::Clvmgf:
         m_cell.MergeStart = 1;

@@ -260,9 +260,9 @@ void TRtfWriter::WriteRowDefinition(int32_t index)
         Word("trhdr");
     if (record.KeepTogether)
         Word("trkeep");
-    if (record.Alignment == 1)
+    if (record.Alignment == model::TRowAlign::Center)
         Word("trqc");
-    else if (record.Alignment == 2)
+    else if (record.Alignment == model::TRowAlign::Right)
         Word("trqr");
     WordParam("trgaph", record.Padding[0] == Unset ? 0 : record.Padding[0]);
     WordParam("trleft", record.Left);
@@ -319,9 +319,9 @@ void TRtfWriter::WriteRowDefinition(int32_t index)
                     Raw(p.Unit);
             m_ctx.PendingDelimiter = true;
         }
-        if (cell.VerticalAlignment == 1)
+        if (cell.VerticalAlignment == model::TCellVAlign::Center)
             Word("clvertalc");
-        else if (cell.VerticalAlignment == 2)
+        else if (cell.VerticalAlignment == model::TCellVAlign::Bottom)
             Word("clvertalb");
         if (cell.Shading.BackColor != AutoColor && cell.Shading.BackColor != Unset)
             WordParam("clcbpat", m_ctx.ColorNumber(cell.Shading.BackColor));

@@ -61,23 +61,37 @@ std::u16string InitialCapital(std::u16string word)
 constexpr std::array<std::u16string_view, 8> NegativePrefixes = {u"AB", u"DIS", u"IL",  u"IM",
                                                                  u"IN", u"IR",  u"NON", u"UN"};
 
+/// When a prefix takes a hyphen: only before a doubled vowel, by the language and the case of the
+/// rest, or always.
+enum class THyphenRule : uint8_t { DoubledVowel, ByLanguage, Always };
+
 struct TCompoundPrefix {
     std::u16string_view Text;
     bool Space;
-    int Hyphen; ///< 0 for a doubled vowel only, 1 by the language and the rest's case, 2 always
+    THyphenRule Hyphen;
 };
 constexpr std::array<TCompoundPrefix, 41> CompoundPrefixes = {{
-    {u"AGRO", false, 1},  {u"ALL", true, 2},    {u"ANTI", false, 1},   {u"AUTO", false, 2},
-    {u"BACK", true, 2},   {u"BIO", false, 1},   {u"CON", false, 0},    {u"COUNTER", true, 1},
-    {u"CO", false, 2},    {u"DE", false, 1},    {u"ECO", false, 2},    {u"EX", false, 2},
-    {u"FORE", false, 0},  {u"HALF", true, 2},   {u"INTER", false, 1},  {u"KILO", false, 0},
-    {u"MICRO", false, 1}, {u"MID", false, 1},   {u"MINI", false, 1},   {u"MONO", false, 1},
-    {u"MULTI", false, 1}, {u"NEO", false, 1},   {u"NEURO", false, 1},  {u"NON", false, 1},
-    {u"OFF", true, 2},    {u"OUT", true, 2},    {u"OVER", true, 1},    {u"PRE", false, 1},
-    {u"PROTO", false, 2}, {u"PRO", false, 1},   {u"PSEUDO", false, 1}, {u"QUARTER", true, 2},
-    {u"QUASI", false, 2}, {u"RE", false, 1},    {u"SELF", true, 2},    {u"SEMI", false, 1},
-    {u"SUB", false, 1},   {u"SUPER", false, 1}, {u"TRANS", false, 1},  {u"ULTRA", false, 1},
-    {u"UN", false, 0},
+    {u"AGRO", false, THyphenRule::ByLanguage},   {u"ALL", true, THyphenRule::Always},
+    {u"ANTI", false, THyphenRule::ByLanguage},   {u"AUTO", false, THyphenRule::Always},
+    {u"BACK", true, THyphenRule::Always},        {u"BIO", false, THyphenRule::ByLanguage},
+    {u"CON", false, THyphenRule::DoubledVowel},  {u"COUNTER", true, THyphenRule::ByLanguage},
+    {u"CO", false, THyphenRule::Always},         {u"DE", false, THyphenRule::ByLanguage},
+    {u"ECO", false, THyphenRule::Always},        {u"EX", false, THyphenRule::Always},
+    {u"FORE", false, THyphenRule::DoubledVowel}, {u"HALF", true, THyphenRule::Always},
+    {u"INTER", false, THyphenRule::ByLanguage},  {u"KILO", false, THyphenRule::DoubledVowel},
+    {u"MICRO", false, THyphenRule::ByLanguage},  {u"MID", false, THyphenRule::ByLanguage},
+    {u"MINI", false, THyphenRule::ByLanguage},   {u"MONO", false, THyphenRule::ByLanguage},
+    {u"MULTI", false, THyphenRule::ByLanguage},  {u"NEO", false, THyphenRule::ByLanguage},
+    {u"NEURO", false, THyphenRule::ByLanguage},  {u"NON", false, THyphenRule::ByLanguage},
+    {u"OFF", true, THyphenRule::Always},         {u"OUT", true, THyphenRule::Always},
+    {u"OVER", true, THyphenRule::ByLanguage},    {u"PRE", false, THyphenRule::ByLanguage},
+    {u"PROTO", false, THyphenRule::Always},      {u"PRO", false, THyphenRule::ByLanguage},
+    {u"PSEUDO", false, THyphenRule::ByLanguage}, {u"QUARTER", true, THyphenRule::Always},
+    {u"QUASI", false, THyphenRule::Always},      {u"RE", false, THyphenRule::ByLanguage},
+    {u"SELF", true, THyphenRule::Always},        {u"SEMI", false, THyphenRule::ByLanguage},
+    {u"SUB", false, THyphenRule::ByLanguage},    {u"SUPER", false, THyphenRule::ByLanguage},
+    {u"TRANS", false, THyphenRule::ByLanguage},  {u"ULTRA", false, THyphenRule::ByLanguage},
+    {u"UN", false, THyphenRule::DoubledVowel},
 }};
 
 /// English endings that are never offered as a word of their own when a word is split in two.
@@ -321,8 +335,8 @@ size_t TSpellchecker::SuggestPrefixSplits(std::u16string_view word, size_t lengt
         }
         if (found) {
             const bool capitalised = IsUpper(rest[0]) && !IsAllCapitals(rest);
-            bool hyphen = row.Hyphen == 2;
-            if (row.Hyphen == 1)
+            bool hyphen = row.Hyphen == THyphenRule::Always;
+            if (row.Hyphen == THyphenRule::ByLanguage)
                 hyphen = m_language != model::EnglishUnitedStates || capitalised ||
                          (IsAllCapitals(rest) && !LookupForm(ToLower(rest), language, true));
             if (!hyphen) {

@@ -605,12 +605,12 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
     return candidates;
 }
 
-int32_t CapitalizationKind(std::u16string_view text)
+TCapitalization CapitalizationKind(std::u16string_view text)
 {
     if (!HasCapital(text))
-        return 0;
+        return TCapitalization::Lower;
     if (IsAllCapitals(text))
-        return 3;
+        return TCapitalization::AllCapitals;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of(u" '-\u2019", start);
@@ -618,10 +618,10 @@ int32_t CapitalizationKind(std::u16string_view text)
             end = text.size();
         const std::u16string_view part = text.substr(start, end - start);
         if (part.size() > 1 && host::ToLowerChar(part[0]) != part[0] && !HasCapital(part.substr(1)))
-            return 1;
+            return TCapitalization::InitialCapital;
         start = end + 1;
     }
-    return 2;
+    return TCapitalization::Mixed;
 }
 
 int32_t DeterminerNumber(model::TLanguageId language, std::u16string_view wordsBefore)

@@ -67,9 +67,10 @@ struct TCompletionOptions {
     std::function<std::u16string(std::u16string_view word)> CaseForm;
 };
 
-/// 0 all lower case, 3 all capitals, 1 a part (between spaces, apostrophes and hyphens) with an
-/// initial capital and lower case after it, 2 anything else.
-int32_t CapitalizationKind(std::u16string_view text);
+/// How a text is capitalised: all lower case, a part (between spaces, apostrophes and hyphens) with
+/// an initial capital and lower case after it, anything else, or all capitals.
+enum class TCapitalization : uint8_t { Lower, InitialCapital, Mixed, AllCapitals };
+TCapitalization CapitalizationKind(std::u16string_view text);
 
 /// Whether the words before a noun ask for it in the singular (1), the plural (2), or neither (0):
 /// French and English determiners ("les", "plusieurs", "milliers de"; "the two", "these").

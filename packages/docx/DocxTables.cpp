@@ -126,11 +126,11 @@ void TDocxReader::ReadTableProps(const TXML& tblPr, TTableRowRecord& row, int de
     if (floating.HasAttr("w:tblpXSpec"))
         alignment = floating.WAttr("tblpXSpec");
     if (alignment == "center")
-        row.Alignment = 1;
+        row.Alignment = model::TRowAlign::Center;
     else if (alignment == "right" || alignment == "end")
-        row.Alignment = 2;
+        row.Alignment = model::TRowAlign::Right;
     else if (alignment == "left" || alignment == "start")
-        row.Alignment = 0;
+        row.Alignment = model::TRowAlign::Left;
     // A centred or right-aligned table is placed by its alignment, its cells kept where they are to
     // one another: its indent moves no cell then, and is kept as the rows' start.
     ReadTwipsWidth(tblPr.FindChild("w:tblInd"), row.Indent);
@@ -187,11 +187,11 @@ void TDocxReader::ReadCellProps(const TXML& tcPr, TTableCell& cell)
     }
     const std::string_view alignment = tcPr.FindChild("w:vAlign").WAttr("val");
     if (alignment == "top")
-        cell.VerticalAlignment = 0;
+        cell.VerticalAlignment = model::TCellVAlign::Top;
     else if (alignment == "center")
-        cell.VerticalAlignment = 1;
+        cell.VerticalAlignment = model::TCellVAlign::Center;
     else if (alignment == "bottom")
-        cell.VerticalAlignment = 2;
+        cell.VerticalAlignment = model::TCellVAlign::Bottom;
     const TXML& borders = tcPr.FindChild("w:tcBorders");
     ReadBorder(borders.FindChild2("w:left", "w:start"), cell.Borders[0]);
     ReadBorder(borders.FindChild("w:top"), cell.Borders[1]);

@@ -35,7 +35,7 @@ void TDocxWriter::WriteTableLevelProps(const TTableRowRecord* earlier, const TTa
         element.AddWChild("tblW").AddWAttrInt("w", row.PreferredWidth).AddWAttr("type", "pct");
     if (!earlier || earlier->Alignment != row.Alignment) {
         static constexpr const char* Alignments[] = {"left", "center", "right"};
-        element.AddWChild("jc").AddWVal(Alignments[std::clamp(row.Alignment, 0, 2)]);
+        element.AddWChild("jc").AddWVal(Alignments[std::clamp(static_cast<int32_t>(row.Alignment), 0, 2)]);
     }
     if (indent)
         TwipsWidth(element, "tblInd", *indent);
@@ -209,7 +209,8 @@ void TDocxWriter::WriteTable(TDocRange& range, TXML& parent)
                 relative.Tag = 1;
             }
             static constexpr const char* Alignments[] = {"top", "center", "bottom"};
-            tcPr.AddWChild("vAlign").AddWVal(Alignments[std::min<int>(cell.VerticalAlignment, 2)]);
+            tcPr.AddWChild("vAlign").AddWVal(
+                Alignments[std::min(static_cast<int>(cell.VerticalAlignment), 2)]);
             WriteRange(cellRange, tc);
             // A cell holds at least one paragraph.
             if (tc.FindChild("w:p").IsNull())

@@ -719,9 +719,9 @@ void TEbookChapter::WriteTable(int32_t& index, int32_t last)
                 continue;
             }
             std::string tag = std::string("<td valign=\"") +
-                              (cell.VerticalAlignment == 0   ? "top"
-                               : cell.VerticalAlignment == 1 ? "middle"
-                                                             : "bottom") +
+                              (cell.VerticalAlignment == model::TCellVAlign::Top      ? "top"
+                               : cell.VerticalAlignment == model::TCellVAlign::Center ? "middle"
+                                                                                      : "bottom") +
                               "\"";
             if (cell.MergeStart) {
                 int32_t span = 1;

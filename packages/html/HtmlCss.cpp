@@ -1022,11 +1022,11 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
                 par.FirstIndent = int16_t(std::clamp(n.Twips, -31680, 31680));
         } else if (code == CssProp::VerticalAlign && structuralCell) {
             if (value == "top")
-                CurrentCell().VerticalAlignment = 0;
+                CurrentCell().VerticalAlignment = model::TCellVAlign::Top;
             else if (value == "middle")
-                CurrentCell().VerticalAlignment = 1;
+                CurrentCell().VerticalAlignment = model::TCellVAlign::Center;
             else if (value == "bottom")
-                CurrentCell().VerticalAlignment = 2;
+                CurrentCell().VerticalAlignment = model::TCellVAlign::Bottom;
         }
     }
     auto zero = [](int32_t v) {

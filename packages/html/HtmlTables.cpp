@@ -92,13 +92,13 @@ void THtmlWriter::WriteTable()
     }
 
     std::string style = "border-spacing:0;border-collapse:collapse;";
-    if (first.Alignment == 0 && edges.front() != 0)
+    if (first.Alignment == model::TRowAlign::Left && edges.front() != 0)
         style += "margin-left:" + TwipsToCssPt(edges.front()) + ";";
     style += "width:" + (m_relativeTable ? std::to_string(first.PreferredWidth / 50) + "%"
                                          : TwipsToCssPt(edges.back() - edges.front()));
-    if (first.Alignment == 1)
+    if (first.Alignment == model::TRowAlign::Center)
         style += ";margin-left:auto;margin-right:auto";
-    else if (first.Alignment == 2)
+    else if (first.Alignment == model::TRowAlign::Right)
         style += ";margin-left:auto;margin-right:0";
     Out("<table " + StyleAttribute(style) + ">\r\n");
 
@@ -122,9 +122,9 @@ void THtmlWriter::WriteTable()
                 m_current = cellRange.End.Paragraph + 1;
             } else {
                 std::string tag = "<td";
-                tag += cell.VerticalAlignment == 0   ? " valign=\"top\""
-                       : cell.VerticalAlignment == 1 ? " valign=\"middle\""
-                                                     : " valign=\"bottom\"";
+                tag += cell.VerticalAlignment == model::TCellVAlign::Top      ? " valign=\"top\""
+                       : cell.VerticalAlignment == model::TCellVAlign::Center ? " valign=\"middle\""
+                                                                              : " valign=\"bottom\"";
                 if (cell.MergeStart)
                     tag += " rowspan=\"" + std::to_string(spans[r][size_t(c)]) + "\"";
                 if (rightIndex - previousIndex > 1)

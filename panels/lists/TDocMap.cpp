@@ -32,7 +32,7 @@ TDocMap::TDocMap(platform::TComponent* owner, board::TBoardHost& host)
     SetColor(graphics::TColor(platform::InterfaceColors().Face));
     SetName("DocMap");
     m_hBar = new platform::TScrollBarEx(this);
-    m_hBar->Kind = 0;
+    m_hBar->Kind = platform::sbHorizontal;
     m_hBar->SetVisible(false);
     m_hBar->SetParent(this);
     m_hBar->OnChange = [this](platform::TComponent*) {
@@ -42,7 +42,7 @@ TDocMap::TDocMap(platform::TComponent* owner, board::TBoardHost& host)
         }
     };
     m_vBar = new platform::TScrollBarEx(this);
-    m_vBar->Kind = 1;
+    m_vBar->Kind = platform::sbVertical;
     m_vBar->SetVisible(false);
     m_vBar->SetParent(this);
     m_vBar->OnChange = [this](platform::TComponent*) {

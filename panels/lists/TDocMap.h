@@ -57,7 +57,7 @@ public:
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
     void MouseMove(platform::TShiftState shift, int32_t x, int32_t y) override;
     void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
-    uint8_t WheelKind() const override { return 1; }
+    platform::TWheelKind WheelKind() const override { return platform::TWheelKind::ScrollingWindow; }
     /// Ends a preview when the pointer leaves the map.
     void Dispatch(platform::TMessage& message) override;
     void WheelNotch(int32_t direction, int32_t lines, bool page) override;

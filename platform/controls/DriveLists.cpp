@@ -108,7 +108,8 @@ void TDriveComboBox::BuildList()
         if (volume.Type == TDriveType::CdRom)
             continue;
         const bool removable = volume.Type == TDriveType::Removable;
-        if ((removable && DriveFilter == 1) || (!removable && DriveFilter == 2))
+        if ((removable && DriveFilter == TDriveFilter::FixedOnly) ||
+            (!removable && DriveFilter == TDriveFilter::RemovableOnly))
             continue;
         std::u16string name;
         if (volume.Type == TDriveType::Remote)

@@ -12,6 +12,9 @@ namespace platform {
 
 class TDirectoryListBox;
 
+/// Which volumes a drive list offers.
+enum class TDriveFilter : uint8_t { Every, FixedOnly, RemovableOnly };
+
 /// The mounted volumes, in the place of drive letters: each item is a mount point and its label, with
 /// the glyph of a fixed or a removable drive. A linked folder list follows the chosen volume.
 class TDriveComboBox : public TComboBox {
@@ -20,8 +23,7 @@ public:
     ~TDriveComboBox() override;
     const char* ClassName() const override;
 
-    /// 0 every volume, 1 fixed ones only, 2 removable ones only.
-    uint8_t DriveFilter = 0;
+    TDriveFilter DriveFilter = TDriveFilter::Every;
     /// Where the volumes come from (the system's mounted volumes unless a test gives its own).
     std::function<std::vector<host::TVolume>()> VolumeSource;
 

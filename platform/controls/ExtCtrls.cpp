@@ -214,8 +214,8 @@ void TBevel::SetShape(TBevelShape value)
 void TBevel::Paint()
 {
     TCanvas& canvas = Canvas();
-    const TColor c1 = Style == 0 ? ClBtnShadow : ClBtnHighlight;
-    const TColor c2 = Style == 0 ? ClBtnHighlight : ClBtnShadow;
+    const TColor c1 = Style == TBevelStyle::bsLowered ? ClBtnShadow : ClBtnHighlight;
+    const TColor c2 = Style == TBevelStyle::bsLowered ? ClBtnHighlight : ClBtnShadow;
     const int32_t w = Width(), h = Height();
     switch (m_shape) {
     case TBevelShape::bsRect:
@@ -247,7 +247,7 @@ bool TBevel::SetProperty(std::string_view name, const TLayoutValue& value)
     }
     if (name == "Style") {
         if (value.IsIdentifier("bsLowered") || value.IsIdentifier("bsRaised")) {
-            Style = value.IsIdentifier("bsRaised") ? 1 : 0;
+            Style = value.IsIdentifier("bsRaised") ? TBevelStyle::bsRaised : TBevelStyle::bsLowered;
             return true;
         }
         return false;

@@ -62,13 +62,15 @@ private:
 };
 
 enum class TBevelShape : uint8_t { bsBox, bsFrame, bsTopLine, bsRect };
+/// Whether a bevel's lines look cut into the face or raised from it.
+enum class TBevelStyle : uint8_t { bsLowered, bsRaised };
 
 /// Etched lines and frames.
 class TBevel : public TGraphicControl {
 public:
     explicit TBevel(TComponent* owner);
     const char* ClassName() const override;
-    uint8_t Style = 0; ///< 0 lowered, 1 raised
+    TBevelStyle Style = TBevelStyle::bsLowered;
     TBevelShape Shape() const { return m_shape; }
     void SetShape(TBevelShape value);
     bool SetProperty(std::string_view name, const TLayoutValue& value) override;

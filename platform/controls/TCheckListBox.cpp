@@ -22,7 +22,7 @@ using namespace graphics;
 /// item wherever the list moves it.
 struct TCheckListBox::TItemRecord {
     uintptr_t Data = 0;
-    uint32_t State = Unchecked;
+    TCheckBoxState State = Unchecked;
 };
 
 TCheckListBox::TCheckListBox(TComponent* owner) : TListBox(owner)
@@ -96,13 +96,13 @@ void TCheckListBox::DeleteString(int32_t index)
     TListBox::DeleteString(index);
 }
 
-uint32_t TCheckListBox::GetChecked(int32_t index)
+TCheckBoxState TCheckListBox::GetChecked(int32_t index)
 {
     const TItemRecord* record = RecordOf(index);
     return record ? record->State : Unchecked;
 }
 
-void TCheckListBox::SetChecked(int32_t index, uint32_t state)
+void TCheckListBox::SetChecked(int32_t index, TCheckBoxState state)
 {
     if (index < 0 || index >= Items().Count())
         return;
@@ -160,7 +160,7 @@ void TCheckListBox::AddSelectAllBox()
     m_selectAllBox->OnClick = [this](TComponent*) {
         if (!m_selectAllActive)
             return;
-        const uint32_t state = m_selectAllBox->Checked() ? Checked : Unchecked;
+        const TCheckBoxState state = m_selectAllBox->Checked() ? Checked : Unchecked;
         m_selectAllActive = false;
         for (int32_t i = Items().Count(); i-- > 0;)
             SetChecked(i, state);
@@ -178,7 +178,7 @@ void TCheckListBox::AddSelectAllBox()
 
 void TCheckListBox::SelectAll()
 {
-    const uint32_t state = GetChecked(0) == Unchecked ? Checked : Unchecked;
+    const TCheckBoxState state = GetChecked(0) == Unchecked ? Checked : Unchecked;
     for (int32_t i = Items().Count(); i-- > 0;)
         SetChecked(i, state);
 }
@@ -199,7 +199,7 @@ void TCheckListBox::KeyPress(char16_t& key)
         Toggle(ItemIndex());
 }
 
-void TCheckListBox::DrawCheck(const TRect& column, uint32_t state)
+void TCheckListBox::DrawCheck(const TRect& column, TCheckBoxState state)
 {
     TDeviceContext* dc = Canvas().Handle();
     const int32_t left = column.Left + (column.Width() - m_checkWidth) / 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/controls/TButton.h"
 #include "platform/controls/TListBox.h"
 
 namespace platform {
@@ -11,7 +12,7 @@ class TCheckBox;
 /// items. Shift and Ctrl clicks check ranges; an optional "tout sélectionner" box checks everything.
 class TCheckListBox : public TListBox {
 public:
-    static constexpr uint32_t Unchecked = 0, Checked = 1, Grayed = 2;
+    static constexpr TCheckBoxState Unchecked = cbUnchecked, Checked = cbChecked, Grayed = cbGrayed;
 
     explicit TCheckListBox(TComponent* owner);
     ~TCheckListBox() override;
@@ -19,10 +20,10 @@ public:
 
     int32_t CheckWidth() const { return m_checkWidth; }
     int32_t CheckHeight() const { return m_checkHeight; }
-    /// 0 unchecked, 1 checked, 2 greyed (drawn checked and inactive); 0 for items that do not exist.
-    uint32_t GetChecked(int32_t index);
+    /// Greyed draws checked and inactive; unchecked for items that do not exist.
+    TCheckBoxState GetChecked(int32_t index);
     /// Stores the state, repaints the item's check column at once and updates the select-all box.
-    void SetChecked(int32_t index, uint32_t state);
+    void SetChecked(int32_t index, TCheckBoxState state);
     /// Checked when unchecked, else unchecked; then OnClickCheck.
     void Toggle(int32_t index);
     /// The user changed check marks.
@@ -46,7 +47,7 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void KeyPress(char16_t& key) override;
     /// Draws the check box of a state centred in the check column.
-    void DrawCheck(const host::TRect& column, uint32_t state);
+    void DrawCheck(const host::TRect& column, TCheckBoxState state);
 
 private:
     struct TItemRecord;

@@ -256,9 +256,10 @@ void TComboBox::SetItemHeight(int32_t value)
         m_itemHeight = value;
 }
 
-uint8_t TComboBox::WheelKind() const
+TWheelKind TComboBox::WheelKind() const
 {
-    return HasWindow() && SendMessage(Handle(), CB_GETDROPPEDSTATE, 0, 0) ? 3 : 0;
+    return HasWindow() && SendMessage(Handle(), CB_GETDROPPEDSTATE, 0, 0) ? TWheelKind::SelfScrolling
+                                                                          : TWheelKind::None;
 }
 
 void TComboBox::Change()

@@ -81,7 +81,7 @@ public:
 
     host::THwnd EditWindow() const { return m_editWindow; }
     host::THwnd ListWindow() const { return m_listWindow; }
-    uint8_t WheelKind() const override;
+    TWheelKind WheelKind() const override;
     bool IsEditableField() const override { return m_style == csDropDown; }
     void WndProc(TMessage& message) override;
     void Dispatch(TMessage& message) override;

@@ -266,7 +266,7 @@ std::vector<THyperBoxHLink> ParseHyperLinks(std::u16string_view text)
             continue;
         }
         THyperBoxHLink link;
-        link.Kind = text[i] == hyper::SilentLink ? 1 : 0;
+        link.Kind = text[i] == hyper::SilentLink ? THyperLinkKind::Silent : THyperLinkKind::Link;
         link.Start = int32_t(i);
         size_t j = i + 1;
         if (j < n && text[j] == hyper::HeaderStart) {
@@ -338,7 +338,7 @@ THyperBox::THyperBox(TComponent* owner) : TCustomControl(owner)
     BackColor = ResolveColor(SystemColor(5));
     TextColor = ResolveColor(SystemColor(8));
     m_scrollBar = new TScrollBarEx(this);
-    m_scrollBar->Kind = 1;
+    m_scrollBar->Kind = sbVertical;
     m_scrollBar->SetVisible(false);
     m_scrollBar->SetParent(this);
     m_scrollBar->OnChange = [this](TComponent*) {
@@ -537,7 +537,7 @@ void THyperBox::MouseMove(TShiftState shift, int32_t x, int32_t y)
             if (std::abs(x - m_pressPoint.X) < DragWidth() && std::abs(y - m_pressPoint.Y) < DragHeight())
                 return;
             const THyperBoxHLink* pressed = m_pressedLink;
-            if (pressed->Kind == 0 && OnLinkClick) {
+            if (pressed->Kind == THyperLinkKind::Link && OnLinkClick) {
                 OnLinkClick(pressed, m_pressPoint, false);
                 if (!watch.Alive())
                     return;
@@ -553,9 +553,9 @@ void THyperBox::MouseMove(TShiftState shift, int32_t x, int32_t y)
             SetCursor(cursor);
         return;
     }
-    const THyperBoxHLink* link = m_pressedLink                       ? m_pressedLink
-                                 : m_hotLink && m_hotLink->Kind == 0 ? m_hotLink
-                                                                     : nullptr;
+    const THyperBoxHLink* link = m_pressedLink                                          ? m_pressedLink
+                                 : m_hotLink && m_hotLink->Kind == THyperLinkKind::Link ? m_hotLink
+                                                                                        : nullptr;
     SetCursor(link && OnLinkCursor ? OnLinkCursor(link->Number1) : hyperdetail::ArrowCursor);
 }
 
@@ -587,7 +587,8 @@ void THyperBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32
         StopDragging();
         if (OnDragEnd)
             OnDragEnd(this);
-    } else if (m_pressedLink && m_pressedLink == m_hotLink && m_pressedLink->Kind == 0 && OnLinkClick) {
+    } else if (m_pressedLink && m_pressedLink == m_hotLink && m_pressedLink->Kind == THyperLinkKind::Link &&
+               OnLinkClick) {
         OnLinkClick(m_pressedLink, {x, y}, false);
     }
     if (!watch.Alive())
@@ -635,7 +636,7 @@ void THyperBox::Dispatch(TMessage& message)
         // FIXME: perform a pending interface update first, once the shell offers that call.
         const THyperBoxHLink* link =
             info ? LinkAtPoint(info->CursorInControl.X, info->CursorInControl.Y) : nullptr;
-        if (link && link->Kind == 0 && OnLinkHint) {
+        if (link && link->Kind == THyperLinkKind::Link && OnLinkHint) {
             info->Text.clear();
             OnLinkHint(*info, link->Number1, link->Number2);
             if (!info->Text.empty()) {
@@ -704,7 +705,7 @@ void THyperBox::PaintLine(TCanvas& canvas, const THyperBoxLine& line, int32_t y)
     auto selectFont = [&]() {
         uint32_t colour = style.Grey ? GreyColor : textColour;
         bool underline = false;
-        if (link && link->Kind == 0) {
+        if (link && link->Kind == THyperLinkKind::Link) {
             const bool active = isActive(link);
             if (StyleLinks) {
                 if (active) {

@@ -44,9 +44,12 @@ struct THyperBoxLine {
     uint32_t BackColour = 0;
 };
 
+/// A link that shows as one, or a silent link that reads as plain text.
+enum class THyperLinkKind : uint8_t { Link, Silent };
+
 /// One link, owned by its box: the positions of its opening and closing codes and its numbers.
 struct THyperBoxHLink {
-    uint8_t Kind = 0; ///< 0 a link, 1 a silent link
+    THyperLinkKind Kind = THyperLinkKind::Link;
     int32_t Start = 0;
     int32_t End = 0;
     int32_t Number1 = 0;

@@ -97,7 +97,7 @@ public:
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
 
-    uint8_t WheelKind() const override { return 3; }
+    TWheelKind WheelKind() const override { return TWheelKind::SelfScrolling; }
     bool IsEditableField() const override { return true; }
     void WndProc(TMessage& message) override;
     void Dispatch(TMessage& message) override;

@@ -38,7 +38,7 @@ private:
 TListBoxEx::TListBoxEx(TComponent* owner) : TListBox(owner), m_bar(nullptr)
 {
     m_bar = new TListBar(this, m_bar);
-    m_bar->Kind = 1;
+    m_bar->Kind = sbVertical;
     m_bar->SetVisible(false);
     m_bar->OnChange = [this](TComponent*) {
         if (m_bar)

@@ -34,7 +34,7 @@ public:
 
     virtual void Change();
     virtual void Scroll(uint32_t code, int32_t& position);
-    uint8_t WheelKind() const override { return 2; }
+    TWheelKind WheelKind() const override { return TWheelKind::ScrollBar; }
     void WheelNotch(int32_t direction, int32_t lines, bool page) override;
     void Dispatch(TMessage& message) override;
     bool SetProperty(std::string_view name, const TLayoutValue& value) override;

@@ -40,7 +40,7 @@ const char* TScrollBarEx::ClassName() const
 
 int32_t TScrollBarEx::Thickness() const
 {
-    return Kind == 1 ? VScrollWidth() : HScrollHeight();
+    return Kind == sbVertical ? VScrollWidth() : HScrollHeight();
 }
 
 void TScrollBarEx::CalcLayout(int32_t length)
@@ -54,7 +54,7 @@ void TScrollBarEx::CalcLayout(int32_t length)
         Buttons |= 0x0F;
     VisibleParts = 0;
     const int32_t t = Thickness();
-    const int32_t total = length != 0 ? length : (Kind == 1 ? Height() : Width());
+    const int32_t total = length != 0 ? length : (Kind == sbVertical ? Height() : Width());
     int32_t room = total;
     if (Buttons & 0x01) {
         VisibleParts |= 0x01 | 0x08;
@@ -114,8 +114,8 @@ void TScrollBarEx::CalcLayout(int32_t length)
     for (int32_t part = 0; part < 8; ++part) {
         if (!(VisibleParts & (1 << part)))
             continue;
-        PartRects[size_t(part)] = Kind == 1 ? TRect{0, spans[part][0], t, spans[part][1]}
-                                            : TRect{spans[part][0], 0, spans[part][1], t};
+        PartRects[size_t(part)] = Kind == sbVertical ? TRect{0, spans[part][0], t, spans[part][1]}
+                                                     : TRect{spans[part][0], 0, spans[part][1], t};
     }
 }
 
@@ -159,7 +159,7 @@ uint8_t TScrollBarEx::HitTest(int32_t x, int32_t y) const
 int32_t TScrollBarEx::PartStart(uint8_t part) const
 {
     const TRect& r = PartRects[part];
-    return Kind == 1 ? r.Top : r.Left;
+    return Kind == sbVertical ? r.Top : r.Left;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,7 +192,7 @@ void TScrollBarEx::PaintTo(TDeviceContext* dc, int32_t dx, int32_t dy)
         if (part == 1) {
             // Around the thumb only, so that the area under it is painted once.
             const TRect thumb = moved(PartRects[2]);
-            if (Kind == 1) {
+            if (Kind == sbVertical) {
                 FillColour(*dc, {r.Left, r.Top, r.Right, (VisibleParts & 0x04) ? thumb.Top : r.Bottom}, fill);
                 if (VisibleParts & 0x04)
                     FillColour(*dc, {r.Left, thumb.Bottom, r.Right, r.Bottom}, fill);
@@ -213,7 +213,7 @@ void TScrollBarEx::PaintTo(TDeviceContext* dc, int32_t dx, int32_t dy)
         TGdiBrush frameBrush{frame, false};
         dc->FrameRect(r, &frameBrush);
         FillColour(*dc, {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, fill);
-        const char16_t glyph = glyphs[Kind == 1 ? 1 : 0][part];
+        const char16_t glyph = glyphs[Kind == sbVertical ? 1 : 0][part];
         if (!glyph)
             continue;
         const TColorRef ink = pressed ? colors.Ui[2] : colors.Ui[0];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/base/Geometry.h"
+#include "platform/controls/TScrollBar.h"
 #include "platform/ui/TCustomControl.h"
 
 #include <array>
@@ -23,7 +24,7 @@ public:
 
     static constexpr uint8_t NoPart = 255;
 
-    uint8_t Kind = 0;       ///< 0 horizontal, 1 vertical
+    TScrollBarKind Kind = sbHorizontal;
     uint8_t Buttons = 0x0F; ///< the parts wanted, a set of bits 0 to 7
     uint8_t VisibleParts = 0;
     std::array<host::TRect, 8> PartRects{};
@@ -55,7 +56,7 @@ public:
     /// The bar's thickness: the desktop's scroll-bar width or height for its orientation.
     int32_t Thickness() const;
 
-    uint8_t WheelKind() const override { return 2; }
+    TWheelKind WheelKind() const override { return TWheelKind::ScrollBar; }
     void WheelNotch(int32_t direction, int32_t lines, bool page) override;
     void Dispatch(TMessage& message) override;
 
@@ -63,7 +64,7 @@ protected:
     void Paint() override;
 
 private:
-    int32_t Along(host::TPoint point) const { return Kind == 1 ? point.Y : point.X; }
+    int32_t Along(host::TPoint point) const { return Kind == sbVertical ? point.Y : point.X; }
     int32_t PartStart(uint8_t part) const;
     void Step();
     void StartRepeat();

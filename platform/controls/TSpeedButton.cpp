@@ -39,11 +39,11 @@ void TSpeedButton::SetDown(bool value)
         return;
     m_down = value;
     if (value) {
-        if (m_state == 0)
+        if (m_state == TSpeedButtonState::Up)
             Invalidate();
-        m_state = 2;
+        m_state = TSpeedButtonState::Down;
     } else {
-        m_state = 0;
+        m_state = TSpeedButtonState::Up;
         Repaint();
     }
 }
@@ -102,7 +102,7 @@ void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int32_t x, 
     if (!watch.Alive() || button != TMouseButton::Left || !Enabled())
         return;
     if (!m_down) {
-        m_state = 1;
+        m_state = TSpeedButtonState::Pressed;
         Invalidate();
     }
     m_dragging = true;
@@ -114,9 +114,9 @@ void TSpeedButton::MouseMove(TShiftState shift, int32_t x, int32_t y)
     TGraphicControl::MouseMove(shift, x, y);
     if (!watch.Alive() || !m_dragging)
         return;
-    uint8_t state = 2;
+    TSpeedButtonState state = TSpeedButtonState::Down;
     if (!m_down)
-        state = GetClientRect().Contains({x, y}) ? 1 : 0;
+        state = GetClientRect().Contains({x, y}) ? TSpeedButtonState::Pressed : TSpeedButtonState::Up;
     if (state != m_state) {
         m_state = state;
         Invalidate();
@@ -132,9 +132,9 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int32_t x, in
     m_dragging = false;
     const bool inside = GetClientRect().Contains({x, y});
     if (!m_down)
-        m_state = 0;
+        m_state = TSpeedButtonState::Up;
     m_mouseInControl = false;
-    if (inside && m_state != 1 && m_state != 2)
+    if (inside && m_state != TSpeedButtonState::Pressed && m_state != TSpeedButtonState::Down)
         Invalidate();
     UpdateTracking();
     if (watch.Alive() && inside)
@@ -157,7 +157,7 @@ void TSpeedButton::Paint()
     canvas.SetFont(Font());
     TRect rect = GetClientRect();
     TPoint offset{0, 0};
-    const bool pressed = m_state == 1 || m_state == 2;
+    const bool pressed = m_state == TSpeedButtonState::Pressed || m_state == TSpeedButtonState::Down;
     TThemeServices& themes = ThemeServices();
     if (themes.GetThemesEnabled()) {
         PaintParentBackground(this, canvas.Handle());
@@ -181,7 +181,7 @@ void TSpeedButton::Paint()
             rect = {rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2};
         }
         if (pressed) {
-            if (m_state == 2 && !(m_flat && m_mouseInControl)) {
+            if (m_state == TSpeedButtonState::Down && !(m_flat && m_mouseInControl)) {
                 // The latched look: every other pixel in the highlight colour.
                 for (int32_t y = rect.Top; y < rect.Bottom; ++y)
                     for (int32_t x = rect.Left + ((rect.Left ^ y) & 1); x < rect.Right; x += 2)
@@ -226,7 +226,7 @@ bool TSpeedButton::DescribeAccessible(TAccItem& item)
     if (item.Name.empty())
         item.Name = Utf8ToUtf16(Hint());
     item.State = accstate::Focusable;
-    if (m_state == 1 || m_state == 2)
+    if (m_state == TSpeedButtonState::Pressed || m_state == TSpeedButtonState::Down)
         item.State |= accstate::Pressed;
     return true;
 }

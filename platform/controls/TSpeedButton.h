@@ -12,6 +12,9 @@ namespace platform {
 using TDrawGlyphEvent =
     std::function<int32_t(TControl* sender, const host::TRect& rect, host::TPoint& offset)>;
 
+/// How a speed button is drawn: up, pressed while the mouse holds it, or latched down.
+enum class TSpeedButtonState : uint8_t { Up = 0, Pressed = 1, Down = 2 };
+
 /// A windowless button that can latch down, go flat with hot tracking, and carry a small drop-down arrow
 /// or an owner-drawn glyph beside its caption.
 class TSpeedButton : public TGraphicControl {
@@ -23,8 +26,7 @@ public:
     void SetDown(bool value);
     bool Flat() const { return m_flat; }
     void SetFlat(bool value);
-    /// 0 up, 1 pressed, 2 down (latched)
-    uint8_t State() const { return m_state; }
+    TSpeedButtonState State() const { return m_state; }
     bool MouseInControl() const { return m_mouseInControl; }
     bool Dragging() const { return m_dragging; }
     bool NoPressOffset = false;
@@ -49,7 +51,7 @@ private:
 
     bool m_down = false;
     bool m_flat = false;
-    uint8_t m_state = 0;
+    TSpeedButtonState m_state = TSpeedButtonState::Up;
     bool m_mouseInControl = false;
     bool m_dragging = false;
 };

@@ -243,7 +243,7 @@ void TUpDown::CreateWnd()
         SendMessage(Handle(), UDM_SETRANGE, 0, MakeLParam(32767, -32768));
 }
 
-void TUpDown::ArrowClick(uint8_t button)
+void TUpDown::ArrowClick(TUpDownArrow button)
 {
     if (OnArrowClick)
         OnArrowClick(this, button);
@@ -260,9 +260,9 @@ void TUpDown::Dispatch(TMessage& message)
         const int16_t last = LastPos;
         LastPos = position;
         if (position > last)
-            ArrowClick(0);
+            ArrowClick(TUpDownArrow::Up);
         else if (position < last)
-            ArrowClick(1);
+            ArrowClick(TUpDownArrow::Down);
         return;
     }
     case WM_SIZE:

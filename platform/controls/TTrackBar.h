@@ -67,14 +67,16 @@ private:
     int32_t m_min = 0, m_max = 100, m_position = 0;
 };
 
+/// The arrow of an up-down control that was pressed.
+enum class TUpDownArrow : uint8_t { Up, Down };
+
 /// Up and down arrows of the system's class: each arrow press reports the direction.
 class TUpDown : public TWinControl {
 public:
     explicit TUpDown(TComponent* owner);
     const char* ClassName() const override;
-    /// Button 0 up, 1 down.
-    virtual void ArrowClick(uint8_t button);
-    std::function<void(TComponent* sender, uint8_t button)> OnArrowClick;
+    virtual void ArrowClick(TUpDownArrow button);
+    std::function<void(TComponent* sender, TUpDownArrow button)> OnArrowClick;
     int16_t LastPos = 0;
     void Dispatch(TMessage& message) override;
 

@@ -19,7 +19,7 @@ TTreeViewEx::TTreeViewEx(TComponent* owner) : TCustomControl(owner), m_root(std:
     SetColor(graphics::TColor(InterfaceColors().Face));
 
     m_horzBar = new TScrollBarEx(this);
-    m_horzBar->Kind = 0;
+    m_horzBar->Kind = sbHorizontal;
     m_horzBar->SmallChange = 2 * InterfaceMetrics().PaddingUnit;
     m_horzBar->SetVisible(false);
     m_horzBar->SetParent(this);
@@ -28,7 +28,7 @@ TTreeViewEx::TTreeViewEx(TComponent* owner) : TCustomControl(owner), m_root(std:
     };
 
     m_vertBar = new TScrollBarEx(this);
-    m_vertBar->Kind = 1;
+    m_vertBar->Kind = sbVertical;
     m_vertBar->SetVisible(false);
     m_vertBar->SetParent(this);
     m_vertBar->OnChange = [this](TComponent*) {

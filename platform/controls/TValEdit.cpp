@@ -384,9 +384,9 @@ TUpDownEdit::TUpDownEdit(TComponent* owner) : TValEdit(owner)
     // The spin belongs to the edit's owner, as the forms that hold both expect.
     m_spin = new TUpDown(owner ? owner : this);
     m_spin->FreeNotification(this);
-    m_spin->OnArrowClick = [this](TComponent*, uint8_t button) {
+    m_spin->OnArrowClick = [this](TComponent*, TUpDownArrow button) {
         if (Increment != 0)
-            Step(button == 0 ? Increment : -Increment);
+            Step(button == TUpDownArrow::Up ? Increment : -Increment);
     };
 }
 

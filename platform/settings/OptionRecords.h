@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/settings/OptionFlags.h"
+#include "platform/ui/WindowState.h"
 
 #include "host/base/Geometry.h"
 
@@ -230,7 +231,7 @@ struct TViewControls {
 
 /// The main window's placement: its normal rectangle and its state.
 struct TMainWindowPlacement {
-    uint8_t State = 2; ///< 0 normal, 1 minimised, 2 maximised
+    TWindowState State = TWindowState::wsMaximized;
     host::TRect Normal;
 };
 

@@ -116,11 +116,11 @@ static void LoadMainWindow(TSettingsStorage& store, TOptionsHolder& holder)
     store.OpenKey("MainWnd");
     TMainWindowPlacement& placement = holder.MainWindow;
     if (HasCommandLineSwitch(TSwitch::Maximized)) {
-        placement.State = 2;
+        placement.State = TWindowState::wsMaximized;
     } else {
-        placement.State = uint8_t(store.ReadInteger("State", 0, 2, 2));
-        if (placement.State == 1 || HasCommandLineSwitch(TSwitch::Restored))
-            placement.State = 0;
+        placement.State = static_cast<TWindowState>(store.ReadInteger("State", 0, 2, 2));
+        if (placement.State == TWindowState::wsMinimized || HasCommandLineSwitch(TSwitch::Restored))
+            placement.State = TWindowState::wsNormal;
     }
     const TScreenFacts& screen = holder.Screen;
     const int32_t width = ScreenWidth();

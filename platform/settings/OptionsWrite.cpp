@@ -108,7 +108,7 @@ static void WriteMainWindow(TSettingsStorage& store, TOptionsHolder& holder)
 {
     store.OpenKey("MainWnd");
     const TMainWindowPlacement& placement = holder.MainWindow;
-    store.WriteIntegerIfChanged("State", placement.State, 2);
+    store.WriteIntegerIfChanged("State", static_cast<int32_t>(placement.State), 2);
     const std::string suffix = holder.ScreenSizeSuffix();
     store.WriteInteger("x" + suffix, placement.Normal.Left);
     store.WriteInteger("y" + suffix, placement.Normal.Top);

@@ -163,7 +163,8 @@ TStartupCommandLine ParseStartupArguments()
         }
     }
     if (!result.Files.empty())
-        result.OpenMode = (result.PrintTo || HasCommandLineSwitch(TSwitch::Print)) ? 2 : 1;
+        result.OpenMode = (result.PrintTo || HasCommandLineSwitch(TSwitch::Print)) ? TStartupOpenMode::Print
+                                                                                   : TStartupOpenMode::Open;
     return result;
 }
 

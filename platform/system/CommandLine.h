@@ -52,6 +52,9 @@ std::u16string GetSwitchValue(TSwitch which, std::string_view defaultValue);
 /// An argument as an absolute, lexically normal path (relative to the current folder).
 std::u16string NormalizeLongPath(std::u16string_view argument);
 
+/// What the files named on the command line are for.
+enum class TStartupOpenMode : uint8_t { NoFiles = 0, Open = 1, Print = 2 };
+
 /// What the start-up code takes from the command line.
 struct TStartupCommandLine {
     /// Files to open or print, in argument order, as absolute paths.
@@ -62,8 +65,7 @@ struct TStartupCommandLine {
     /// "PrintTo" was given: Files holds its one file, PrinterArguments the rest.
     bool PrintTo = false;
     std::vector<std::u16string> PrinterArguments;
-    /// 0 no files, 1 files to open, 2 files to print.
-    uint8_t OpenMode = 0;
+    TStartupOpenMode OpenMode = TStartupOpenMode::NoFiles;
 };
 TStartupCommandLine ParseStartupArguments();
 

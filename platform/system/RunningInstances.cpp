@@ -76,20 +76,21 @@ static std::vector<std::string> OtherSockets()
     return sockets;
 }
 
-std::optional<TRunningInstance> FindRunningInstance(int mode)
+std::optional<TRunningInstance> FindRunningInstance(TInstanceSearch wanted)
 {
     for (const std::string& socket : OtherSockets()) {
         host::TInstanceAnswer answer;
-        if (mode == 1 || mode == 2)
+        if (wanted == TInstanceSearch::CanOpen)
             answer = Ask(socket, TInstanceRequest::CanOpen, {}, InstanceQueryTimeoutMs);
-        else if (mode == 3)
+        else if (wanted == TInstanceSearch::WithoutSettings)
             answer = Ask(socket, TInstanceRequest::RunsWithoutSettings, {}, InstanceQueryTimeoutMs);
         else
             answer = Ask(socket, TInstanceRequest::IsMinimised, {}, InstanceQueryTimeoutMs);
         if (answer.Status != host::TInstanceReply::Answered)
             continue;
-        if (mode == 0 || (mode == 3 && answer.Value != 0) ||
-            ((mode == 1 || mode == 2) && (answer.Value & 0xFF) != 0))
+        if (wanted == TInstanceSearch::Any ||
+            (wanted == TInstanceSearch::WithoutSettings && answer.Value != 0) ||
+            (wanted == TInstanceSearch::CanOpen && (answer.Value & 0xFF) != 0))
             return TRunningInstance{socket};
     }
     return std::nullopt;
@@ -107,7 +108,7 @@ int CountRunningInstances()
 
 bool IsAnotherInstanceRunning()
 {
-    return FindRunningInstance(0).has_value();
+    return FindRunningInstance(TInstanceSearch::Any).has_value();
 }
 
 std::optional<int32_t> SendInstanceRequest(const TRunningInstance& instance, TInstanceRequest request,
@@ -130,28 +131,30 @@ THandOverResult HandOverToRunningInstance(const TStartupCommandLine& commandLine
 {
     THandOverResult result;
     result.FilesLeft = commandLine.Files;
-    const int mode = commandLine.OpenMode;
+    const TStartupOpenMode mode = commandLine.OpenMode;
     const bool tryIt =
-        mode == 1 || (mode == 2 && !commandLine.PrintTo && !HasCommandLineSwitch(TSwitch::NoPrintDialog));
+        mode == TStartupOpenMode::Open || (mode == TStartupOpenMode::Print && !commandLine.PrintTo &&
+                                           !HasCommandLineSwitch(TSwitch::NoPrintDialog));
     if (!tryIt)
         return result;
     for (const std::u16string& file : commandLine.Files)
         if (IsDocumentProject(file))
             return result;
-    const std::optional<TRunningInstance> other = FindRunningInstance(mode);
+    const std::optional<TRunningInstance> other = FindRunningInstance(TInstanceSearch::CanOpen);
     if (!other)
         return result;
     const std::optional<int32_t> minimised = SendInstanceRequest(*other, TInstanceRequest::IsMinimised);
     SendInstanceRequest(*other, TInstanceRequest::Restore);
     result.HandedOver = true;
     result.FilesLeft.clear();
-    const TInstanceRequest request = mode == 2 ? TInstanceRequest::OpenAndPrint : TInstanceRequest::OpenFile;
+    const TInstanceRequest request =
+        mode == TStartupOpenMode::Print ? TInstanceRequest::OpenAndPrint : TInstanceRequest::OpenFile;
     for (const std::u16string& file : commandLine.Files) {
         const std::optional<int32_t> taken = SendInstanceRequest(*other, request, file);
         if (!taken || *taken == 0)
             result.FilesLeft.push_back(file);
     }
-    if (mode == 2 && minimised && *minimised == 1)
+    if (mode == TStartupOpenMode::Print && minimised && *minimised == 1)
         SendInstanceRequest(*other, TInstanceRequest::Minimise);
     return result;
 }

@@ -46,10 +46,11 @@ struct TRunningInstance {
     std::string SocketPath;
 };
 
-/// The first other copy that answers: mode 0 any; modes 1 and 2 one that can
-/// open a document now (request 1); mode 3 one that runs without loading and
-/// saving its settings (request 6).
-std::optional<TRunningInstance> FindRunningInstance(int mode);
+/// Which other copy a search wants: any that answers, one that can open a document now, or one
+/// that runs without loading and saving its settings.
+enum class TInstanceSearch : uint8_t { Any, CanOpen, WithoutSettings };
+/// The first other copy that answers and is of the kind wanted.
+std::optional<TRunningInstance> FindRunningInstance(TInstanceSearch wanted);
 /// The number of copies that answer, this one included once its channel runs.
 int CountRunningInstances();
 /// True when a copy other than this one answers.

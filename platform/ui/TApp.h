@@ -77,6 +77,9 @@ std::string PlainHotKeyText(uint32_t code);
 /// "Ctrl+", "Maj+", "Alt+" in this order.
 std::string HotKeyModifierText(uint32_t shiftState);
 
+/// What the hint timer waits for: nothing, the moment to show a hint, or the moment to hide it.
+enum class THintTimer : uint8_t { Off, Show, Hide };
+
 /// The one application object: a hidden application window that owns every form, the message loop one
 /// step at a time, the key notifications, the multiple-document accelerators, the control under the
 /// mouse, the idle work, the forms and the modal stack, the cursors by number, and the report of
@@ -169,8 +172,8 @@ public:
     void SetHintHideDelay(int32_t ms) { m_hintHideDelay = ms; }
     THintWindow* HintWindow() const { return m_hintWindow.get(); }
     bool HintShown() const { return m_hintShown; }
-    /// The hint timer: 0 stopped, 1 waiting to show, 2 waiting to hide; and its pause in milliseconds.
-    uint8_t HintTimerMode() const { return m_hintTimerMode; }
+    /// The hint timer's mode and its pause in milliseconds.
+    THintTimer HintTimerMode() const { return m_hintTimerMode; }
     uint32_t HintTimerInterval() const { return m_hintTimerInterval; }
     /// What the hint timer does when it expires (the timer calls it; tests may too).
     void HintTimerExpired();
@@ -216,12 +219,12 @@ private:
     bool m_suppressMdiAccelerators = false;
     bool m_formFocusOff = false;
     bool m_escapeRegistered = false;
-    void StartHintTimer(uint8_t mode, uint32_t ms);
+    void StartHintTimer(THintTimer mode, uint32_t ms);
     void StopHintTimer();
     std::unique_ptr<THintWindow> m_hintWindow;
     std::unique_ptr<THintWindow> (*m_hintWindowClass)(TComponent*) = nullptr;
     uintptr_t m_hintTimer = 0;
-    uint8_t m_hintTimerMode = 0;
+    THintTimer m_hintTimerMode = THintTimer::Off;
     uint32_t m_hintTimerInterval = 0;
     int32_t m_hintHideDelay = DefaultHintHideDelay;
 };

@@ -16,10 +16,6 @@
 namespace platform {
 using namespace host;
 
-namespace {
-constexpr uint8_t TimerOff = 0, TimerShow = 1, TimerHide = 2;
-}
-
 static void HintTimerEntry(void* object, THwnd, uintptr_t, uint32_t)
 {
     auto* app = static_cast<TApp*>(object);
@@ -30,7 +26,7 @@ static void HintTimerEntry(void* object, THwnd, uintptr_t, uint32_t)
     }
 }
 
-void TApp::StartHintTimer(uint8_t mode, uint32_t ms)
+void TApp::StartHintTimer(THintTimer mode, uint32_t ms)
 {
     StopHintTimer();
     m_hintTimerMode = mode;
@@ -43,7 +39,7 @@ void TApp::StopHintTimer()
     if (m_hintTimer != 0)
         KillTimer(NullHwnd, m_hintTimer);
     m_hintTimer = 0;
-    m_hintTimerMode = TimerOff;
+    m_hintTimerMode = THintTimer::Off;
     m_hintTimerInterval = 0;
 }
 
@@ -65,18 +61,18 @@ void TApp::TrackHintMouse(TControl* control, const TMessage& message)
     CancelHint();
     m_hintShown = shown;
     m_hintControl = under;
-    StartHintTimer(TimerShow, pause);
+    StartHintTimer(THintTimer::Show, pause);
 }
 
 void TApp::HintTimerExpired()
 {
-    const uint8_t mode = m_hintTimerMode;
+    const THintTimer mode = m_hintTimerMode;
     StopHintTimer();
-    if (mode == TimerHide) {
+    if (mode == THintTimer::Hide) {
         HideHint();
         return;
     }
-    if (mode != TimerShow)
+    if (mode != THintTimer::Show)
         return;
     TPoint cursor;
     GetCursorPos(cursor);
@@ -135,13 +131,13 @@ void TApp::ActivateHint(TPoint cursor)
             m_hintWindow->ActivateHint(r, text);
         }
         if (info.ReshowAfter > 0)
-            StartHintTimer(TimerShow, uint32_t(info.ReshowAfter));
+            StartHintTimer(THintTimer::Show, uint32_t(info.ReshowAfter));
         else
-            StartHintTimer(TimerHide, uint32_t(std::max(0, info.HideAfter)));
+            StartHintTimer(THintTimer::Hide, uint32_t(std::max(0, info.HideAfter)));
         return;
     }
     if (info.ReshowAfter > 0)
-        StartHintTimer(TimerShow, uint32_t(info.ReshowAfter));
+        StartHintTimer(THintTimer::Show, uint32_t(info.ReshowAfter));
     else
         CancelHint();
 }

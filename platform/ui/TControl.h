@@ -90,6 +90,10 @@ using TDragDropEvent =
 using TStartDragEvent = std::function<void(TComponent* sender, TDragObject*& object)>;
 using TEndDragEvent = std::function<void(TComponent* sender, TControl* target, int32_t x, int32_t y)>;
 
+/// How the wheel scrolls a control: not at all, as a scrolling window, as a scroll bar, or as a list or an
+/// open combo box (which scroll themselves).
+enum class TWheelKind : uint8_t { None, ScrollingWindow, ScrollBar, SelfScrolling };
+
 /// The base of every visual element: its place (parent, bounds, alignment), its look (font, colour,
 /// cursor, caption), its mouse behaviour, and the one path by which messages reach it: Perform calls
 /// WindowProc, which is WndProc, which dispatches by number down to DefaultHandler. Owned by its owner
@@ -252,9 +256,8 @@ public:
     virtual TPopupMenu* GetPopupMenu() const { return m_popupMenu; }
     /// Wheel deltas of less than a notch wait here until they make one.
     int32_t WheelRemainder = 0;
-    /// How the wheel scrolls this control: 0 not at all, 1 a scrolling window, 2 a scroll bar, 3 a list
-    /// or an open combo box (which scroll themselves).
-    virtual uint8_t WheelKind() const { return 0; }
+    /// How the wheel scrolls this control.
+    virtual TWheelKind WheelKind() const { return TWheelKind::None; }
     /// One notch of the wheel over a scrolling window or a scroll bar: a page step when `page`, else
     /// `lines` line steps (or a page when that many lines would reach one); `direction` is −1 up, +1 down.
     virtual void WheelNotch(int32_t direction, int32_t lines, bool page);

@@ -74,12 +74,14 @@ static bool& WheelGuard()
 void TControl::WheelRouting(TMessage& message)
 {
     TControl* candidate = m_wheelTarget ? m_wheelTarget : this;
-    while (candidate->WheelKind() == 0 && candidate->Parent() && MouseOverControl(candidate->Parent()))
+    while (candidate->WheelKind() == TWheelKind::None && candidate->Parent() &&
+           MouseOverControl(candidate->Parent()))
         candidate = candidate->Parent();
     const TPoint cursor = GetCursorScreenPos();
     const THwnd underCursor = WindowFromPoint(cursor);
-    const bool scrollingWindowHere = candidate->WheelKind() == 1 && WindowOf(candidate) == underCursor;
-    const bool scrollBarOverThis = candidate->WheelKind() == 2 && MouseOverControl(this);
+    const bool scrollingWindowHere =
+        candidate->WheelKind() == TWheelKind::ScrollingWindow && WindowOf(candidate) == underCursor;
+    const bool scrollBarOverThis = candidate->WheelKind() == TWheelKind::ScrollBar && MouseOverControl(this);
     if (!scrollingWindowHere && !scrollBarOverThis) {
         if (m_wheelTarget && MouseOverControl(m_wheelTarget)) {
             message.Result = m_wheelTarget->Perform(message.Msg, message.WParam, message.LParam);

@@ -4,6 +4,7 @@
 #include "model/MessageResults.h"
 #include "platform/ui/TControlCanvas.h"
 #include "platform/ui/TScrollingWinControl.h"
+#include "platform/ui/WindowState.h"
 
 #include <functional>
 #include <initializer_list>
@@ -18,8 +19,6 @@ enum class TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop }
 using enum TFormStyle;
 enum class TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 using enum TCloseAction;
-enum class TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
-using enum TWindowState;
 
 /// The border icons, a set.
 namespace bordericon {

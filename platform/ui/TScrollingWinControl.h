@@ -74,7 +74,7 @@ public:
     void ScaleBounds(int32_t multiplier, int32_t divisor) override;
     void Dispatch(TMessage& message) override;
     bool SetProperty(std::string_view name, const TLayoutValue& value) override;
-    uint8_t WheelKind() const override { return 1; }
+    TWheelKind WheelKind() const override { return TWheelKind::ScrollingWindow; }
     /// The wheel moves the vertical bar: by its increment per line, or by what shows for a page.
     void WheelNotch(int32_t direction, int32_t lines, bool page) override;
 

@@ -187,13 +187,13 @@ void TCustomizeToolbarsForm::ShowState()
         bool same = list->Items().Count() == int32_t(state.Toolbars.size());
         for (size_t i = 0; same && i < state.Toolbars.size(); ++i)
             same = list->Items().GetW(int32_t(i)) == state.Toolbars[i].Name &&
-                   list->GetChecked(int32_t(i)) == state.Toolbars[i].Check;
+                   list->GetChecked(int32_t(i)) == static_cast<TCheckBoxState>(state.Toolbars[i].Check);
         if (!same) {
             list->Items().Clear();
             for (const TToolbarListItem& item : state.Toolbars)
                 list->Items().AddW(item.Name);
             for (size_t i = 0; i < state.Toolbars.size(); ++i)
-                list->SetChecked(int32_t(i), state.Toolbars[i].Check);
+                list->SetChecked(int32_t(i), static_cast<TCheckBoxState>(state.Toolbars[i].Check));
         }
         if (list->ItemIndex() != state.SelectedItem)
             list->SetItemIndex(state.SelectedItem);

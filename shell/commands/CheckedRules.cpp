@@ -213,7 +213,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         if (!c.Target)
             return Checked::No;
         return yes((layout::IsSplitOn(*c.Target) ? layout::DocSplitView(*c.Target).Orientation
-                                                 : layout::SplitOptions().Orientation) == row.CheckArg);
+                                                 : layout::SplitOptions().Orientation) ==
+                   static_cast<layout::TSplitOrientation>(row.CheckArg));
     case TCheckRule::HorizontalRuler:
         return yes(platform::GetOptionsHolder().LiveViewState().HorizontalRuler);
     case TCheckRule::VerticalRuler:

@@ -162,7 +162,7 @@ static void AlignCells(model::TDoc& doc, int32_t k)
         for (int32_t c = 0; c < record.CellCount; ++c) {
             model::TDocRange cell;
             if (doc.CellRangeAt(record.RowRange.Start.Paragraph, c, cell) && CellTouched(doc, cell))
-                record.Cells[size_t(c)].VerticalAlignment = uint8_t(k / 3);
+                record.Cells[size_t(c)].VerticalAlignment = static_cast<model::TCellVAlign>(k / 3);
         }
         request.Records.push_back(record);
     }
@@ -187,7 +187,7 @@ void GetTableCellAlignment(int32_t& vertical, int32_t& horizontal)
             model::TDocRange cell;
             if (!doc->CellRangeAt(record.RowRange.Start.Paragraph, c, cell) || !CellTouched(*doc, cell))
                 continue;
-            merge(vertical, record.Cells[size_t(c)].VerticalAlignment);
+            merge(vertical, static_cast<int32_t>(record.Cells[size_t(c)].VerticalAlignment));
             // A range that ends at the start of a paragraph does not hold it.
             const int32_t last = cell.End.Offset == 0 && cell.End.Paragraph > cell.Start.Paragraph
                                      ? cell.End.Paragraph - 1

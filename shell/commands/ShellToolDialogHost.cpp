@@ -40,7 +40,10 @@ public:
     }
     void RunCommand(int32_t id) override { GetCommandManager().Execute(TCommandId(id)); }
     int32_t RunningInstances() override { return platform::CountRunningInstances(); }
-    bool InstanceWithoutSettingsRunning() override { return platform::FindRunningInstance(3).has_value(); }
+    bool InstanceWithoutSettingsRunning() override
+    {
+        return platform::FindRunningInstance(platform::TInstanceSearch::WithoutSettings).has_value();
+    }
     bool StartProgramCopy(const std::vector<std::u16string>& arguments) override
     {
         return platform::StartProgramCopy(arguments);

@@ -35,8 +35,8 @@ void RepaintSplitWindows()
                 layout::ProgramViewPainter().PaintInactivePane(*open);
 }
 
-/// The panes stacked (0) or side by side (1); a split made later starts the same way.
-void SetSplitOrientation(model::TDoc& doc, uint8_t orientation)
+/// The panes stacked or side by side; a split made later starts the same way.
+void SetSplitOrientation(model::TDoc& doc, layout::TSplitOrientation orientation)
 {
     layout::SplitOptions().Orientation = orientation;
     layout::TSplitView& split = layout::DocSplitView(doc);
@@ -49,8 +49,8 @@ void SetSplitOrientation(model::TDoc& doc, uint8_t orientation)
         layout::ProgramViewPainter().PaintInactivePane(doc);
 }
 
-/// The target's panes stacked (0) or side by side (1); the interface is brought up to date.
-void SetTargetSplitOrientation(uint8_t orientation)
+/// The target's panes stacked or side by side; the interface is brought up to date.
+void SetTargetSplitOrientation(layout::TSplitOrientation orientation)
 {
     if (model::TDoc* doc = GetTargetDoc())
         SetSplitOrientation(*doc, orientation);
@@ -70,12 +70,12 @@ void RunHintBoxMenuCommand(TCommandId command)
 
 void RunSplitHorizontal(TCommandManager&)
 {
-    SetTargetSplitOrientation(0);
+    SetTargetSplitOrientation(layout::TSplitOrientation::Stacked);
 }
 
 void RunSplitVertical(TCommandManager&)
 {
-    SetTargetSplitOrientation(1);
+    SetTargetSplitOrientation(layout::TSplitOrientation::SideBySide);
 }
 
 void RunDimInactivePane(TCommandManager&)

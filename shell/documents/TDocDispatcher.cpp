@@ -646,20 +646,22 @@ static void ShowCollectorAgain()
         dispatcher->Activate(*active);
 }
 
-void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& files, uint8_t openMode)
+void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& files,
+                                         platform::TStartupOpenMode openMode)
 {
     SetState(DispatcherState::Startup, true);
     SeedTemplatesFolder();
     OfferFoundRecoveryCopies(*this);
-    if (openMode != 2)
+    const bool printing = openMode == platform::TStartupOpenMode::Print;
+    if (!printing)
         ReopenPreviousDocuments();
     for (const std::u16string& file : files)
         if (!OpenPath(file)) {
-            if (openMode == 2)
+            if (printing)
                 SetCommandLinePrintFailed();
             break;
         }
-    if (openMode == 2) {
+    if (printing) {
         for (TDoc* doc : std::vector<TDoc*>(m_open)) {
             Activate(*doc);
             ExecuteCommand(TCommandId::FilePrint, doc);
@@ -667,14 +669,14 @@ void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& file
         host::PostQuitMessage(0);
     }
     CheckDialogFolders();
-    if (m_open.empty() && openMode != 2 &&
+    if (m_open.empty() && !printing &&
         (platform::GeneralOptions().Flags & platform::GeneralFlags::StartWithNewDocument) &&
         !platform::HasCommandLineSwitch(platform::TSwitch::DontCreateNewDoc))
         CreatePlainNewDocument();
     if (m_open.empty())
         RequestUIUpdate();
     SetState(DispatcherState::Startup, false);
-    if (openMode != 2 && (platform::ViewOptions().Flags & CollectorShownViewFlag))
+    if (!printing && (platform::ViewOptions().Flags & CollectorShownViewFlag))
         ShowCollectorAgain();
 }
 

@@ -6,6 +6,7 @@
 
 #include "model/DocTypes.h"
 #include "model/FileExtensions.h"
+#include "platform/system/CommandLine.h"
 
 #include <cstdint>
 #include <memory>
@@ -118,7 +119,7 @@ public:
     /// The start-up step: recovery copies, the documents of the previous run,
     /// the files of the command line (`openMode` 2 prints them and quits), a
     /// new document when none is open.
-    void OfferRecoveryCopies(const std::vector<std::u16string>& files, uint8_t openMode);
+    void OfferRecoveryCopies(const std::vector<std::u16string>& files, platform::TStartupOpenMode openMode);
     /// Lists the recovery copies of earlier runs that ended badly: copies that no
     /// running copy holds; empty ones are deleted. True when any was kept.
     bool HasRecoveryCopies();

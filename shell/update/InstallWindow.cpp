@@ -108,7 +108,8 @@ TInstallToForm::TInstallToForm(TComponent* owner, TCopyDirection direction)
                             Install();
                         }}});
     if (auto* combo = Find<TDriveComboBox>("DestDirCmbBx")) {
-        combo->DriveFilter = direction == TCopyDirection::ToRemovable ? 2 : 1;
+        combo->DriveFilter = direction == TCopyDirection::ToRemovable ? platform::TDriveFilter::RemovableOnly
+                                                                      : platform::TDriveFilter::FixedOnly;
         combo->VolumeSource = [this] {
             std::vector<host::TVolume> volumes;
             for (const host::TVolume& volume : VolumeSource())

@@ -62,7 +62,8 @@ protected:
 
 TEST_F(PageNumbersTest, StartsFromTheOptionsAndHandsBackTheChoiceOnlyOnOk)
 {
-    editing::TPageNumberOptions options{0, 4, false};
+    editing::TPageNumberOptions options{layout::TPageNumberPosition::Top, layout::TPageNumberAlign::Outside,
+                                        false};
     dialogruns::AcceptRun<dialogs::TPageNumForm>() = [](TPageNumForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         EXPECT_EQ(form.Find<platform::TComboBox>("PositionCombo")->ItemIndex(), 0);
@@ -73,8 +74,8 @@ TEST_F(PageNumbersTest, StartsFromTheOptionsAndHandsBackTheChoiceOnlyOnOk)
         return false;
     };
     EXPECT_FALSE(ShowPageNumbersDialog(options, nullptr));
-    EXPECT_EQ(options.Position, 0) << "Cancel leaves the options";
-    EXPECT_EQ(options.Alignment, 4);
+    EXPECT_EQ(options.Position, layout::TPageNumberPosition::Top) << "Cancel leaves the options";
+    EXPECT_EQ(options.Alignment, layout::TPageNumberAlign::Outside);
 
     dialogruns::AcceptRun<dialogs::TPageNumForm>() = [](TPageNumForm& form) {
         form.Find<platform::TComboBox>("AlignCombo")->SetItemIndex(3);
@@ -83,8 +84,8 @@ TEST_F(PageNumbersTest, StartsFromTheOptionsAndHandsBackTheChoiceOnlyOnOk)
         return true;
     };
     ASSERT_TRUE(ShowPageNumbersDialog(options, nullptr));
-    EXPECT_EQ(options.Position, 1);
-    EXPECT_EQ(options.Alignment, 3);
+    EXPECT_EQ(options.Position, layout::TPageNumberPosition::Bottom);
+    EXPECT_EQ(options.Alignment, layout::TPageNumberAlign::Inside);
     EXPECT_TRUE(options.StartOnFirstPage);
 }
 
@@ -94,7 +95,8 @@ TEST_F(PageNumbersTest, InsideAndOutsideNumbersShowTwoFacingPages)
     const platform::TInterfaceColors saved = colours;
     colours.Face = 0x808080;
     platform::SetInterfaceColors(colours);
-    auto* form = new TPageNumForm(m_owner.get(), {1, 0, true}, nullptr);
+    auto* form = new TPageNumForm(
+        m_owner.get(), {layout::TPageNumberPosition::Bottom, layout::TPageNumberAlign::Left, true}, nullptr);
     struct TCase {
         const char* Name;
         int32_t Alignment;

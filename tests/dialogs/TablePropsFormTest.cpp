@@ -111,7 +111,7 @@ TEST_F(TablePropsFormTest, OkAppliesEveryChangeAsOneStepAndCancelNothing)
         return false;
     };
     EXPECT_FALSE(ShowTablePropertiesDialog(*Doc));
-    EXPECT_EQ(Rows()[0].Row->Record.Alignment, 0) << "Cancel changes nothing";
+    EXPECT_EQ(Rows()[0].Row->Record.Alignment, model::TRowAlign::Left) << "Cancel changes nothing";
 
     dialogruns::AcceptRun<dialogs::TTablePropsForm>() = [&](TTablePropsForm& form) {
         change(form);
@@ -121,13 +121,13 @@ TEST_F(TablePropsFormTest, OkAppliesEveryChangeAsOneStepAndCancelNothing)
     ASSERT_TRUE(ShowTablePropertiesDialog(*Doc));
     EXPECT_EQ(editing::UndoListCount(*Doc), undo + 1);
     const model::TTableRowRecord& first = Rows()[0].Row->Record;
-    EXPECT_EQ(first.Alignment, 1);
+    EXPECT_EQ(first.Alignment, model::TRowAlign::Center);
     EXPECT_NEAR(first.Cells[0].Right, 1500, 3);
     EXPECT_EQ(first.Cells[1].Right, first.Cells[0].Right + 1000) << "the row grows";
     EXPECT_EQ(first.Cells[0].Borders[0].Style, 1);
     EXPECT_EQ(Rows()[1].Row->Record.Cells[0].Right, 1000) << "the other row keeps its cell";
     editing::UndoLast(*Doc);
-    EXPECT_EQ(Rows()[0].Row->Record.Alignment, 0);
+    EXPECT_EQ(Rows()[0].Row->Record.Alignment, model::TRowAlign::Left);
     EXPECT_EQ(Rows()[0].Row->Record.Cells[0].Right, 1000);
 }
 

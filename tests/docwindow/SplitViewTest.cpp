@@ -23,7 +23,7 @@ using host::TPointerButton;
 
 class SplitViewTest : public TDocWindowTest {
 protected:
-    model::TDoc& OpenSplit(uint8_t orientation = 0)
+    model::TDoc& OpenSplit(layout::TSplitOrientation orientation = layout::TSplitOrientation::Stacked)
     {
         std::vector<std::string> paragraphs(150, "Une ligne de texte pour remplir les pages du document.");
         model::TDoc& doc = Open(Rtf(paragraphs));

@@ -355,9 +355,9 @@ TEST_F(TPainterTest, PainterCellsGoToTheSelectedCells)
     ClearParFormat(painter.ParFormat);
     TTableRowRecord row{};
     row.CellCount = 2;
-    row.Alignment = 2;
-    row.Cells[0].VerticalAlignment = 1;
-    row.Cells[1].VerticalAlignment = 2;
+    row.Alignment = model::TRowAlign::Right;
+    row.Cells[0].VerticalAlignment = model::TCellVAlign::Center;
+    row.Cells[1].VerticalAlignment = model::TCellVAlign::Bottom;
     row.Cells[1].Merged = 1; // a covered cell gives nothing
     painter.Rows.push_back(row);
     Select(4, 0, 6, 3); // row 1, cells 0 to 2
@@ -366,13 +366,13 @@ TEST_F(TPainterTest, PainterCellsGoToTheSelectedCells)
     TDocRange table;
     Doc->TableRows(0, rows, table);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1]->Record.Cells[0].VerticalAlignment, 1);
-    EXPECT_EQ(rows[1]->Record.Cells[1].VerticalAlignment, 0);
-    EXPECT_EQ(rows[1]->Record.Cells[2].VerticalAlignment, 0);
-    EXPECT_EQ(rows[1]->Record.Alignment, 0); // mode 0 leaves the row's own fields
-    EXPECT_EQ(rows[0]->Record.Cells[0].VerticalAlignment, 0);
+    EXPECT_EQ(rows[1]->Record.Cells[0].VerticalAlignment, model::TCellVAlign::Center);
+    EXPECT_EQ(rows[1]->Record.Cells[1].VerticalAlignment, model::TCellVAlign::Top);
+    EXPECT_EQ(rows[1]->Record.Cells[2].VerticalAlignment, model::TCellVAlign::Top);
+    EXPECT_EQ(rows[1]->Record.Alignment, model::TRowAlign::Left); // mode 0 leaves the row's own fields
+    EXPECT_EQ(rows[0]->Record.Cells[0].VerticalAlignment, model::TCellVAlign::Top);
     UndoLast(*Doc);
-    EXPECT_EQ(rows[1]->Record.Cells[0].VerticalAlignment, 0);
+    EXPECT_EQ(rows[1]->Record.Cells[0].VerticalAlignment, model::TCellVAlign::Top);
 }
 
 } // namespace

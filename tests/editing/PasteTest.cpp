@@ -452,12 +452,12 @@ TEST_F(TPasteTest, SelectedCellsTakeThePastedCellsRecordsButKeepTheirEdges)
     TDocRange table;
     Doc->TableRows(0, rows, table);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]->Record.Cells[1].VerticalAlignment, 2);
+    EXPECT_EQ(rows[0]->Record.Cells[1].VerticalAlignment, model::TCellVAlign::Bottom);
     EXPECT_EQ(rows[0]->Record.Cells[1].Right, 2000) << "the target cell keeps its edge";
-    EXPECT_EQ(rows[0]->Record.Cells[0].VerticalAlignment, 0);
+    EXPECT_EQ(rows[0]->Record.Cells[0].VerticalAlignment, model::TCellVAlign::Top);
     UndoLast(*Doc);
     EXPECT_EQ(Text(1), u"0.1");
-    EXPECT_EQ(rows[0]->Record.Cells[1].VerticalAlignment, 0);
+    EXPECT_EQ(rows[0]->Record.Cells[1].VerticalAlignment, model::TCellVAlign::Top);
 }
 
 TEST_F(TPasteTest, TextSpreadsOverTheSelectedCellsInReadingOrder)

@@ -220,22 +220,22 @@ TEST_F(TSectionsTest, PageNumbersFillTheSlotsTheOptionsAsk)
     };
     const TCase cases[] = {
         {"bottom outside: odd right, even left",
-         {1, 4, true},
+         {layout::TPageNumberPosition::Bottom, layout::TPageNumberAlign::Outside, true},
          {None, None, ParAlign::Left, ParAlign::Right, None, None},
          1,
          0},
         {"top inside: odd left, even right",
-         {0, 3, true},
+         {layout::TPageNumberPosition::Top, layout::TPageNumberAlign::Inside, true},
          {ParAlign::Right, ParAlign::Left, None, None, None, None},
          1,
          0},
         {"bottom centred from the first page",
-         {1, 1, true},
+         {layout::TPageNumberPosition::Bottom, layout::TPageNumberAlign::Center, true},
          {None, None, ParAlign::Center, ParAlign::Center, None, ParAlign::Center},
          0,
          0},
         {"top right without the first page",
-         {0, 2, false},
+         {layout::TPageNumberPosition::Top, layout::TPageNumberAlign::Right, false},
          {ParAlign::Right, ParAlign::Right, None, None, None, None},
          0,
          1},
@@ -272,14 +272,14 @@ TEST_F(TSectionsTest, PageNumbersFillTheSlotsTheOptionsAsk)
 
 TEST_F(TSectionsTest, PageNumbersReplaceOnlyPageNumbers)
 {
-    Dialog.Choice = {1, 2, true};
+    Dialog.Choice = {layout::TPageNumberPosition::Bottom, layout::TPageNumberAlign::Right, true};
     SetText({u"texte"});
     InsertPageNumbers(*Doc);
     ASSERT_EQ(PageFieldsIn(Slot(HeaderFooterSlot::RightFooter)), 1);
     EXPECT_TRUE(Messages.Shown.empty());
 
     // A second run replaces the numbers it put there.
-    Dialog.Choice = {1, 0, true};
+    Dialog.Choice = {layout::TPageNumberPosition::Bottom, layout::TPageNumberAlign::Left, true};
     InsertPageNumbers(*Doc);
     EXPECT_TRUE(Messages.Shown.empty());
     EXPECT_EQ(PageFieldsIn(Slot(HeaderFooterSlot::RightFooter)), 1);
@@ -292,7 +292,7 @@ TEST_F(TSectionsTest, AFooterWithTextRefusesPageNumbers)
     TField* footer = AddContainer(First(), HeaderFooterSlot::RightFooter, u"pied");
     const int32_t before = UndoListCount(*Doc);
     const TPageParams params = First().PageParams;
-    Dialog.Choice = {1, 4, true};
+    Dialog.Choice = {layout::TPageNumberPosition::Bottom, layout::TPageNumberAlign::Outside, true};
     InsertPageNumbers(*Doc);
     ASSERT_EQ(Messages.Shown.size(), 1u);
     EXPECT_EQ(Messages.Shown[0], NonEmptyHeaderFooterMessage);
@@ -303,7 +303,7 @@ TEST_F(TSectionsTest, AFooterWithTextRefusesPageNumbers)
 
     // Headers are not the target of numbers at the bottom... but are at the top.
     Messages.Shown.clear();
-    Dialog.Choice = {0, 1, true};
+    Dialog.Choice = {layout::TPageNumberPosition::Top, layout::TPageNumberAlign::Center, true};
     InsertPageNumbers(*Doc);
     EXPECT_TRUE(Messages.Shown.empty());
     EXPECT_EQ(ContainerText(footer), u"pied");

@@ -184,7 +184,7 @@ host::TStatus TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
                     cell.erase(0, 1);
                 }
                 if (!cell.empty() && cell[0] == u'!') {
-                    row->Record.Cells[c].VerticalAlignment = 2;
+                    row->Record.Cells[c].VerticalAlignment = model::TCellVAlign::Bottom;
                     cell.erase(0, 1);
                 }
                 TPar& par = AddParagraph(doc);

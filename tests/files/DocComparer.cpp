@@ -260,7 +260,8 @@ private:
             return;
         const TTableRowRecord& ra = a->Record;
         const TTableRowRecord& rb = b->Record;
-        Check(where + " row alignment", ra.Alignment, rb.Alignment);
+        Check(where + " row alignment", static_cast<int32_t>(ra.Alignment),
+              static_cast<int32_t>(rb.Alignment));
         Check(where + " row left", ra.Left, rb.Left);
         Check(where + " row height", ra.Height, rb.Height);
         Check(where + " row cells", ra.CellCount, rb.CellCount);
@@ -273,7 +274,8 @@ private:
             const TTableCell& cb = rb.Cells[size_t(c)];
             const std::string cell = where + " cell " + std::to_string(c);
             Check(cell + " right", ca.Right, cb.Right);
-            Check(cell + " alignment", int32_t(ca.VerticalAlignment), int32_t(cb.VerticalAlignment));
+            Check(cell + " alignment", static_cast<int32_t>(ca.VerticalAlignment),
+                  static_cast<int32_t>(cb.VerticalAlignment));
             Check(cell + " merge", int32_t(ca.MergeStart * 2 + ca.Merged),
                   int32_t(cb.MergeStart * 2 + cb.Merged));
             Check(cell + " background", ca.Shading.BackColor, cb.Shading.BackColor);

@@ -313,9 +313,13 @@ TEST(WordCompletionTest, CapitalizationKinds)
 {
     struct TCase {
         std::u16string Text;
-        int32_t Kind;
+        TCapitalization Kind;
     };
-    const TCase cases[] = {{u"chat", 0}, {u"CHAT", 3}, {u"Paris", 1}, {u"jean-Pierre", 1}, {u"iPhone", 2}};
+    const TCase cases[] = {{u"chat", TCapitalization::Lower},
+                           {u"CHAT", TCapitalization::AllCapitals},
+                           {u"Paris", TCapitalization::InitialCapital},
+                           {u"jean-Pierre", TCapitalization::InitialCapital},
+                           {u"iPhone", TCapitalization::Mixed}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Text));
         EXPECT_EQ(CapitalizationKind(c.Text), c.Kind);

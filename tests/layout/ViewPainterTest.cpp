@@ -661,16 +661,16 @@ struct TSplitViewTest : TViewPainterTest {
 TEST(SplitPaneAreas, TheFirstPaneTakesItsShareOfWhatTheSplitterLeaves)
 {
     struct TCase {
-        uint8_t Orientation;
+        TSplitOrientation Orientation;
         uint8_t LivePane;
         host::TRect Live, Splitter, Other;
     };
     // 804 x 604 with a 4-pixel splitter: 800 or 600 pixels shared, the first pane a quarter.
     const TCase cases[] = {
-        {0, 0, {0, 0, 804, 150}, {0, 150, 804, 154}, {0, 154, 804, 604}},
-        {0, 1, {0, 154, 804, 604}, {0, 150, 804, 154}, {0, 0, 804, 150}},
-        {1, 0, {0, 0, 200, 604}, {200, 0, 204, 604}, {204, 0, 804, 604}},
-        {1, 1, {204, 0, 804, 604}, {200, 0, 204, 604}, {0, 0, 200, 604}},
+        {TSplitOrientation::Stacked, 0, {0, 0, 804, 150}, {0, 150, 804, 154}, {0, 154, 804, 604}},
+        {TSplitOrientation::Stacked, 1, {0, 154, 804, 604}, {0, 150, 804, 154}, {0, 0, 804, 150}},
+        {TSplitOrientation::SideBySide, 0, {0, 0, 200, 604}, {200, 0, 204, 604}, {204, 0, 804, 604}},
+        {TSplitOrientation::SideBySide, 1, {204, 0, 804, 604}, {200, 0, 204, 604}, {0, 0, 200, 604}},
     };
     for (const TCase& c : cases) {
         TSplitView split;
@@ -679,7 +679,8 @@ TEST(SplitPaneAreas, TheFirstPaneTakesItsShareOfWhatTheSplitterLeaves)
         split.LivePane = c.LivePane;
         split.Position = 2500;
         const TSplitPaneAreas areas = SplitPaneAreas(split, {0, 0, 804, 604}, 4);
-        const std::string what = std::to_string(c.Orientation) + "/" + std::to_string(c.LivePane);
+        const std::string what =
+            std::to_string(static_cast<int>(c.Orientation)) + "/" + std::to_string(c.LivePane);
         EXPECT_EQ(areas.Live, c.Live) << what;
         EXPECT_EQ(areas.Splitter, c.Splitter) << what;
         EXPECT_EQ(areas.Other, c.Other) << what;
@@ -692,12 +693,12 @@ TEST(SplitPaneAreas, TheFirstPaneTakesItsShareOfWhatTheSplitterLeaves)
 
 TEST_F(TSplitViewTest, TurningTheSplitOnKeepsTheViewAsTheOtherPaneAndPaintsItsPicture)
 {
-    SplitOptions().Orientation = 1;
+    SplitOptions().Orientation = TSplitOrientation::SideBySide;
     const int depth = Doc->FlagStackDepth();
     Painter.ToggleSplitView(*Doc);
     SplitOptions() = TSplitOptions();
     EXPECT_TRUE(Painter.IsSplitViewOn(*Doc));
-    EXPECT_EQ(Split().Orientation, 1) << "from the option";
+    EXPECT_EQ(Split().Orientation, TSplitOrientation::SideBySide) << "from the option";
     EXPECT_EQ(Split().Other.Caret.Paragraph, 1);
     EXPECT_EQ(Split().Other.Origin, (host::TPoint{0, Doc->View().ScrollOrigin().Y}));
     ASSERT_TRUE(Split().Other.Selection);

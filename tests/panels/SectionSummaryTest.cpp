@@ -102,7 +102,7 @@ TEST_F(TSectionSummaryTest, CollapsedGroupsShowOnlyTheirHeaders)
     int32_t expanders = 0;
     for (const platform::THyperBoxHLink& link : platform::ParseHyperLinks(collapsed)) {
         ASSERT_LT(link.Number1, sectiongroup::Count) << "no link but the group headers";
-        expanders += link.Kind == 0 ? 1 : 0;
+        expanders += link.Kind == platform::THyperLinkKind::Link ? 1 : 0;
     }
     EXPECT_EQ(expanders, sectiongroup::Count);
     EXPECT_FALSE(Has(collapsed, u"\xa0:"));

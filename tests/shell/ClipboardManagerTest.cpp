@@ -457,7 +457,7 @@ TEST_F(ClipCollectorTest, ACollectorShownAtExitIsShownAgainAtTheNextStart)
         platform::ViewOptions().Flags =
             c.ShownAtExit ? platform::ViewOptions().Flags | platform::ViewFlags::CollectorShown
                           : platform::ViewOptions().Flags & ~platform::ViewFlags::CollectorShown;
-        shell::GetDocDispatcher()->OfferRecoveryCopies({}, 0);
+        shell::GetDocDispatcher()->OfferRecoveryCopies({}, platform::TStartupOpenMode::NoFiles);
         const bool shown =
             Manager().HasClippyBank() && shell::GetDocDispatcher()->IsOpen(Manager().GetClippyBank().Doc());
         EXPECT_EQ(shown, c.ShownAtExit);

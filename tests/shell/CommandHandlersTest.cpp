@@ -2073,9 +2073,9 @@ TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
         doc.Select().SetSelection(1, 0, 1, 1, 0);
         Manager().Execute(TCommandId::AlignCellsMiddleCentre);
         const model::TTableRowRecord& row = doc.TableRowOf(0)->Record;
-        EXPECT_EQ(row.Cells[0].VerticalAlignment, 0);
-        EXPECT_EQ(row.Cells[1].VerticalAlignment, 1);
-        EXPECT_EQ(doc.TableRowOf(3)->Record.Cells[1].VerticalAlignment, 0);
+        EXPECT_EQ(row.Cells[0].VerticalAlignment, model::TCellVAlign::Top);
+        EXPECT_EQ(row.Cells[1].VerticalAlignment, model::TCellVAlign::Center);
+        EXPECT_EQ(doc.TableRowOf(3)->Record.Cells[1].VerticalAlignment, model::TCellVAlign::Top);
         EXPECT_EQ(doc.Paragraph(1)->Format().Alignment, model::ParAlign::Center);
         EXPECT_EQ(doc.Paragraph(0)->Format().Alignment, model::ParAlign::Left);
 
@@ -2777,22 +2777,22 @@ TEST_F(EditingCommandsTest, TheListLevelCommandsNeedALevelToGoTo)
 TEST_F(EditingCommandsTest, TheSplitDirectionAndThePaneOptionsFollowTheirCommands)
 {
     model::TDoc& doc = Open("split.rtf");
-    layout::SplitOptions().Orientation = 0;
+    layout::SplitOptions().Orientation = layout::TSplitOrientation::Stacked;
     const uint32_t flags = platform::ViewOptions().Flags;
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::SplitVertical)) << "only a split window has panes";
     ASSERT_TRUE(Manager().Execute(TCommandId::Split));
     EXPECT_EQ(Manager().GetChecked(TCommandId::SplitHorizontal), 1);
     EXPECT_EQ(Manager().GetChecked(TCommandId::SplitVertical), 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::SplitVertical));
-    EXPECT_EQ(layout::DocSplitView(doc).Orientation, 1);
+    EXPECT_EQ(layout::DocSplitView(doc).Orientation, layout::TSplitOrientation::SideBySide);
     EXPECT_EQ(Manager().GetChecked(TCommandId::SplitHorizontal), 0);
     EXPECT_EQ(Manager().GetChecked(TCommandId::SplitVertical), 1);
     // The next split starts side by side too.
     Manager().Execute(TCommandId::RemoveSplit);
     Manager().Execute(TCommandId::Split);
-    EXPECT_EQ(layout::DocSplitView(doc).Orientation, 1);
+    EXPECT_EQ(layout::DocSplitView(doc).Orientation, layout::TSplitOrientation::SideBySide);
     Manager().Execute(TCommandId::SplitHorizontal);
-    EXPECT_EQ(layout::DocSplitView(doc).Orientation, 0);
+    EXPECT_EQ(layout::DocSplitView(doc).Orientation, layout::TSplitOrientation::Stacked);
 
     struct TCase {
         int32_t Id;

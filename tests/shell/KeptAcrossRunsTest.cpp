@@ -159,7 +159,7 @@ TEST_F(KeptAcrossRunsTest, TheSixDialogFoldersEndInASlashAndMissingOnesGetTheirD
                                          existing + u"/"};
     const uint32_t general = platform::GeneralOptions().Flags;
     platform::GeneralOptions().Flags &= ~platform::GeneralFlags::StartWithNewDocument;
-    Dispatcher().OfferRecoveryCopies({}, 0);
+    Dispatcher().OfferRecoveryCopies({}, platform::TStartupOpenMode::NoFiles);
     platform::GeneralOptions().Flags = general;
     const std::vector<std::u16string> expected = {
         existing + u"/", platform::DefaultFolderFor(1), platform::DefaultFolderFor(2),
@@ -214,7 +214,7 @@ TEST_F(ReopenedPlacementsTest, ReopenedDocumentsTakeTheirStoredPlacements)
         host::Utf16ToUtf8(second) + "||30||40||350||250||" + host::Utf16ToUtf8(first) + "||5||6||320||240||";
     const uint32_t general = platform::GeneralOptions().Flags;
     platform::GeneralOptions().Flags &= ~platform::GeneralFlags::StartWithNewDocument;
-    Dispatcher().OfferRecoveryCopies({}, 0);
+    Dispatcher().OfferRecoveryCopies({}, platform::TStartupOpenMode::NoFiles);
     platform::GeneralOptions().Flags = general;
     ASSERT_EQ(Dispatcher().OpenDocuments().size(), 2u);
     struct TCase {

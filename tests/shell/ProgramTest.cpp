@@ -34,7 +34,8 @@ public:
             result.FilesLeft = commandLine.Files;
         return result;
     }
-    void SetFilesToOpen(const std::vector<std::u16string>& files, uint8_t openMode) override
+    void SetFilesToOpen(const std::vector<std::u16string>& files,
+                        platform::TStartupOpenMode openMode) override
     {
         Files = files;
         OpenMode = openMode;
@@ -49,7 +50,7 @@ public:
     bool Ran(TStep step) const { return std::find(Steps.begin(), Steps.end(), step) != Steps.end(); }
     std::vector<TStep> Steps;
     std::vector<std::u16string> Files;
-    uint8_t OpenMode = 0;
+    platform::TStartupOpenMode OpenMode = platform::TStartupOpenMode::NoFiles;
     bool OtherCopyTakesAll = false;
     bool HotKeysRead = false;
     TStep FailAt = TStep(255);
@@ -65,7 +66,7 @@ TEST(ProgramTest, StartsAndEndsInItsOrder)
     TRecordingParts parts;
     platform::TStartupCommandLine commandLine;
     commandLine.Files = {u"/tmp/lettre.rtf"};
-    commandLine.OpenMode = 1;
+    commandLine.OpenMode = platform::TStartupOpenMode::Open;
     EXPECT_EQ(shell::RunProgram(parts, commandLine), 0);
     const std::vector<TStep> expected = {
         TStep::ApplyUserFolderChange,
@@ -117,7 +118,7 @@ TEST(ProgramTest, StartsAndEndsInItsOrder)
         EXPECT_EQ(parts.Steps[i], expected[i]) << "step " << i << ": " << shell::StepName(parts.Steps[i]);
     EXPECT_TRUE(parts.HotKeysRead);
     EXPECT_EQ(parts.Files, commandLine.Files);
-    EXPECT_EQ(parts.OpenMode, 1);
+    EXPECT_EQ(parts.OpenMode, platform::TStartupOpenMode::Open);
 }
 
 TEST(ProgramTest, ASecondCopyThatHandedEverythingOverEndsWithoutWritingOptions)
@@ -127,7 +128,7 @@ TEST(ProgramTest, ASecondCopyThatHandedEverythingOverEndsWithoutWritingOptions)
     parts.OtherCopyTakesAll = true;
     platform::TStartupCommandLine commandLine;
     commandLine.Files = {u"/tmp/lettre.rtf"};
-    commandLine.OpenMode = 1;
+    commandLine.OpenMode = platform::TStartupOpenMode::Open;
     EXPECT_EQ(shell::RunProgram(parts, commandLine), 0);
     EXPECT_FALSE(parts.Ran(TStep::CreateMainForm)) << "no window";
     EXPECT_FALSE(parts.Ran(TStep::SaveOptions));

@@ -123,7 +123,7 @@ protected:
     {
         TForm* form = NewForm(0, 0, 300, 500);
         auto* bar = new TScrollBarEx(m_owner.get());
-        bar->Kind = 1;
+        bar->Kind = sbVertical;
         bar->SetBounds(10, 10, VScrollWidth(), length);
         bar->SetParent(form);
         return bar;
@@ -302,7 +302,7 @@ protected:
     {
         std::vector<uint32_t> states;
         for (int32_t i = 0; i < m_list->Items().Count(); ++i)
-            states.push_back(m_list->GetChecked(i));
+            states.push_back(static_cast<uint32_t>(m_list->GetChecked(i)));
         return states;
     }
 
@@ -315,12 +315,12 @@ TEST_F(CheckListTest, AClickInTheColumnTogglesAClickOnTheTextOnlySelects)
 {
     ClickItem(2, 60);
     EXPECT_EQ(m_list->ItemIndex(), 2);
-    EXPECT_EQ(m_list->GetChecked(2), 0u);
+    EXPECT_EQ(m_list->GetChecked(2), TCheckListBox::Unchecked);
     ClickItem(2, 3);
-    EXPECT_EQ(m_list->GetChecked(2), 1u);
+    EXPECT_EQ(m_list->GetChecked(2), TCheckListBox::Checked);
     EXPECT_EQ(m_clickChecks, 1);
     Key(vk::Space, 0, u" ");
-    EXPECT_EQ(m_list->GetChecked(2), 0u) << "space toggles the selected item";
+    EXPECT_EQ(m_list->GetChecked(2), TCheckListBox::Unchecked) << "space toggles the selected item";
 }
 
 TEST_F(CheckListTest, ShiftClickChecksTheRangeAndCtrlShiftClickTogglesIt)
@@ -328,7 +328,7 @@ TEST_F(CheckListTest, ShiftClickChecksTheRangeAndCtrlShiftClickTogglesIt)
     ClickItem(1, 60);
     ClickItem(4, 60, MOD_SHIFT);
     EXPECT_EQ(States(), (std::vector<uint32_t>{0, 1, 1, 1, 1, 0, 0, 0}));
-    m_list->SetChecked(2, 0);
+    m_list->SetChecked(2, TCheckListBox::Unchecked);
     m_list->SetItemIndex(1);
     ClickItem(3, 60, MOD_SHIFT | MOD_CONTROL);
     EXPECT_EQ(States(), (std::vector<uint32_t>{0, 0, 1, 0, 1, 0, 0, 0}));
@@ -336,26 +336,27 @@ TEST_F(CheckListTest, ShiftClickChecksTheRangeAndCtrlShiftClickTogglesIt)
 
 TEST_F(CheckListTest, InsertedAndSortedItemsKeepEveryMark)
 {
-    m_list->SetChecked(1, 1);
-    m_list->SetChecked(5, 2);
+    m_list->SetChecked(1, TCheckListBox::Checked);
+    m_list->SetChecked(5, TCheckListBox::Grayed);
     m_list->Items().PutObject(5, 55);
     m_list->Items().Insert(0, "nouveau");
-    EXPECT_EQ(m_list->GetChecked(0), 0u);
-    EXPECT_EQ(m_list->GetChecked(2), 1u) << "the mark moved with its item";
-    EXPECT_EQ(m_list->GetChecked(6), 2u);
+    EXPECT_EQ(m_list->GetChecked(0), TCheckListBox::Unchecked);
+    EXPECT_EQ(m_list->GetChecked(2), TCheckListBox::Checked) << "the mark moved with its item";
+    EXPECT_EQ(m_list->GetChecked(6), TCheckListBox::Grayed);
     EXPECT_EQ(m_list->Items().GetObject(6), uintptr_t(55)) << "the caller's data too";
     m_list->Items().Delete(0);
-    EXPECT_EQ(m_list->GetChecked(1), 1u);
+    EXPECT_EQ(m_list->GetChecked(1), TCheckListBox::Checked);
 
     m_list->SetSorted(true);
     const int32_t five = m_list->Items().IndexOf("choix 5");
     const int32_t first = m_list->Items().IndexOf("choix 1");
-    EXPECT_EQ(m_list->GetChecked(five), 2u);
-    EXPECT_EQ(m_list->GetChecked(first), 1u);
+    EXPECT_EQ(m_list->GetChecked(five), TCheckListBox::Grayed);
+    EXPECT_EQ(m_list->GetChecked(first), TCheckListBox::Checked);
     m_list->RecreateWindow();
-    EXPECT_EQ(m_list->GetChecked(m_list->Items().IndexOf("choix 5")), 2u) << "a new window keeps them";
+    EXPECT_EQ(m_list->GetChecked(m_list->Items().IndexOf("choix 5")), TCheckListBox::Grayed)
+        << "a new window keeps them";
     m_list->Items().Clear();
-    EXPECT_EQ(m_list->GetChecked(0), 0u);
+    EXPECT_EQ(m_list->GetChecked(0), TCheckListBox::Unchecked);
 }
 
 TEST_F(CheckListTest, TheSelectAllBoxFollowsTheItems)
@@ -366,11 +367,11 @@ TEST_F(CheckListTest, TheSelectAllBoxFollowsTheItems)
     EXPECT_EQ(box->GetWideCaption(), u"tout s\u00E9lectionner");
     EXPECT_EQ(box->GetTabOrder(), m_list->GetTabOrder() + 1);
     for (int i = 0; i < 7; ++i)
-        m_list->SetChecked(i, 1);
+        m_list->SetChecked(i, TCheckListBox::Checked);
     EXPECT_FALSE(box->Checked());
-    m_list->SetChecked(7, 1);
+    m_list->SetChecked(7, TCheckListBox::Checked);
     EXPECT_TRUE(box->Checked()) << "the last one checked the box";
-    m_list->SetChecked(3, 0);
+    m_list->SetChecked(3, TCheckListBox::Unchecked);
     EXPECT_FALSE(box->Checked());
     box->SetChecked(true);
     EXPECT_EQ(States(), std::vector<uint32_t>(8, 1)) << "checking the box checks every item";
@@ -395,25 +396,25 @@ TEST_F(ControlsTest, ALatchedSpeedButtonStaysDownAndLeavingBeforeReleaseGivesNoC
     };
     ClickAt(*button, {10, 10});
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(button->State(), 0);
+    EXPECT_EQ(button->State(), TSpeedButtonState::Up);
 
     SendMouseInput(TPointerAction::Press, TPointerButton::Left, button->ClientToScreen({10, 10}));
     Pump();
-    EXPECT_EQ(button->State(), 1);
+    EXPECT_EQ(button->State(), TSpeedButtonState::Pressed);
     SendMouseInput(TPointerAction::Move, TPointerButton::None, button->ClientToScreen({200, 10}));
     Pump();
-    EXPECT_EQ(button->State(), 0) << "drawn up as soon as the mouse leaves";
+    EXPECT_EQ(button->State(), TSpeedButtonState::Up) << "drawn up as soon as the mouse leaves";
     SendMouseInput(TPointerAction::Release, TPointerButton::Left, button->ClientToScreen({200, 10}));
     Pump();
     EXPECT_EQ(clicks, 1);
 
     button->SetDown(true);
-    EXPECT_EQ(button->State(), 2);
+    EXPECT_EQ(button->State(), TSpeedButtonState::Down);
     ClickAt(*button, {10, 10});
-    EXPECT_EQ(button->State(), 2);
+    EXPECT_EQ(button->State(), TSpeedButtonState::Down);
     EXPECT_EQ(clicks, 2);
     button->SetDown(false);
-    EXPECT_EQ(button->State(), 0);
+    EXPECT_EQ(button->State(), TSpeedButtonState::Up);
 }
 
 } // namespace

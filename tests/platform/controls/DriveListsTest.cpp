@@ -69,7 +69,7 @@ TEST_F(DriveListsTest, VolumesAreListedWithTheirLabelsWithoutOpticalDrives)
     EXPECT_EQ(m_drives->Items().GetW(2), Wide("C") + u"  server:/share");
     EXPECT_EQ(m_drives->Items().GetObject(0), 3u);
     EXPECT_EQ(m_drives->Items().GetObject(1), 2u);
-    m_drives->DriveFilter = 2;
+    m_drives->DriveFilter = platform::TDriveFilter::RemovableOnly;
     m_drives->BuildList();
     EXPECT_EQ(m_drives->Items().Count(), 1);
 }

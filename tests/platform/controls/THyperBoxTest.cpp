@@ -127,14 +127,14 @@ TEST(THyperBoxLayoutTest, LinksCarryTheirNumbersAndHints)
                                 u"muet\x05";
     const std::vector<THyperBoxHLink> links = ParseHyperLinks(text);
     ASSERT_EQ(links.size(), 3u);
-    EXPECT_EQ(links[0].Kind, 0);
+    EXPECT_EQ(links[0].Kind, THyperLinkKind::Link);
     EXPECT_EQ(links[0].Number1, 12);
     EXPECT_EQ(links[0].Number2, 0);
     const size_t visibleStart = text.find(u'\x03', size_t(links[0].Start)) + 1;
     EXPECT_EQ(text.substr(visibleStart, size_t(links[0].End) - visibleStart), u"la suite");
     EXPECT_EQ(links[1].Number1, 3);
     EXPECT_EQ(links[1].Number2, 7);
-    EXPECT_EQ(links[2].Kind, 1);
+    EXPECT_EQ(links[2].Kind, THyperLinkKind::Silent);
     EXPECT_EQ(links[2].Number1, 0) << "a number past 32 bits counts as none";
     EXPECT_EQ(links[2].Hint, "Astuce");
     struct TNumber {

@@ -209,7 +209,7 @@ TEST_F(TValEditTest, StepsGoToTheNextMultipleAndClamp)
     EXPECT_EQ(edit->GetWideCaption(), u"+10") << "a leading plus stays";
 
     edit->Increment = 0;
-    edit->Spin()->ArrowClick(0);
+    edit->Spin()->ArrowClick(platform::TUpDownArrow::Up);
     EXPECT_EQ(edit->Value(), 10) << "no step without an increment";
 }
 
@@ -228,7 +228,7 @@ TEST_F(TValEditTest, TheSpinSitsRightOfTheEditAndFollowsIt)
     edit->SetValue(5);
     edit->Increment = 1;
     edit->SetEnabled(true);
-    edit->Spin()->ArrowClick(0);
+    edit->Spin()->ArrowClick(platform::TUpDownArrow::Up);
     EXPECT_EQ(edit->Value(), 6);
 }
 

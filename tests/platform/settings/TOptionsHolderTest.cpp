@@ -39,7 +39,7 @@ public:
     {
         Calls.push_back("collect");
         holder.MainWindow.Normal = host::TRect{10, 20, 810, 620};
-        holder.MainWindow.State = 0;
+        holder.MainWindow.State = wsNormal;
     }
     void OptionsApplied(TOptionsHolder&) override { Calls.push_back("applied"); }
     void ReadSettings(TSettingsStorage& store, TSettingsPlace place) override
@@ -342,7 +342,7 @@ TEST_F(TOptionsHolderTest, TheMainWindowKeepsOnePlacementPerScreenSize)
                   "1920x1080=700\r\n"
                   "x_1280x1024=3000\r\ny_1280x1024=3000\r\n");
     holder.LoadOptions();
-    EXPECT_EQ(holder.MainWindow.State, 0);
+    EXPECT_EQ(holder.MainWindow.State, wsNormal);
     EXPECT_EQ(holder.MainWindow.Normal, (host::TRect{100, 50, 1000, 750}));
 
     // Another screen size: a sixth of the screen, two thirds of its size.
@@ -357,12 +357,12 @@ TEST_F(TOptionsHolderTest, TheMainWindowKeepsOnePlacementPerScreenSize)
 
     SetCommandLineArguments({u"-sfn", m_file, u"-m"});
     holder.LoadOptions();
-    EXPECT_EQ(holder.MainWindow.State, 2);
+    EXPECT_EQ(holder.MainWindow.State, wsMaximized);
     SetCommandLineArguments({u"-sfn", m_file, u"-Restored"});
     WriteSettings("[MainWnd]\r\nState=2\r\n");
     holder.SetStorage(nullptr);
     holder.LoadOptions();
-    EXPECT_EQ(holder.MainWindow.State, 0);
+    EXPECT_EQ(holder.MainWindow.State, wsNormal);
 }
 
 TEST_F(TOptionsHolderTest, AStoredMainWindowFarOffTheCoordinateRangeIsClamped)

@@ -54,22 +54,22 @@ TEST_F(CommandLineTest, FilesAreAbsolutePathsAndValuesAreNoFiles)
     EXPECT_EQ(line.Files, (std::vector<std::u16string>{u"/home/u/a.rtf", cwd + u"/b.rtf",
                                                        NormalizeLongPath(u"../c.rtf")}));
     EXPECT_EQ(line.SwitchText, u" -sfn \"my.ini\" -x --y -n");
-    EXPECT_EQ(line.OpenMode, 1);
+    EXPECT_EQ(line.OpenMode, TStartupOpenMode::Open);
     EXPECT_FALSE(line.PrintTo);
 }
 
 TEST_F(CommandLineTest, PrintingModes)
 {
     SetCommandLineArguments({u"-p", u"/d/a.rtf"});
-    EXPECT_EQ(ParseStartupArguments().OpenMode, 2);
+    EXPECT_EQ(ParseStartupArguments().OpenMode, TStartupOpenMode::Print);
     SetCommandLineArguments({u"-pt", u"/d/a.rtf", u"Imprimante", u"pilote"});
     const TStartupCommandLine line = ParseStartupArguments();
     EXPECT_TRUE(line.PrintTo);
     EXPECT_EQ(line.Files, (std::vector<std::u16string>{u"/d/a.rtf"}));
     EXPECT_EQ(line.PrinterArguments, (std::vector<std::u16string>{u"Imprimante", u"pilote"}));
-    EXPECT_EQ(line.OpenMode, 2);
+    EXPECT_EQ(line.OpenMode, TStartupOpenMode::Print);
     SetCommandLineArguments({u"-p"});
-    EXPECT_EQ(ParseStartupArguments().OpenMode, 0);
+    EXPECT_EQ(ParseStartupArguments().OpenMode, TStartupOpenMode::NoFiles);
 }
 
 TEST_F(CommandLineTest, UsageNamesEverySwitchAndIsAskedForByItsOwnArguments)

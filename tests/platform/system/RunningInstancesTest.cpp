@@ -133,9 +133,9 @@ TEST_F(RunningInstancesTest, CopiesAreFoundAndCounted)
     {
         TOtherCopy other;
         EXPECT_EQ(CountRunningInstances(), 2);
-        EXPECT_FALSE(FindRunningInstance(3).has_value());
+        EXPECT_FALSE(FindRunningInstance(TInstanceSearch::WithoutSettings).has_value());
         other.WithoutSettings = true;
-        EXPECT_TRUE(FindRunningInstance(3).has_value());
+        EXPECT_TRUE(FindRunningInstance(TInstanceSearch::WithoutSettings).has_value());
     }
     EXPECT_EQ(CountRunningInstances(), 1);
 }
@@ -151,7 +151,7 @@ TEST_F(RunningInstancesTest, AStaleSocketIsRemoved)
     }
     struct stat info;
     ASSERT_EQ(::lstat((folder + "/instance-stale").c_str(), &info), 0);
-    EXPECT_FALSE(FindRunningInstance(0).has_value());
+    EXPECT_FALSE(FindRunningInstance(TInstanceSearch::Any).has_value());
     EXPECT_NE(::lstat((folder + "/instance-stale").c_str(), &info), 0);
 }
 

@@ -49,13 +49,14 @@ TEST_F(HintsTest, FirstHintWaitsHalfASecondTheNextOnlyFiftyAfterOneWithoutHintHa
 {
     MoveTo(*m_first);
     EXPECT_EQ(App().HintControl(), m_first);
-    EXPECT_EQ(App().HintTimerMode(), 1);
+    EXPECT_EQ(App().HintTimerMode(), platform::THintTimer::Show);
     EXPECT_EQ(App().HintTimerInterval(), 500u);
     App().HintTimerExpired();
     ASSERT_TRUE(App().HintShown());
     ASSERT_NE(App().HintWindow(), nullptr);
     EXPECT_TRUE(App().HintWindow()->IsShowing());
-    EXPECT_EQ(App().HintTimerMode(), 2) << "the hide timer runs while the hint shows";
+    EXPECT_EQ(App().HintTimerMode(), platform::THintTimer::Hide)
+        << "the hide timer runs while the hint shows";
     EXPECT_EQ(App().HintTimerInterval(), uint32_t(App().HintHideDelay()));
 
     MoveTo(*m_second);
