@@ -160,10 +160,10 @@ public:
         if (std::find(open.begin(), open.end(), doc) != open.end())
             dispatcher->CloseDocument(doc, true);
     }
-    int32_t ActiveViewMode() override
+    std::optional<model::TViewMode> ActiveViewMode() override
     {
         model::TDoc* doc = GetActiveDoc();
-        return doc ? int32_t(doc->View().GetViewMode()) : -1;
+        return doc ? std::optional(doc->View().GetViewMode()) : std::nullopt;
     }
     bool ReadTemplateFont(std::u16string& font, int32_t& halfPoints) override
     {

@@ -109,7 +109,7 @@ TEST_F(ToolFormsTest, EachFormFindsItsControlsOnItsLayout)
            {"FolderEdt", "BrowseBtn", "SizeLbl", "CreateChk", "IntervalCmbBx", "SubfolderChk", "MaxCmbBx",
             "RemoveChk", "DaysEdt", "ViewBtn", "DeleteBtn"});
     Expect([&] { return ShowDeleteBackups(u"/introuvable"); }, "TDelBackupFilesForm", {"NamesLst"});
-    int32_t mode = 0;
+    TFolderFiles mode = TFolderFiles::Ignore;
     bool overwrite = false;
     Expect([&] { return AskFolderChangeMode(mode, overwrite, u"Changement"); }, "TChangeSysFolderFrm",
            {"IgnoreRb", "CopyRb", "MoveRb", "OverwriteChk"});
