@@ -138,7 +138,7 @@ void TDocForm::ShowDragStatus(bool fromOutside, bool copy, bool clip)
             shell.PlaySound(TSoundId::DragStart, false);
         ModeWord |= mm::DragFeedbackShown;
     }
-    const uint8_t status = clip ? 3 : copy ? 2 : 1;
+    const TDragStatus status = clip ? TDragStatus::Clip : copy ? TDragStatus::Copy : TDragStatus::Move;
     if (m_mouse->DragStatus == status)
         return;
     m_mouse->DragStatus = status;
