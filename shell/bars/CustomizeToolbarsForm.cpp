@@ -42,7 +42,7 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm(TComponent* owner) : TFormEx(owne
             combo->Items().AddW(size);
         combo->OnChange = [this, combo](TComponent*) {
             if (!m_filling && combo->ItemIndex() >= 0) {
-                m_controller->SetButtonSize(uint8_t(combo->ItemIndex()));
+                m_controller->SetButtonSize(TButtonSize(combo->ItemIndex()));
                 ShowState();
             }
         };
@@ -187,13 +187,13 @@ void TCustomizeToolbarsForm::ShowState()
         bool same = list->Items().Count() == int32_t(state.Toolbars.size());
         for (size_t i = 0; same && i < state.Toolbars.size(); ++i)
             same = list->Items().GetW(int32_t(i)) == state.Toolbars[i].Name &&
-                   list->GetChecked(int32_t(i)) == state.Toolbars[i].Check;
+                   list->GetChecked(int32_t(i)) == uint32_t(state.Toolbars[i].Check);
         if (!same) {
             list->Items().Clear();
             for (const TToolbarListItem& item : state.Toolbars)
                 list->Items().AddW(item.Name);
             for (size_t i = 0; i < state.Toolbars.size(); ++i)
-                list->SetChecked(int32_t(i), state.Toolbars[i].Check);
+                list->SetChecked(int32_t(i), uint32_t(state.Toolbars[i].Check));
         }
         if (list->ItemIndex() != state.SelectedItem)
             list->SetItemIndex(state.SelectedItem);
@@ -229,7 +229,7 @@ void TCustomizeToolbarsForm::ShowState()
         box->SetEnabled(state.Style == TToolbarStyle::Banded);
     }
     if (auto* combo = Find<TComboBox>("ButtonsCmbBx"))
-        combo->SetItemIndex(state.ButtonSize);
+        combo->SetItemIndex(int32_t(state.ButtonSize));
     if (auto* edit = Find<TUpDownEdit>("RowsEdt"); edit && (!edit->IsValid() || edit->Value() != state.Rows))
         edit->SetValue(state.Rows);
     if (auto* track = Find<TTrackBar>("BrightnessTrkBr"))
