@@ -95,6 +95,9 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     m_dropTarget = std::make_unique<TDocDropTarget>(*this);
     m_notices = std::make_unique<TDocFormNotices>(*this);
     m_caret = std::make_unique<TDocFormCaret>(*this);
+    m_drag = std::make_unique<TDocFormDrag>(*this);
+    m_contextMenus = std::make_unique<TDocFormContextMenus>(*this);
+    m_composition = std::make_unique<TDocFormComposition>(*this);
     m_scroll = std::make_unique<TDocFormScrolling>(*this);
     NoteLiveForm(*this, true);
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
@@ -187,7 +190,7 @@ TDocForm::~TDocForm()
     m_destroying = true;
     *m_alive = false;
     NoteLiveForm(*this, false);
-    ClearDragFeedback();
+    Drag().ClearFeedback();
     ReleaseBackBufferContext();
     m_scroll->CloseThumbHint();
 }
@@ -438,7 +441,7 @@ void TDocForm::PaintWindow(host::TDeviceContext* dc)
     if (!IsReady() || m_doc->GetStateFlag(model::TStateFlag::BeingPrinted))
         return;
     layout::ProgramViewPainter().PaintView(*m_doc, dc, nullptr);
-    DrawComposition(dc);
+    Composition().Draw(dc);
     Scroll().ScheduleLayOutAhead();
     Notices().ViewPainted();
 }
@@ -662,6 +665,34 @@ void TDocForm::SetFocusMessage(TMessage& message)
     Services().Shell().RequestUIUpdate();
 }
 
+// The timers: drag scrolling, middle-button scrolling and the pages laid out ahead.
+void TDocForm::TimerMessage(TMessage& message)
+{
+    switch (message.WParam) {
+    case AutoScrollTimer:
+        Drag().AutoScrollTick();
+        return;
+    case MiddleButtonTimer:
+        MiddleButtonScrollStep();
+        return;
+    case LayOutAheadTimer:
+        Scroll().LayOutAheadTick();
+        return;
+    default:
+        platform::TCommandForm::Dispatch(message);
+    }
+}
+
+// The context menu asked for from the keyboard opens at the caret.
+void TDocForm::ContextMenuMessage(TMessage& message)
+{
+    platform::TCommandForm::Dispatch(message);
+    if (!IsReady() || Services().Shell().IsCustomizingToolbars() || message.Result != 0)
+        return;
+    ContextMenus().OpenAtCaret();
+    message.Result = 1;
+}
+
 void TDocForm::KillFocusMessage(TMessage& message)
 {
     platform::TCommandForm::Dispatch(message);
@@ -671,8 +702,8 @@ void TDocForm::KillFocusMessage(TMessage& message)
     }
     ModeWord &= ~(mm::CaretShown | mm::CaretWanted);
     // Input-method text being composed goes into the document as it stands.
-    if (!m_composition.empty())
-        ImeCommitOnFocusLoss();
+    if (!Composition().Text().empty())
+        Composition().CommitOnFocusLoss();
     if (!(ModeWord & mm::OleDragging)) {
         // What cancelling a mode clears: a block selection or hand scrolling must not outlive the
         // capture, nor the timer that scrolls a selection drag.
@@ -685,7 +716,7 @@ void TDocForm::KillFocusMessage(TMessage& message)
     }
     if (HasWindow() && host::GetCapture() == Handle())
         host::ReleaseCapture();
-    ClearDragFeedback();
+    Drag().ClearFeedback();
     TDocWindowShell& shell = Services().Shell();
     const host::THwnd to = host::ParamToHwnd(host::TLParam(message.WParam));
     (void)to;
@@ -700,7 +731,7 @@ void TDocForm::CancelModeMessage(TMessage& message)
     if (IsReady()) {
         const bool tracking = IsTracking(true);
         const bool handScroll = (ModeWord & mm::HandScroll) != 0;
-        ClearDragFeedback();
+        Drag().ClearFeedback();
         for (TRuler* ruler : {Ruler, VerRuler})
             ruler->Perform(host::WM_CANCELMODE);
         if (HasWindow()) {

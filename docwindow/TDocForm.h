@@ -1,6 +1,9 @@
 #pragma once
 
 #include "docwindow/TDocFormCaret.h"
+#include "docwindow/TDocFormComposition.h"
+#include "docwindow/TDocFormContextMenus.h"
+#include "docwindow/TDocFormDrag.h"
 #include "docwindow/TDocFormNotices.h"
 #include "docwindow/input/KeyState.h"
 #include "docwindow/view/HitTest.h"
@@ -27,7 +30,6 @@ namespace docwindow {
 
 class TRuler;
 class TNoticeBar;
-enum class TNotice : uint8_t;
 class TSVInactivePane;
 class TSVResizer;
 class TDocFormWindow;
@@ -93,8 +95,6 @@ public:
     int32_t ViewWidth = 0;
     int32_t ViewHeight = 0;
     uint32_t ModeWord = 0;
-    /// The window's popup parameters while a menu opened from the keyboard is built.
-    const host::TRect* KeyboardMenuExclusion = nullptr;
 
     /// Ready for input: the program runs, the window lives and is bound to its document.
     bool IsReady() const;
@@ -142,39 +142,13 @@ public:
     /// the capture.
     void SetMouseCursor(int32_t cursor);
 
-    // Drag selection and drag scrolling (input/DragSelection.cpp)
-    /// One step of a selection drag at a hit.
-    void SelectionStep(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);
-    /// Extends the selection from the anchor to a position (Ctrl adds a range).
-    void ExtendSelectionTo(const model::TDocPosition& position, bool ctrl);
-    /// The rectangular selection follows the mouse.
-    void UpdateBlockSelection(const model::TDocPosition& position, int32_t x);
-    bool InSameBlockContext(int32_t paragraph);
-    /// One tick of the drag-scrolling timer.
-    void AutoScrollTick();
-
-    // Drag feedback (view/DragFeedback.cpp)
-    /// Starts or stops the drag-scrolling timer for a mouse point (the ruler's coordinates while
-    /// a ruler is dragged, else the window's).
-    void StartAutoScroll(host::TPoint point, uint32_t keys, TRuler* ruler = nullptr);
-    void StopAutoScroll();
-    /// The status of a text drag: the first step's sound and the move, copy or clip message.
-    void ShowDragStatus(bool fromOutside, bool copy, bool clip);
-    void DrawAutoScrollMark();
-    void EraseAutoScrollMark();
-    /// Zooms around a window point (NoValue: the view's centre) in or out by the keys' step.
-    void MagnifierZoom(host::TPoint point, bool zoomIn, uint32_t keys);
-    void StartHandScroll(host::TPoint point);
-    void TrackHandScroll(host::TPoint point);
-    /// Draws the inverted drop caret at the caret, or erases it where it was drawn (XOR in the back
-    /// buffer).
-    void InvertDropCaret();
-    /// Erases every drag feedback: drop caret, frames, guide line, rulers' drag lines, the
-    /// autoscroll mark.
-    void ClearDragFeedback();
-    /// XOR feedback over the view: a dotted focus frame, a dotted line (window pixels).
-    void InvertFocusRect(const host::TRect& rect);
-    void InvertDottedLine(host::TPoint from, host::TPoint to);
+    /// Selection drags, drag scrolling and what the window draws over the view while the mouse
+    /// drags.
+    TDocFormDrag& Drag() { return *m_drag; }
+    /// The guide line of a table edge drag and the frames of shapes being moved, shown or hidden
+    /// (XOR over the view).
+    void ToggleGuideLine();
+    void ToggleShapeFrames();
 
     // Keys (input/Keys.cpp)
     /// What the keyboard code keeps between keys.
@@ -189,20 +163,15 @@ public:
     /// Enters a character by its code: "X" hexadecimal, "0" the keyboard's code page, "00"
     /// Unicode, else the OEM code page; "X" alone converts the text before the caret.
     void EnterCharacterCode(std::string_view code);
-    /// The input method's composition as the window draws it over the view; empty when none.
-    const std::u16string& CompositionText() const;
+    /// What the input method composes, drawn over the view until it is entered.
+    TDocFormComposition& Composition() { return *m_composition; }
 
     /// Scrolling by the bars and the wheel, and the pages laid out ahead of the reader.
     TDocFormScrolling& Scroll() { return *m_scroll; }
 
-    // Menus (menus/ContextMenus.cpp)
-    bool CheckWordAtCaret();
-    void ShowSpellingMenu(host::TPoint clickPoint);
+    /// The context menus: of a right press, of the keyboard, and the spelling menu.
+    TDocFormContextMenus& ContextMenus() { return *m_contextMenus; }
     void ContextMenuMessage(platform::TMessage& message);
-    /// The menu groups the objects at the caret call for.
-    uint16_t CollectContextGroups();
-    /// Joins the groups' popup menus and shows the result at a screen point.
-    void ComposeContextMenu(host::TPoint screen, uint16_t groups);
 
     /// Closing asks whether to save a modified document.
     void FormCloseQuery(bool& canClose);
@@ -242,8 +211,6 @@ private:
     void CharNotify(platform::TMessage& message);
     void ImeMessage(platform::TMessage& message);
     void SysKeyMessage(platform::TMessage& message);
-    void DrawComposition(host::TDeviceContext* dc);
-    void ImeCommitOnFocusLoss();
     void LButtonDownMessage(platform::TMessage& message);
     void LButtonUpMessage(platform::TMessage& message);
     void LButtonDblClkMessage(platform::TMessage& message);
@@ -254,8 +221,6 @@ private:
     void RButtonUpMessage(platform::TMessage& message);
     void RButtonDblClkMessage(platform::TMessage& message);
     void TimerMessage(platform::TMessage& message);
-    /// A right press on the view after the tools: `mayRerun` once the press moved the caret.
-    void ContextPress(host::TPoint point, bool mayRerun);
     void TextPress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point, bool tripleClick);
     void StripPress(const TDocHitInfo& hit, uint32_t keys, bool tripleClick);
     void ShapePress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point);
@@ -265,8 +230,6 @@ private:
     void ShapeDragStep(host::TPoint point, bool resizing);
     void TableEdgeStep(host::TPoint point);
     void ReleaseDrag(uint32_t modeBits, const TDocHitInfo& hit, uint32_t keys);
-    void ToggleGuideLine();
-    void ToggleShapeFrames();
     /// The selection leaves the window: a drag of it to another program.
     void StartOleDrag();
 
@@ -277,6 +240,9 @@ private:
     std::unique_ptr<TDocFormScrolling> m_scroll;
     std::unique_ptr<TDocFormNotices> m_notices;
     std::unique_ptr<TDocFormCaret> m_caret;
+    std::unique_ptr<TDocFormDrag> m_drag;
+    std::unique_ptr<TDocFormContextMenus> m_contextMenus;
+    std::unique_ptr<TDocFormComposition> m_composition;
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
     /// False once the form is deleted: a message that deleted it (its release) reads it after.
@@ -284,8 +250,6 @@ private:
     bool m_destroying = false;
     bool m_cascaded = false;
     std::u16string m_iconName;
-    std::u16string m_composition;
-    int32_t m_compositionCursor = 0;
     TKeyState m_keys;
     friend class TDocFormWindow;
     friend struct TKeyHandling;

@@ -22,7 +22,7 @@ bool TDocFormCaret::CanShow() const
         return false;
     // A composition draws its own cursor over the caret's place: one blinking there too would be a
     // second cursor.
-    if (!m_form.CompositionText().empty())
+    if (!m_form.Composition().Text().empty())
         return false;
     return !m_form.IsTracking(false);
 }

@@ -549,7 +549,7 @@ void TRuler::MoveMessage(TMessage& message)
         break;
     }
     if (Window)
-        Window->StartAutoScroll(real, uint32_t(message.WParam), this);
+        Window->Drag().StartAutoScroll(real, uint32_t(message.WParam), this);
 }
 
 void TRuler::UpdateNewTabPreview(TPoint point)

@@ -52,7 +52,7 @@ void Paint(TBench& b)
 /// One tick of the drag-scrolling timer, painted; kept out of line for callgrind.
 [[gnu::noinline]] void RunFrame(TBench& b)
 {
-    b.Form->AutoScrollTick();
+    b.Form->Drag().AutoScrollTick();
     Paint(b);
 }
 

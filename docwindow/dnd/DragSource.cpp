@@ -156,7 +156,7 @@ void TDocForm::StartOleDrag()
     if (effect == host::DropEffect::Move && !m_mouse->DroppedOnItself && m_doc &&
         doc.Select().HasSelection()) {
         // The source's half of a move: the selection goes as one step named as the command's.
-        edits::SetPendingKind(doc, model::TOperationKind(21));
+        edits::SetPendingKind(doc, model::TOperationKind::MoveText);
         const model::TFragmentPtr selection = model::CloneFragment(doc.Select().Ranges());
         editing::actions::DeleteRange(doc, *selection);
         PairMoveWithDrop(doc);

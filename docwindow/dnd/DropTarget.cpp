@@ -201,7 +201,7 @@ uint32_t TDocDropTarget::DragEnter(const TDragInfo& drag)
     mouse.DragStartScreen = drag.Point;
     mouse.DropCaret.Paragraph = NoValue;
     if (!(m_form.ModeWord & mm::CaretInverted))
-        m_form.InvertDropCaret();
+        m_form.Drag().InvertDropCaret();
     return Effect(drag);
 }
 

@@ -1,6 +1,8 @@
 // Selection drags: each move extends the selection from the anchor in the unit the press chose,
 // or builds a rectangular selection; the timer that scrolls while the mouse drags beyond the view.
 
+#include "docwindow/TDocFormDrag.h"
+
 #include "docwindow/TDocForm.h"
 
 #include "docwindow/Services.h"
@@ -56,12 +58,12 @@ static TDocRange WordRange(TDoc& doc, const TDocPosition& at, const TDocPosition
     return word;
 }
 
-void TDocForm::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
+void TDocFormDrag::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
 {
-    if (!m_doc)
+    if (!m_form.Doc())
         return;
-    TDoc& doc = *m_doc;
-    TMouseState& mouse = *m_mouse;
+    TDoc& doc = *m_form.Doc();
+    TMouseState& mouse = m_form.Mouse();
     const uint32_t flags = ctrl ? 4u : 0u;
     if (ctrl && (!doc.Select().MultiSelectionBase || doc.Select().MultiSelectionBase->GetCount() == 0))
         doc.Select().KeepSelectionForMultiSelect();
@@ -127,19 +129,19 @@ void TDocForm::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
     doc.Select().Caret = caret;
     doc.Select().SelectionChanged();
     layout::ComputeCaretPoint(doc);
-    Caret().Update();
-    RefreshRulers();
+    m_form.Caret().Update();
+    m_form.RefreshRulers();
     Services().Shell().RequestUIUpdate();
 }
 
-void TDocForm::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
+void TDocFormDrag::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
 {
-    if (!m_doc)
+    if (!m_form.Doc())
         return;
-    TDoc& doc = *m_doc;
-    TMouseState& mouse = *m_mouse;
+    TDoc& doc = *m_form.Doc();
+    TMouseState& mouse = m_form.Mouse();
     if (mouse.PressScreen.X != NoValue) {
-        if (!platform::DragThresholdExceeded(mouse.PressScreen, ClientToScreen(point)))
+        if (!platform::DragThresholdExceeded(mouse.PressScreen, m_form.ClientToScreen(point)))
             return;
         mouse.PressScreen = {NoValue, NoValue};
     }
@@ -165,8 +167,8 @@ void TDocForm::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point
         doc.Select().Caret = after ? range.End : range.Start;
         doc.Select().SelectionChanged();
         layout::ComputeCaretPoint(doc);
-        Caret().Update();
-        RefreshRulers();
+        m_form.Caret().Update();
+        m_form.RefreshRulers();
     };
     switch (mouse.Granularity) {
     case TGranularity::Lines: {
@@ -261,31 +263,31 @@ void TDocForm::SelectionStep(const TDocHitInfo& hit, uint32_t keys, TPoint point
     case TGranularity::Words:
         if (mouse.Granularity == TGranularity::Characters && model::SamePosition(p, mouse.PressPosition) &&
             Before(anchor, p)) {
-            PlaceCaretClearing(*this, doc, anchor);
+            PlaceCaretClearing(m_form, doc, anchor);
             doc.Select().SelectionAnchor = anchor;
         } else {
             ExtendSelectionTo(p, ctrl);
         }
-        SetMouseCursor(TextCursor(doc, hit));
+        m_form.SetMouseCursor(TextCursor(doc, hit));
         break;
     }
     Services().Shell().RequestUIUpdate();
 }
 
-bool TDocForm::InSameBlockContext(int32_t paragraph)
+bool TDocFormDrag::InSameBlockContext(int32_t paragraph)
 {
-    TDoc& doc = *m_doc;
-    const int32_t start = m_mouse->Block.Start.Paragraph;
+    TDoc& doc = *m_form.Doc();
+    const int32_t start = m_form.Mouse().Block.Start.Paragraph;
     const bool inTable = doc.IsInTable(paragraph), startInTable = doc.IsInTable(start);
     if (!inTable && !startInTable)
         return true;
     return inTable && startInTable && doc.InSameCell(paragraph, start);
 }
 
-void TDocForm::UpdateBlockSelection(const TDocPosition& position, int32_t x)
+void TDocFormDrag::UpdateBlockSelection(const TDocPosition& position, int32_t x)
 {
-    TDoc& doc = *m_doc;
-    TBlockSelection& block = m_mouse->Block;
+    TDoc& doc = *m_form.Doc();
+    TBlockSelection& block = m_form.Mouse().Block;
     if (model::SamePosition(position, block.Current) && x == block.CurrentX && doc.Select().HasSelection())
         return;
     block.Current = position;
@@ -347,29 +349,12 @@ void TDocForm::UpdateBlockSelection(const TDocPosition& position, int32_t x)
 // ---------------------------------------------------------------------------------------------
 // The drag-scrolling timer
 
-void TDocForm::TimerMessage(platform::TMessage& message)
+void TDocFormDrag::AutoScrollTick()
 {
-    switch (message.WParam) {
-    case AutoScrollTimer:
-        AutoScrollTick();
+    if (!m_form.IsReady())
         return;
-    case MiddleButtonTimer:
-        MiddleButtonScrollStep();
-        return;
-    case LayOutAheadTimer:
-        Scroll().LayOutAheadTick();
-        return;
-    default:
-        platform::TCommandForm::Dispatch(message);
-    }
-}
-
-void TDocForm::AutoScrollTick()
-{
-    if (!IsReady())
-        return;
-    TDoc& doc = *m_doc;
-    TMouseState& mouse = *m_mouse;
+    TDoc& doc = *m_form.Doc();
+    TMouseState& mouse = m_form.Mouse();
     TAutoScrollState& state = mouse.AutoScroll;
     const TPoint origin = doc.View().ScrollOrigin();
     TPoint to = origin;
@@ -398,11 +383,12 @@ void TDocForm::AutoScrollTick()
         }
     } else {
         // Text drags and shape moves wait until the mouse rested 200 ms.
-        if ((ModeWord & (mm::TextDragPending | mm::ShapeMove)) && MouseTicks() - state.LastMoveTick < 200)
+        if ((m_form.ModeWord & (mm::TextDragPending | mm::ShapeMove)) &&
+            MouseTicks() - state.LastMoveTick < 200)
             return;
         const int32_t zone = 16;
-        const TRect inner{ViewRect.Left + zone, ViewRect.Top + zone, ViewRect.Right - zone,
-                          ViewRect.Bottom - zone};
+        const TRect inner{m_form.ViewRect.Left + zone, m_form.ViewRect.Top + zone,
+                          m_form.ViewRect.Right - zone, m_form.ViewRect.Bottom - zone};
         int32_t dx = 0, dy = 0;
         if (replay.X < inner.Left)
             dx = -AutoScrollStep(inner.Left - replay.X);
@@ -414,7 +400,7 @@ void TDocForm::AutoScrollTick()
             dy = AutoScrollStep(replay.Y - inner.Bottom);
         dx *= state.Speed;
         dy *= state.Speed;
-        if (ModeWord & mm::TableEdgeDrag) {
+        if (m_form.ModeWord & mm::TableEdgeDrag) {
             const TTableDrag& drag = mouse.TableDrag;
             if (drag.Kind == TTableDragKind::MoveHandle ||
                 (drag.Kind == TTableDragKind::CellBorder && drag.Border != 7))
@@ -426,15 +412,15 @@ void TDocForm::AutoScrollTick()
         replay.Y += dy;
         // Scrolling down reaches pages not laid out yet.
         if (dy > 0)
-            LayOutPagesDownTo(doc, int64_t(to.Y) + ViewHeight);
+            LayOutPagesDownTo(doc, int64_t(to.Y) + m_form.ViewHeight);
     }
     doc.View().ClampScrollPoint(to);
     if (to == origin)
         return;
-    const bool dropCaret = (ModeWord & mm::CaretInverted) != 0;
-    ClearDragFeedback();
+    const bool dropCaret = (m_form.ModeWord & mm::CaretInverted) != 0;
+    ClearFeedback();
     doc.View().ScrollTo(to);
-    if (dropCaret && (ModeWord & mm::TextDragPending))
+    if (dropCaret && (m_form.ModeWord & mm::TextDragPending))
         InvertDropCaret();
     // The drag follows the scrolled content: the mouse move is played again, further out.
     const uint64_t lastMove = state.LastMoveTick;
@@ -443,7 +429,7 @@ void TDocForm::AutoScrollTick()
     if (TRuler* ruler = state.Ruler)
         ruler->Perform(host::WM_MOUSEMOVE, keys, host::MakeLParam(replay.X, replay.Y));
     else
-        Perform(host::WM_MOUSEMOVE, keys, host::MakeLParam(replay.X, replay.Y));
+        m_form.Perform(host::WM_MOUSEMOVE, keys, host::MakeLParam(replay.X, replay.Y));
     // The real cursor stays where it rests, so that every tick scrolls as far.
     state.LastMoveTick = lastMove;
     state.Point = real;

@@ -160,7 +160,7 @@ void TDocForm::MouseMoveMessage(platform::TMessage& message)
     }
     const TMouseTool tool = MouseTool();
     if (tool == TMouseTool::Hand) {
-        TrackHandScroll(point);
+        Drag().TrackHandScroll(point);
         SetMouseCursor((ModeWord & mm::HandScroll) ? 18 : 17);
         return;
     }
@@ -199,10 +199,10 @@ void TDocForm::MouseMoveMessage(platform::TMessage& message)
 
     if (ModeWord & mm::Selecting) {
         if (!textHit && hit.CaretPos.Paragraph < 0) {
-            StartAutoScroll(point, keys);
+            Drag().StartAutoScroll(point, keys);
             return;
         }
-        SelectionStep(hit, keys, point);
+        Drag().SelectionStep(hit, keys, point);
         return;
     }
     if (ModeWord & mm::TextDragPending) {
@@ -210,10 +210,10 @@ void TDocForm::MouseMoveMessage(platform::TMessage& message)
         return;
     }
     if (ModeWord & mm::InlinePictureResize) {
-        StartAutoScroll(point, keys);
+        Drag().StartAutoScroll(point, keys);
         TInlineResize& resize = mouse.InlineResize;
         if (resize.FrameShown)
-            InvertFocusRect(resize.Rect);
+            Drag().InvertFocusRect(resize.Rect);
         TRect r = resize.Rect;
         const int32_t h = resize.Handle;
         const TPoint at{point.X - resize.Offset.X, point.Y - resize.Offset.Y};
@@ -226,19 +226,19 @@ void TDocForm::MouseMoveMessage(platform::TMessage& message)
         if (h == 6 || h == 7 || h == 8)
             r.Bottom = std::clamp(at.Y, r.Top + resize.MinHeight, r.Top + resize.MaxHeight);
         resize.Rect = r;
-        InvertFocusRect(r);
+        Drag().InvertFocusRect(r);
         resize.FrameShown = true;
         return;
     }
     if (ModeWord & mm::TableEdgeDrag) {
-        StartAutoScroll(point, keys);
+        Drag().StartAutoScroll(point, keys);
         TableEdgeStep(point);
         return;
     }
     if (ModeWord & mm::BlockSelecting) {
-        StartAutoScroll(point, keys);
-        if (hit.CaretPos.Paragraph >= 0 && InSameBlockContext(hit.CaretPos.Paragraph))
-            UpdateBlockSelection(hit.CaretPos, hit.LineX);
+        Drag().StartAutoScroll(point, keys);
+        if (hit.CaretPos.Paragraph >= 0 && Drag().InSameBlockContext(hit.CaretPos.Paragraph))
+            Drag().UpdateBlockSelection(hit.CaretPos, hit.LineX);
         SetMouseCursor(tool == TMouseTool::FormatPainter ? 15
                        : tool == TMouseTool::Highlighter ? 23
                        : tool == TMouseTool::FontColour  ? 27
@@ -260,7 +260,7 @@ void TDocForm::MouseMoveMessage(platform::TMessage& message)
                 return;
             mouse.ShapeDrag.Started = true;
         }
-        StartAutoScroll(point, keys);
+        Drag().StartAutoScroll(point, keys);
         if (hit.CaretPos.Paragraph >= 0 && (hit.CaretPos.Paragraph != mouse.ShapeDrag.AnchorParagraph ||
                                             hit.CaretPos.Page != mouse.ShapeDrag.Page)) {
             mouse.ShapeDrag.AnchorParagraph = hit.CaretPos.Paragraph;
@@ -326,17 +326,17 @@ void TDocForm::TextDragStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
     if (!(ModeWord & mm::DragFeedbackShown) &&
         !platform::DragThresholdExceeded(mouse.DragStartScreen, ClientToScreen(point)))
         return;
-    StartAutoScroll(point, keys);
+    Drag().StartAutoScroll(point, keys);
     const TRect client = GetClientRect();
     if (!client.Contains(point) && !(ModeWord & mm::OleDragOver)) {
-        StopAutoScroll();
+        Drag().StopAutoScroll();
         if (ModeWord & mm::CaretInverted)
-            InvertDropCaret();
+            Drag().InvertDropCaret();
         StartOleDrag();
         return;
     }
     const bool copy = (ModeWord & mm::TextDragCopy) != 0;
-    ShowDragStatus(false, copy, false);
+    Drag().ShowStatus(false, copy, false);
     TDocPosition drop = doc.Select().Caret;
     if (hit.CaretPos.Paragraph >= 0 && !doc.IsParagraphDimmed(hit.CaretPos.Paragraph))
         drop = hit.CaretPos;
@@ -354,10 +354,10 @@ void TDocForm::TextDragStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
             }
         }
         if (ModeWord & mm::CaretInverted)
-            InvertDropCaret();
+            Drag().InvertDropCaret();
         PlaceCaretAt(at);
         Caret().Hide();
-        InvertDropCaret();
+        Drag().InvertDropCaret();
         mouse.DropCaret = drop;
     }
     SetMouseCursor(copy ? 12 : 8);
@@ -368,7 +368,7 @@ void TDocForm::TextDragStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
         inner = {inner.Left + inset, inner.Top + inset, inner.Right - inset, inner.Bottom - inset};
         if (inner.Contains(point)) {
             if (ModeWord & mm::CaretInverted)
-                InvertDropCaret();
+                Drag().InvertDropCaret();
             layout::ProgramViewPainter().SwitchSplitViewPane(doc, true);
             mouse.DropCaret.Paragraph = NoValue;
         }
@@ -437,7 +437,7 @@ void TDocForm::ShapeDragStep(TPoint point, bool resizing)
             drag.Page = page;
         }
     }
-    StartAutoScroll(point, host::MK_LBUTTON);
+    Drag().StartAutoScroll(point, host::MK_LBUTTON);
     if (drag.Page < 0 || !drag.Shape)
         return;
     const TRect r =

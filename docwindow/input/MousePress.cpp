@@ -215,10 +215,10 @@ void TDocForm::LButtonDownMessage(TMessage& message)
 
     switch (MouseTool()) {
     case TMouseTool::Hand:
-        StartHandScroll(point);
+        Drag().StartHandScroll(point);
         return;
     case TMouseTool::Magnifier:
-        MagnifierZoom(point, true, keys);
+        Drag().MagnifierZoom(point, true, keys);
         return;
     case TMouseTool::FormatPicker: {
         TDocHitInfo hit;
@@ -549,7 +549,7 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
             return;
         if (!doc.Select().HasSelection())
             doc.Select().SelectionAnchor = doc.Select().Caret;
-        ExtendSelectionTo(p, false);
+        Drag().ExtendSelectionTo(p, false);
         startSelecting(mouse.Granularity);
         return;
     }
@@ -660,7 +660,7 @@ void TDocForm::MButtonDownMessage(TMessage& message)
             host::SetCapture(Handle());
             host::SetTimer(Handle(), MiddleButtonTimer, DragTimerInterval);
         }
-        DrawAutoScrollMark();
+        Drag().DrawAutoScrollMark();
         Services().Shell().RequestCursorRefresh();
     }
     platform::TCommandForm::Dispatch(message);
@@ -688,10 +688,10 @@ void TDocForm::MiddleButtonScrollStep()
     to.Y += MiddleButtonStep(cursor.Y - origin.Y);
     doc.View().ClampScrollPoint(to);
     if (!(to == doc.View().ScrollOrigin())) {
-        EraseAutoScrollMark();
+        Drag().EraseAutoScrollMark();
         doc.View().ScrollTo(to);
     }
-    DrawAutoScrollMark();
+    Drag().DrawAutoScrollMark();
 }
 
 } // namespace docwindow

@@ -281,8 +281,8 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
         if (tool == TMouseTool::FormatPainter)
             shell.ExecuteCommand(TCommandId::ApplyFormatPainter);
         else if (tool == TMouseTool::Highlighter || tool == TMouseTool::FontColour) {
-            edits::SetPendingKind(doc, tool == TMouseTool::Highlighter ? model::TOperationKind(11)
-                                                                       : model::TOperationKind(12));
+            edits::SetPendingKind(doc, tool == TMouseTool::Highlighter ? model::TOperationKind::Highlight
+                                                                       : model::TOperationKind::FontColor);
             shell.ExecuteCommand(tool == TMouseTool::Highlighter ? TCommandId::Highlighter
                                                                  : TCommandId::FontColourPen);
             PlaceCaretClearing(*this, doc, doc.Select().Caret);
@@ -316,7 +316,7 @@ void TDocForm::LButtonDblClkMessage(TMessage& message)
         return;
     }
     if (tool == TMouseTool::Magnifier) {
-        MagnifierZoom(point, true, keys);
+        Drag().MagnifierZoom(point, true, keys);
         remember();
         return;
     }
@@ -408,7 +408,7 @@ void TDocForm::RButtonDblClkMessage(TMessage& message)
     files::GetEncryptionManager().AddEntropy(uint8_t(point.X + point.Y));
     platform::TCommandForm::Dispatch(message);
     if (IsReady() && MouseTool() == TMouseTool::Magnifier)
-        MagnifierZoom(point, false, uint32_t(message.WParam));
+        Drag().MagnifierZoom(point, false, uint32_t(message.WParam));
 }
 
 void TDocForm::RButtonUpMessage(TMessage& message)

@@ -88,8 +88,8 @@ void TDocForm::ToggleShapeFrames()
     const TRect page = layout::DocLayout(doc).Page(drag.Page)->PixelBounds;
     const TPoint topLeft = ViewToWindow({page.Left + doc.View().TwipsToPixelsX(drag.NewRect.Left),
                                          page.Top + doc.View().TwipsToPixelsY(drag.NewRect.Top)});
-    InvertFocusRect({topLeft.X, topLeft.Y, topLeft.X + doc.View().TwipsToPixelsX(drag.NewRect.Width()),
-                     topLeft.Y + doc.View().TwipsToPixelsY(drag.NewRect.Height())});
+    Drag().InvertFocusRect({topLeft.X, topLeft.Y, topLeft.X + doc.View().TwipsToPixelsX(drag.NewRect.Width()),
+                            topLeft.Y + doc.View().TwipsToPixelsY(drag.NewRect.Height())});
     drag.FramesShown = !drag.FramesShown;
 }
 
@@ -206,9 +206,9 @@ void TDocForm::ToggleGuideLine()
     TTableDrag& drag = m_mouse->TableDrag;
     const TPoint at = ViewToWindow(drag.GuideDrawn);
     if (drag.Kind == TTableDragKind::CellBorder && drag.Border == 7)
-        InvertDottedLine({ViewRect.Left, at.Y}, {ViewRect.Right, at.Y});
+        Drag().InvertDottedLine({ViewRect.Left, at.Y}, {ViewRect.Right, at.Y});
     else if (drag.Kind == TTableDragKind::CellBorder)
-        InvertDottedLine({at.X, ViewRect.Top}, {at.X, ViewRect.Bottom});
+        Drag().InvertDottedLine({at.X, ViewRect.Top}, {at.X, ViewRect.Bottom});
     else if (drag.Table) {
         TRect r = ViewRectOf(drag.Table);
         const TPoint topLeft = ViewToWindow({r.Left, r.Top});
@@ -218,7 +218,7 @@ void TDocForm::ToggleGuideLine()
             r = {r.Left + dx, r.Top, r.Right + dx, r.Bottom};
         else
             r = {r.Left, r.Top, r.Right + dx, r.Bottom + dy};
-        InvertFocusRect({r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2});
+        Drag().InvertFocusRect({r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2});
     }
     drag.GuideShown = !drag.GuideShown;
 }

@@ -7,7 +7,6 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocFormWindow.h"
 #include "docwindow/input/EditCalls.h"
-#include "docwindow/view/Composition.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/Insertion.h"
 #include "editing/Undo.h"
@@ -491,11 +490,6 @@ void TDocForm::EnterCharacterCode(std::string_view code)
 // ---------------------------------------------------------------------------------------------
 // Input methods
 
-const std::u16string& TDocForm::CompositionText() const
-{
-    return m_composition;
-}
-
 void TDocForm::ImeMessage(TMessage& message)
 {
     using namespace host;
@@ -508,23 +502,18 @@ void TDocForm::ImeMessage(TMessage& message)
     }
     switch (message.Msg) {
     case WM_IME_STARTCOMPOSITION:
-        m_composition.clear();
-        m_compositionCursor = 0;
+        Composition().Start();
         message.Result = 1;
         return;
     case WM_IME_COMPOSITION: {
-        TComposition composition;
-        if (GetComposition(Handle(), composition)) {
-            m_composition = composition.Text;
-            m_compositionCursor = composition.Cursor;
-        }
+        Composition().Update();
         Caret().NoteVisibility();
         m_window->Repaint();
         message.Result = 1;
         return;
     }
     case WM_IME_ENDCOMPOSITION:
-        m_composition.clear();
+        Composition().End();
         m_window->Repaint();
         Caret().NoteVisibility();
         message.Result = 1;
@@ -540,20 +529,6 @@ void TDocForm::ImeMessage(TMessage& message)
         platform::TCommandForm::Dispatch(message);
         return;
     }
-}
-
-void TDocForm::ImeCommitOnFocusLoss()
-{
-    // The input method commits what it shows through the window layer; the window only forgets it.
-    m_composition.clear();
-}
-
-void TDocForm::DrawComposition(host::TDeviceContext* dc)
-{
-    if (m_composition.empty() || !dc || !m_doc)
-        return;
-    DrawCompositionAtCaret(*m_doc, *dc, ViewToWindow(layout::CaretPoint(*m_doc)), m_composition,
-                           m_compositionCursor);
 }
 
 } // namespace docwindow

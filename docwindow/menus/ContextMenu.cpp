@@ -2,6 +2,8 @@
 // clicked and the context menu joined from the popup menus of the objects there opens (or the
 // spelling menu of a rejected word).
 
+#include "docwindow/TDocFormContextMenus.h"
+
 #include "docwindow/TDocForm.h"
 
 #include "docwindow/Services.h"
@@ -52,12 +54,12 @@ void SetContextMenuTracker(std::function<void(TPopupMenu&, uint16_t)> tracker)
     ContextTracker() = std::move(tracker);
 }
 
-uint16_t TDocForm::CollectContextGroups()
+uint16_t TDocFormContextMenus::CollectGroups()
 {
     uint16_t groups = ContextGroup::Clipboard;
-    if (!m_doc)
+    if (!m_form.Doc())
         return groups;
-    TDoc& doc = *m_doc;
+    TDoc& doc = *m_form.Doc();
     const TDocPosition caret = doc.Select().Caret;
     editing::TFieldCodeSet excluded;
     excluded.set(model::FieldCode::Toc);
@@ -141,7 +143,7 @@ std::unique_ptr<TPopupMenu> JoinContextMenus(uint16_t groups)
     return joined;
 }
 
-void TDocForm::ComposeContextMenu(TPoint screen, uint16_t groups)
+void TDocFormContextMenus::Compose(TPoint screen, uint16_t groups)
 {
     if (groups == 0)
         return;
@@ -178,14 +180,14 @@ void TDocForm::RButtonDownMessage(platform::TMessage& message)
     Services().Language().CheckPendingWord(doc);
     switch (MouseTool()) {
     case TMouseTool::Magnifier:
-        MagnifierZoom(point, false, uint32_t(message.WParam));
+        Drag().MagnifierZoom(point, false, uint32_t(message.WParam));
         return;
     case TMouseTool::FormatPicker:
         shell.ExecuteCommand(TCommandId::MouseNormal);
         return;
     case TMouseTool::Hand:
         if (doc.View().IsPrintPreview()) {
-            StartHandScroll(point);
+            Drag().StartHandScroll(point);
             return;
         }
         break;
@@ -201,38 +203,38 @@ void TDocForm::RButtonDownMessage(platform::TMessage& message)
         model::TStateFlagScope flags(doc, model::TStateFlag::NoCaretScrolling);
         host::SetFocus(Handle());
     }
-    ContextPress(point, true);
+    ContextMenus().Press(point, true);
 }
 
-void TDocForm::ContextPress(TPoint point, bool mayRerun)
+void TDocFormContextMenus::Press(TPoint point, bool mayRerun)
 {
-    TDoc& doc = *m_doc;
+    TDoc& doc = *m_form.Doc();
     TDocHitInfo hit;
-    HitTest(point.X, point.Y, hit);
+    m_form.HitTest(point.X, point.Y, hit);
     if (hit.CaretPos.Paragraph < 0 || doc.IsParagraphDimmed(hit.CaretPos.Paragraph))
         return;
-    m_mouse->ContextPosition = hit.CaretPos;
+    m_form.Mouse().ContextPosition = hit.CaretPos;
     const auto rerun = [&] {
         if (mayRerun)
-            ContextPress(point, false);
+            Press(point, false);
     };
     // An ordinary field under the point takes the caret onto its character first.
     if (hit.Field && hit.Field->Code != model::FieldCode::Symbol) {
         const TDocPosition at = hit.CharPos;
         if (doc.Select().HasSelection() && !doc.Select().IsInSelection(at)) {
-            PlaceCaretClearing(*this, doc, at);
+            PlaceCaretClearing(m_form, doc, at);
             rerun();
             return;
         }
         if (!model::SamePosition(doc.Select().Caret, at)) {
-            PlaceCaretAt(at);
+            m_form.PlaceCaretAt(at);
             rerun();
             return;
         }
     }
-    uint16_t groups = CollectContextGroups();
+    uint16_t groups = CollectGroups();
     uint16_t main = 0;
-    const bool keyboard = (ModeWord & mm::CaretHitTest) != 0;
+    const bool keyboard = (m_form.ModeWord & mm::CaretHitTest) != 0;
     const bool floatingUnder = hit.Shape != nullptr;
     const std::vector<model::TShape*>& selected = doc.Select().SelectedShapes();
     const bool overSelected =
@@ -258,7 +260,7 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
             main = hit.Picture && hit.Picture->IsHorizontalRule() ? ContextGroup::HorizontalRule
                                                                   : ContextGroup::Picture;
         } else {
-            SelectRangeFromMouse(*this, doc, one, one.End);
+            SelectRangeFromMouse(m_form, doc, one, one.End);
             rerun();
             return;
         }
@@ -274,13 +276,13 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
         if (doc.Select().HasSelection() || !model::SamePosition(doc.Select().Caret, hit.CaretPos)) {
             const bool moved =
                 !model::SamePosition(doc.Select().Caret, hit.CaretPos) || doc.Select().HasSelection();
-            PlaceCaretClearing(*this, doc, hit.CaretPos);
+            PlaceCaretClearing(m_form, doc, hit.CaretPos);
             if (moved && mayRerun) {
-                ContextPress(point, false);
+                Press(point, false);
                 return;
             }
         }
-        groups = CollectContextGroups();
+        groups = CollectGroups();
         main = ContextGroup::TextFormat;
         const TDocFormOptions options = Services().Shell().Options();
         if (!doc.View().IsPrintPreview() && options.CheckAsYouType && options.UnderlineErrors &&
@@ -306,8 +308,8 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
             groups |= ContextGroup::Table;
     }
     if (!doc.Select().HasSelection())
-        Caret().Show();
-    ComposeContextMenu(ClientToScreen(point), groups);
+        m_form.Caret().Show();
+    Compose(m_form.ClientToScreen(point), groups);
 }
 
 } // namespace docwindow

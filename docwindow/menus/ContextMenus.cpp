@@ -4,6 +4,7 @@
 #include "docwindow/menus/ContextMenus.h"
 
 #include "docwindow/TDocForm.h"
+#include "docwindow/TDocFormContextMenus.h"
 #include "host/base/Utf.h"
 #include "host/window/Menu.h"
 #include "host/window/Messages.h"
@@ -242,11 +243,11 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
     return result;
 }
 
-bool TDocForm::CheckWordAtCaret()
+bool TDocFormContextMenus::CheckWordAtCaret()
 {
-    if (!m_doc)
+    if (!m_form.Doc())
         return false;
-    model::TDoc& doc = *m_doc;
+    model::TDoc& doc = *m_form.Doc();
     const TDocFormOptions options = Services().Shell().Options();
     if (doc.Select().Ranges().GetCount() != 1 || !doc.Select().HasSelection() || !options.CheckAsYouType ||
         !options.UnderlineErrors)
@@ -260,17 +261,17 @@ bool TDocForm::CheckWordAtCaret()
     const bool rejected = (word.Misspelled || !word.HasChecker) && word.Language != model::NoLanguage &&
                           !word.Text.empty() && word.Paragraph == range.Start.Paragraph &&
                           word.Offset == range.Start.Offset && word.Offset + word.Length == range.End.Offset;
-    if (!rejected || IsTracking(true))
+    if (!rejected || m_form.IsTracking(true))
         doc.Select().Caret = saved;
     return rejected;
 }
 
-void TDocForm::ShowSpellingMenu(host::TPoint)
+void TDocFormContextMenus::ShowSpellingMenu(host::TPoint)
 {
-    if (!m_doc)
+    if (!m_form.Doc())
         return;
-    const TCheckedWord word = Services().Language().WordAtCaret(*m_doc);
-    TSpellingMenu menu = BuildSpellingMenu(*this, word);
+    const TCheckedWord word = Services().Language().WordAtCaret(*m_form.Doc());
+    TSpellingMenu menu = BuildSpellingMenu(m_form, word);
     Services().Shell().StampActivityTime();
     if (Tracker()) {
         Tracker()(menu);
@@ -288,31 +289,27 @@ void TDocForm::ShowSpellingMenu(host::TPoint)
         Services().Shell().ExecuteCommand(TCommandId(command));
 }
 
-void TDocForm::ContextMenuMessage(platform::TMessage& message)
+void TDocFormContextMenus::OpenAtCaret()
 {
-    platform::TCommandForm::Dispatch(message);
-    if (!IsReady() || Services().Shell().IsCustomizingToolbars() || message.Result != 0)
-        return;
-    model::TDoc& doc = *m_doc;
+    model::TDoc& doc = *m_form.Doc();
     if (doc.Select().HasSelection()) {
         // The menu opens at the end of the selection's last range.
         const model::TDocRange last = doc.Select().Ranges().LastRange();
         if (!model::SamePosition(doc.Select().Caret, last.End))
-            PlaceCaretAt(last.End);
+            m_form.PlaceCaretAt(last.End);
     }
     layout::ComputeCaretPoint(doc);
-    const TPoint caret = ViewToWindow(layout::CaretPoint(doc));
+    const TPoint caret = m_form.ViewToWindow(layout::CaretPoint(doc));
     const int32_t height = layout::CaretShape(doc).Height;
-    const TPoint top = ClientToScreen({0, caret.Y});
-    const TPoint bottom = ClientToScreen({0, caret.Y + height});
+    const TPoint top = m_form.ClientToScreen({0, caret.Y});
+    const TPoint bottom = m_form.ClientToScreen({0, caret.Y + height});
     const TRect exclusion{top.X, top.Y, host::GetScreenRect().Right, bottom.Y};
     KeyboardMenuExclusion = &exclusion;
-    ModeWord |= mm::CaretHitTest;
+    m_form.ModeWord |= mm::CaretHitTest;
     const int32_t y = caret.Y + std::max(height / 2, 1);
-    Perform(host::WM_RBUTTONDOWN, host::MK_RBUTTON, host::MakeLParam(caret.X + 1, y));
-    ModeWord &= ~mm::CaretHitTest;
+    m_form.Perform(host::WM_RBUTTONDOWN, host::MK_RBUTTON, host::MakeLParam(caret.X + 1, y));
+    m_form.ModeWord &= ~mm::CaretHitTest;
     KeyboardMenuExclusion = nullptr;
-    message.Result = 1;
 }
 
 } // namespace docwindow

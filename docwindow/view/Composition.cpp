@@ -1,5 +1,10 @@
+// The text an input method composes: kept while it composes and drawn over the view at the caret.
+
 #include "docwindow/view/Composition.h"
 
+#include "docwindow/TDocForm.h"
+#include "docwindow/TDocFormComposition.h"
+#include "host/window/Input.h"
 #include "host/gdi/GdiObjects.h"
 #include "host/gdi/TDeviceContext.h"
 #include "layout/Caret.h"
@@ -45,6 +50,39 @@ host::TRect DrawCompositionAtCaret(model::TDoc& doc, host::TDeviceContext& dc, h
     dc.FillRect(bar, &ink);
     dc.SelectFont(previous);
     return rect;
+}
+
+void TDocFormComposition::Start()
+{
+    m_text.clear();
+    m_cursor = 0;
+}
+
+void TDocFormComposition::Update()
+{
+    host::TComposition composition;
+    if (host::GetComposition(m_form.Handle(), composition)) {
+        m_text = composition.Text;
+        m_cursor = composition.Cursor;
+    }
+}
+
+void TDocFormComposition::End()
+{
+    m_text.clear();
+}
+
+void TDocFormComposition::CommitOnFocusLoss()
+{
+    m_text.clear();
+}
+
+void TDocFormComposition::Draw(host::TDeviceContext* dc)
+{
+    model::TDoc* doc = m_form.Doc();
+    if (m_text.empty() || !dc || !doc)
+        return;
+    DrawCompositionAtCaret(*doc, *dc, m_form.ViewToWindow(layout::CaretPoint(*doc)), m_text, m_cursor);
 }
 
 } // namespace docwindow

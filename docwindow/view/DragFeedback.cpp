@@ -2,6 +2,8 @@
 // drawing twice erases), the drag-scrolling start, the drag status, the middle button's origin
 // mark, the magnifier and hand scrolling.
 
+#include "docwindow/TDocFormDrag.h"
+
 #include "docwindow/TDocForm.h"
 
 #include "docwindow/Services.h"
@@ -30,15 +32,15 @@ static constexpr int32_t AutoScrollZone = 16;
 /// The middle button's origin mark: its side and the offset of its corner from the origin.
 static constexpr int32_t MarkSide = 32, MarkOffset = 15;
 
-void TDocForm::InvertFocusRect(const TRect& rect)
+void TDocFormDrag::InvertFocusRect(const TRect& rect)
 {
-    if (host::TDeviceContext* dc = BackBufferContext())
+    if (host::TDeviceContext* dc = m_form.BackBufferContext())
         dc->DrawFocusRect(rect);
 }
 
-void TDocForm::InvertDottedLine(TPoint from, TPoint to)
+void TDocFormDrag::InvertDottedLine(TPoint from, TPoint to)
 {
-    host::TDeviceContext* dc = BackBufferContext();
+    host::TDeviceContext* dc = m_form.BackBufferContext();
     if (!dc)
         return;
     // Single-pixel dots at 0, 2 and 4 of every 8 pixels.
@@ -53,53 +55,52 @@ void TDocForm::InvertDottedLine(TPoint from, TPoint to)
     }
 }
 
-void TDocForm::InvertDropCaret()
+void TDocFormDrag::InvertDropCaret()
 {
-    TMouseState& mouse = *m_mouse;
-    if (ModeWord & mm::CaretInverted) {
-        if (host::TDeviceContext* dc = BackBufferContext())
+    TMouseState& mouse = m_form.Mouse();
+    if (m_form.ModeWord & mm::CaretInverted) {
+        if (host::TDeviceContext* dc = m_form.BackBufferContext())
             dc->InvertRect(mouse.DropCaretRect);
-        ModeWord &= ~mm::CaretInverted;
+        m_form.ModeWord &= ~mm::CaretInverted;
         return;
     }
-    if (!m_doc)
+    if (!m_form.Doc())
         return;
-    layout::ComputeCaretPoint(*m_doc);
-    const TPoint at = ViewToWindow(layout::CaretPoint(*m_doc));
-    const int32_t height = std::max(layout::CaretShape(*m_doc).Height, 1);
+    layout::ComputeCaretPoint(*m_form.Doc());
+    const TPoint at = m_form.ViewToWindow(layout::CaretPoint(*m_form.Doc()));
+    const int32_t height = std::max(layout::CaretShape(*m_form.Doc()).Height, 1);
     TRect rect{at.X, at.Y, at.X + 2, at.Y + height};
-    if (!ClipToView(rect))
+    if (!m_form.ClipToView(rect))
         return;
     mouse.DropCaretRect = rect;
-    if (host::TDeviceContext* dc = BackBufferContext())
+    if (host::TDeviceContext* dc = m_form.BackBufferContext())
         dc->InvertRect(rect);
-    ModeWord |= mm::CaretInverted;
+    m_form.ModeWord |= mm::CaretInverted;
 }
 
-void TDocForm::ClearDragFeedback()
+void TDocFormDrag::ClearFeedback()
 {
-    if (ModeWord & mm::CaretInverted)
+    if (m_form.ModeWord & mm::CaretInverted)
         InvertDropCaret();
-    if (m_mouse) {
-        if (m_mouse->InlineResize.FrameShown) {
-            InvertFocusRect(m_mouse->InlineResize.Rect);
-            m_mouse->InlineResize.FrameShown = false;
-        }
-        if (m_mouse->TableDrag.GuideShown)
-            ToggleGuideLine();
-        if (m_mouse->ShapeDrag.FramesShown)
-            ToggleShapeFrames();
+    TMouseState& mouse = m_form.Mouse();
+    if (mouse.InlineResize.FrameShown) {
+        InvertFocusRect(mouse.InlineResize.Rect);
+        mouse.InlineResize.FrameShown = false;
     }
+    if (mouse.TableDrag.GuideShown)
+        m_form.ToggleGuideLine();
+    if (mouse.ShapeDrag.FramesShown)
+        m_form.ToggleShapeFrames();
     EraseAutoScrollMark();
-    ModeWord &= ~mm::DragFeedbackShown;
+    m_form.ModeWord &= ~mm::DragFeedbackShown;
 }
 
-void TDocForm::StartAutoScroll(TPoint point, uint32_t keys, TRuler* ruler)
+void TDocFormDrag::StartAutoScroll(TPoint point, uint32_t keys, TRuler* ruler)
 {
-    if (!HasWindow())
+    if (!m_form.HasWindow())
         return;
-    TMouseState& mouse = *m_mouse;
-    host::KillTimer(Handle(), AutoScrollTimer);
+    TMouseState& mouse = m_form.Mouse();
+    host::KillTimer(m_form.Handle(), AutoScrollTimer);
     mouse.AutoScroll.Running = false;
     bool outside = false;
     if (ruler) {
@@ -108,8 +109,8 @@ void TDocForm::StartAutoScroll(TPoint point, uint32_t keys, TRuler* ruler)
         else
             outside = point.Y < 0 || point.Y >= ruler->Height();
     } else {
-        const TRect zone{ViewRect.Left + AutoScrollZone, ViewRect.Top + AutoScrollZone,
-                         ViewRect.Right - AutoScrollZone, ViewRect.Bottom - AutoScrollZone};
+        const TRect zone{m_form.ViewRect.Left + AutoScrollZone, m_form.ViewRect.Top + AutoScrollZone,
+                         m_form.ViewRect.Right - AutoScrollZone, m_form.ViewRect.Bottom - AutoScrollZone};
         outside = !zone.Contains(point);
     }
     mouse.AutoScroll.Point = point;
@@ -118,30 +119,30 @@ void TDocForm::StartAutoScroll(TPoint point, uint32_t keys, TRuler* ruler)
     mouse.AutoScroll.Speed = (keys & host::MK_CONTROL) ? 9 : 1;
     mouse.AutoScroll.Ruler = ruler;
     if (outside) {
-        host::SetTimer(Handle(), AutoScrollTimer, DragTimerInterval);
+        host::SetTimer(m_form.Handle(), AutoScrollTimer, DragTimerInterval);
         mouse.AutoScroll.Running = true;
     }
 }
 
-void TDocForm::StopAutoScroll()
+void TDocFormDrag::StopAutoScroll()
 {
-    if (HasWindow())
-        host::KillTimer(Handle(), AutoScrollTimer);
-    m_mouse->AutoScroll.Running = false;
+    if (m_form.HasWindow())
+        host::KillTimer(m_form.Handle(), AutoScrollTimer);
+    m_form.Mouse().AutoScroll.Running = false;
 }
 
-void TDocForm::ShowDragStatus(bool fromOutside, bool copy, bool clip)
+void TDocFormDrag::ShowStatus(bool fromOutside, bool copy, bool clip)
 {
     TDocWindowShell& shell = Services().Shell();
-    if (!(ModeWord & mm::DragFeedbackShown)) {
+    if (!(m_form.ModeWord & mm::DragFeedbackShown)) {
         if (!fromOutside)
             shell.PlaySound(TSoundId::DragStart, false);
-        ModeWord |= mm::DragFeedbackShown;
+        m_form.ModeWord |= mm::DragFeedbackShown;
     }
     const TDragStatus status = clip ? TDragStatus::Clip : copy ? TDragStatus::Copy : TDragStatus::Move;
-    if (m_mouse->DragStatus == status)
+    if (m_form.Mouse().DragStatus == status)
         return;
-    m_mouse->DragStatus = status;
+    m_form.Mouse().DragStatus = status;
     if (clip)
         shell.SetStatusMessage(u"Choisissez le point d'insertion de la copie...");
     else if (copy)
@@ -167,39 +168,39 @@ static void InvertMark(host::TDeviceContext& dc, TPoint corner)
         }
 }
 
-void TDocForm::DrawAutoScrollMark()
+void TDocFormDrag::DrawAutoScrollMark()
 {
-    if ((ModeWord & mm::AutoScrollMarkShown) || !HasWindow())
+    if ((m_form.ModeWord & mm::AutoScrollMarkShown) || !m_form.HasWindow())
         return;
-    const TPoint origin = ScreenToClient(m_mouse->AutoScrollOrigin);
-    if (host::TDeviceContext* dc = BackBufferContext())
+    const TPoint origin = m_form.ScreenToClient(m_form.Mouse().AutoScrollOrigin);
+    if (host::TDeviceContext* dc = m_form.BackBufferContext())
         InvertMark(*dc, {origin.X - MarkOffset, origin.Y - MarkOffset});
-    m_mouse->MarkCorner = {origin.X - MarkOffset, origin.Y - MarkOffset};
-    ModeWord |= mm::AutoScrollMarkShown;
+    m_form.Mouse().MarkCorner = {origin.X - MarkOffset, origin.Y - MarkOffset};
+    m_form.ModeWord |= mm::AutoScrollMarkShown;
 }
 
-void TDocForm::EraseAutoScrollMark()
+void TDocFormDrag::EraseAutoScrollMark()
 {
-    if (!(ModeWord & mm::AutoScrollMarkShown))
+    if (!(m_form.ModeWord & mm::AutoScrollMarkShown))
         return;
-    ModeWord &= ~mm::AutoScrollMarkShown;
-    if (host::TDeviceContext* dc = BackBufferContext())
-        InvertMark(*dc, m_mouse->MarkCorner);
+    m_form.ModeWord &= ~mm::AutoScrollMarkShown;
+    if (host::TDeviceContext* dc = m_form.BackBufferContext())
+        InvertMark(*dc, m_form.Mouse().MarkCorner);
     (void)MarkSide;
 }
 
-void TDocForm::MagnifierZoom(TPoint point, bool zoomIn, uint32_t keys)
+void TDocFormDrag::MagnifierZoom(TPoint point, bool zoomIn, uint32_t keys)
 {
-    if (!m_doc)
+    if (!m_form.Doc())
         return;
-    TDoc& doc = *m_doc;
+    TDoc& doc = *m_form.Doc();
     TCommandParam param;
     param.Direction = zoomIn ? 1 : -1;
-    TPoint view{ViewWidth / 2, ViewHeight / 2};
+    TPoint view{m_form.ViewWidth / 2, m_form.ViewHeight / 2};
     if (point.X != NoValue) {
         TDocHitInfo hit;
-        HitTest(point.X, point.Y, hit);
-        view = WindowToView(point);
+        m_form.HitTest(point.X, point.Y, hit);
+        view = m_form.WindowToView(point);
         if (hit.Box && hit.CaretPos.Page >= 0) {
             TRect page;
             doc.View().GetPageViewRect(hit.CaretPos.Page, page);
@@ -215,32 +216,32 @@ void TDocForm::MagnifierZoom(TPoint point, bool zoomIn, uint32_t keys)
     Services().Shell().PlaySound(zoomIn ? TSoundId::MagnifierZoomIn : TSoundId::MagnifierZoomOut, false);
 }
 
-void TDocForm::StartHandScroll(TPoint point)
+void TDocFormDrag::StartHandScroll(TPoint point)
 {
-    if (!m_doc)
+    if (!m_form.Doc())
         return;
-    m_mouse->HandOrigin = m_doc->View().ScrollOrigin();
-    m_mouse->HandPress = point;
-    ModeWord |= mm::HandScroll;
-    SetMouseCursor(18);
-    if (HasWindow())
-        host::SetCapture(Handle());
+    m_form.Mouse().HandOrigin = m_form.Doc()->View().ScrollOrigin();
+    m_form.Mouse().HandPress = point;
+    m_form.ModeWord |= mm::HandScroll;
+    m_form.SetMouseCursor(18);
+    if (m_form.HasWindow())
+        host::SetCapture(m_form.Handle());
     Services().Shell().PlaySound(TSoundId::HandGrab, false);
 }
 
-void TDocForm::TrackHandScroll(TPoint point)
+void TDocFormDrag::TrackHandScroll(TPoint point)
 {
-    if (!(ModeWord & mm::HandScroll) || !m_doc)
+    if (!(m_form.ModeWord & mm::HandScroll) || !m_form.Doc())
         return;
-    TMouseState& mouse = *m_mouse;
+    TMouseState& mouse = m_form.Mouse();
     if (point == mouse.HandPress)
         return;
     // The scroll is clamped; the cursor stays free.
     TPoint to{mouse.HandOrigin.X + mouse.HandPress.X - point.X,
               mouse.HandOrigin.Y + mouse.HandPress.Y - point.Y};
-    m_doc->View().ClampScrollPoint(to);
-    if (!(to == m_doc->View().ScrollOrigin()))
-        m_doc->View().ScrollTo(to);
+    m_form.Doc()->View().ClampScrollPoint(to);
+    if (!(to == m_form.Doc()->View().ScrollOrigin()))
+        m_form.Doc()->View().ScrollTo(to);
     Services().Shell().StampActivityTime();
 }
 

@@ -193,7 +193,7 @@ void RunNextMisspelling(TCommandManager& manager)
         layout::ComputeCaretPoint(doc);
         layout::ScrollCaretIntoView(doc, 1);
         if (docwindow::TDocForm* form = docwindow::DocFormOf(doc))
-            form->ShowSpellingMenu({});
+            form->ContextMenus().ShowSpellingMenu({});
     });
 }
 

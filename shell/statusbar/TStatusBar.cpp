@@ -537,7 +537,7 @@ static bool CheckWordAtCaretByMode(model::TDoc& doc)
     layout::ComputeCaretPoint(doc);
     layout::ScrollCaretIntoView(doc, 1);
     if (docwindow::TDocForm* form = docwindow::DocFormOf(doc))
-        form->ShowSpellingMenu({});
+        form->ContextMenus().ShowSpellingMenu({});
     return true;
 }
 

@@ -151,7 +151,7 @@ TEST_F(ContextMenusTest, ShiftF10OpensTheMenuAtTheEndOfTheSelectionWithTheCaretH
     EXPECT_EQ(presses[0].Y, caret.Y + std::max(layout::CaretShape(doc).Height / 2, 1));
     EXPECT_TRUE(caretMode);
     EXPECT_FALSE(form.ModeWord & docwindow::mm::CaretHitTest) << "only while the press is handled";
-    EXPECT_EQ(form.KeyboardMenuExclusion, nullptr);
+    EXPECT_EQ(form.ContextMenus().KeyboardMenuExclusion, nullptr);
 }
 
 /// Right presses: the composed menu's groups, or the spelling menu.

@@ -346,7 +346,7 @@ TEST_F(MouseTest, HeldBelowTheViewEachTickScrolls27Pixels)
     for (int tick = 0; tick < 3; ++tick) {
         SCOPED_TRACE(tick);
         const int32_t before = doc.View().ScrollOrigin().Y;
-        form.AutoScrollTick();
+        form.Drag().AutoScrollTick();
         EXPECT_EQ(doc.View().ScrollOrigin().Y - before, 27);
     }
     EXPECT_GT(doc.Select().Ranges().LastRange().End.Paragraph, 10);
@@ -366,7 +366,7 @@ TEST_F(MouseTest, HeldBelowTheViewTheSelectionRunsIntoPagesNotLaidOutYet)
     MouseAt(form, TPointerAction::Move, below);
     // Enough ticks to scroll twice past what was laid out at the start.
     for (int tick = 0; tick < 4 * laidOut / 27 && doc.View().ScrollOrigin().Y < 2 * laidOut; ++tick)
-        form.AutoScrollTick();
+        form.Drag().AutoScrollTick();
     EXPECT_GE(doc.View().ScrollOrigin().Y, 2 * laidOut) << pagesAtStart << " pages at the start";
     EXPECT_GT(layout::DocLayout(doc).PageCount(), pagesAtStart);
     EXPECT_GT(doc.Select().Ranges().LastRange().End.Paragraph, 100);

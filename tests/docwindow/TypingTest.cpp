@@ -252,7 +252,7 @@ TEST_F(TypingTest, TheCompositionShowsOverTheViewAndStaysOutOfTheDocument)
     ASSERT_TRUE(form.ModeWord & docwindow::mm::CaretShown);
     ASSERT_TRUE(host::SendPreeditText(u"ni", 2));
     Pump();
-    EXPECT_EQ(form.CompositionText(), u"ni");
+    EXPECT_EQ(form.Composition().Text(), u"ni");
     // The composition's own cursor stands in for the caret, which does not blink beside it.
     EXPECT_FALSE(form.ModeWord & docwindow::mm::CaretShown);
     EXPECT_EQ(Text(doc, 0), u"Bonjour");
@@ -262,7 +262,7 @@ TEST_F(TypingTest, TheCompositionShowsOverTheViewAndStaysOutOfTheDocument)
     EXPECT_EQ(composition.Cursor, 2);
     ASSERT_TRUE(host::SendCommittedText(u"é", true));
     Pump();
-    EXPECT_EQ(form.CompositionText(), u"");
+    EXPECT_EQ(form.Composition().Text(), u"");
     EXPECT_EQ(Text(doc, 0), u"Bonéjour");
     EXPECT_TRUE(form.ModeWord & docwindow::mm::CaretShown) << "the caret is back after the commit";
     // The focus leaving commits what the input method shows.
@@ -270,7 +270,7 @@ TEST_F(TypingTest, TheCompositionShowsOverTheViewAndStaysOutOfTheDocument)
     Pump();
     host::SetFocus(Frame->Handle());
     Pump();
-    EXPECT_EQ(form.CompositionText(), u"");
+    EXPECT_EQ(form.Composition().Text(), u"");
     EXPECT_EQ(Text(doc, 0), u"Bonéhaojour");
     EXPECT_TRUE(MessageBoxes.empty());
 }
