@@ -422,7 +422,9 @@ public:
     void SetStatusMessage(std::u16string_view text) override
     {
         if (shell::TMainForm* main = shell::GetMainForm(); main && main->StatusBar())
-            main->StatusBar()->SetMessage(text.empty() ? 0 : 2, host::Utf16ToUtf8(text));
+            main->StatusBar()->SetMessage(text.empty() ? shell::TStatusMessage::None
+                                                       : shell::TStatusMessage::Alone,
+                                          host::Utf16ToUtf8(text));
     }
     void StampActivityTime() override { shell::StampCommandTime(); }
     void RequestUIUpdate() override { shell::RequestUIUpdate(); }

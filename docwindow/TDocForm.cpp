@@ -740,9 +740,9 @@ void TDocForm::CancelModeMessage(TMessage& message)
         }
         m_mouse->AutoScroll.Running = false;
         TDocWindowShell& shell = Services().Shell();
-        if (m_mouse->DragStatus != 0)
+        if (m_mouse->DragStatus != TDragStatus::None)
             shell.SetStatusMessage(u"");
-        m_mouse->DragStatus = 0;
+        m_mouse->DragStatus = TDragStatus::None;
         if (handScroll)
             shell.PlaySound(TSoundId::HandRelease, true);
         if (ModeWord & mm::Selecting)

@@ -124,7 +124,7 @@ bool TRuler::RefreshSnapshot()
         s.DefaultTab = doc.DefaultTabWidth();
         s.TabTable = s.Common.TabTable;
         s.PrintPreview = doc.View().IsPrintPreview();
-        s.ViewMode = uint8_t(doc.View().GetViewMode());
+        s.ViewMode = doc.View().GetViewMode();
         const bool editing = model::Services().Editing().IsEditingHeaderFooter(doc);
         if (model::TSection* section = doc.Sections().SectionOfParagraph(caretPar))
             s.Section = section->Format;
@@ -197,7 +197,7 @@ TRect TRuler::PageBar() const
     if (Orientation == RulerOrientation::Horizontal) {
         const int32_t left = s.PageRect.Left - s.ScrollOrigin.X + s.ViewRect.Left - Left();
         int32_t right = left + s.PageRect.Width();
-        if (s.ViewMode == 1)
+        if (s.ViewMode == model::TViewMode::DraftPartial)
             right =
                 left + Pixels(s.Page.PaperWidth - s.Page.LeftMargin - s.Page.RightMargin) + 2 * Pixels(360);
         return {left, BarInset, right, Height() - BarInset};
@@ -353,7 +353,7 @@ void TRuler::PaintSnapshot()
         return;
     const TRect bar = PageBar();
     const TRect text = TextArea();
-    if (Orientation == RulerOrientation::Vertical || s.ViewMode == 0)
+    if (Orientation == RulerOrientation::Vertical || s.ViewMode == model::TViewMode::PageLayout)
         canvas.FillRectColor(colours.Margin, bar);
     canvas.FillRectColor(colours.Page, text);
 
@@ -435,7 +435,7 @@ void TRuler::PaintSnapshot()
         canvas.FillRectColor(colours.Margin, {l, bar.Top, r, bar.Bottom});
     }
     // The column gaps.
-    if (s.ViewMode == 0 && s.Column >= 0)
+    if (s.ViewMode == model::TViewMode::PageLayout && s.Column >= 0)
         for (int32_t i = 0; i + 1 < s.Section.ColumnCount; ++i) {
             model::TColumnGeometry a{}, b{};
             model::GetColumnGeometry(s.Section, s.Page, i, a);

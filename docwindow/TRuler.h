@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/base/Geometry.h"
+#include "model/DocTypes.h"
 #include "model/TDocPosition.h"
 #include "model/TParFormat.h"
 #include "model/Units.h"
@@ -51,8 +52,7 @@ struct TRulerSnapshot {
     uint8_t Unit = model::MeasureUnit::Centimetre;
     bool PrintPreview = false;
     bool WhiteSpaceHidden = false;
-    /// 0 page layout, 1 and 2 the draft views.
-    uint8_t ViewMode = 0;
+    model::TViewMode ViewMode = model::TViewMode::PageLayout;
     model::TSectionFormat Section{};
     /// The column of the caret's line, -1 while a header or footer is edited.
     int32_t Column = 0;

@@ -40,11 +40,16 @@ using platform::TMessage;
 static constexpr int32_t MinTextWidth = 180, MinColumnWidth = 720;
 using namespace ruler;
 
+/// The margin edge a margin drag moves.
+enum class TMarginEdge : uint8_t { Left, Right, Top, Bottom };
+/// The marker an indent drag moves, in the order of the ruler's parts.
+enum class TIndentMarker : uint8_t { FirstLine, Hanging, LeftBox, Right };
+
 /// The state of a drag, filled by the press.
 struct TRuler::TDragState {
     int32_t Offset = 0;
-    /// Margins: 0 left, 1 right, 2 top, 3 bottom; indents: 0 first line, 1 hanging, 2 left box, 3 right.
-    int32_t SubKind = 0;
+    TMarginEdge Margin = TMarginEdge::Left;
+    TIndentMarker Indent = TIndentMarker::FirstLine;
     int32_t OldValue = 0;
     int32_t NewValue = 0;
     int32_t OldPixels = 0;
@@ -120,7 +125,7 @@ TRulerHit TRuler::HitTest(TPoint point) const
         hit.Part = TRulerPart::Selector;
         return hit;
     }
-    const bool pageLayout = s.ViewMode == 0;
+    const bool pageLayout = s.ViewMode == model::TViewMode::PageLayout;
     if (point.X >= bar.Left && point.X < text.Left && pageLayout)
         hit.Part = TRulerPart::LeftMarginArea;
     if (point.X >= text.Right && point.X < bar.Right && pageLayout)
@@ -429,26 +434,26 @@ void TRuler::PressMessage(TMessage& message)
     case TRulerPart::TopMarginEdge:
     case TRulerPart::BottomMarginEdge: {
         m_drag = TRulerDrag::Margin;
-        d.SubKind = hit.Part == TRulerPart::LeftMarginEdge    ? 0
-                    : hit.Part == TRulerPart::RightMarginEdge ? 1
-                    : hit.Part == TRulerPart::TopMarginEdge   ? 2
-                                                              : 3;
-        switch (d.SubKind) {
-        case 0:
+        d.Margin = hit.Part == TRulerPart::LeftMarginEdge    ? TMarginEdge::Left
+                   : hit.Part == TRulerPart::RightMarginEdge ? TMarginEdge::Right
+                   : hit.Part == TRulerPart::TopMarginEdge   ? TMarginEdge::Top
+                                                             : TMarginEdge::Bottom;
+        switch (d.Margin) {
+        case TMarginEdge::Left:
             d.OldValue = s.Page.LeftMargin;
             d.OldPixels = text.Left - bar.Left;
             break;
-        case 1:
+        case TMarginEdge::Right:
             d.OldValue = s.Page.RightMargin;
             d.OldPixels = bar.Right - text.Right;
             break;
-        case 2:
+        case TMarginEdge::Top:
             d.OldValue = s.Editing == RulerStory::Footer   ? s.Page.BottomMargin
                          : s.Editing == RulerStory::Header ? s.Page.HeaderDistance
                                                            : s.Page.TopMargin;
             d.OldPixels = text.Top - bar.Top;
             break;
-        default:
+        case TMarginEdge::Bottom:
             d.OldValue = s.Editing == RulerStory::Footer   ? s.Page.FooterDistance
                          : s.Editing == RulerStory::Header ? s.Page.TopMargin
                                                            : s.Page.BottomMargin;
@@ -468,10 +473,10 @@ void TRuler::PressMessage(TMessage& message)
     case TRulerPart::LeftIndent:
     case TRulerPart::RightIndent: {
         m_drag = TRulerDrag::Indent;
-        d.SubKind = int32_t(hit.Part) - int32_t(TRulerPart::FirstLineIndent);
-        const bool mixed = d.SubKind == 3 ? s.Common.RightIndent == int16_t(0x8000)
-                                          : s.Common.FirstIndent == int16_t(0x8000) ||
-                                                s.Common.LeftIndent == int16_t(0x8000);
+        d.Indent = TIndentMarker(int32_t(hit.Part) - int32_t(TRulerPart::FirstLineIndent));
+        const bool mixed = d.Indent == TIndentMarker::Right ? s.Common.RightIndent == int16_t(0x8000)
+                                                            : s.Common.FirstIndent == int16_t(0x8000) ||
+                                                                  s.Common.LeftIndent == int16_t(0x8000);
         d.Format = mixed ? s.CaretFormat : s.Common;
         d.Working = d.Format;
         break;
@@ -579,43 +584,43 @@ void TRuler::MarginStep(int32_t coordinate)
     TRulerSnapshot& s = m_shown;
     const TRect bar = PageBar();
     int32_t c = 0;
-    switch (d.SubKind) {
-    case 0:
+    switch (d.Margin) {
+    case TMarginEdge::Left:
         c = coordinate - bar.Left;
         break;
-    case 1:
+    case TMarginEdge::Right:
         c = bar.Right - coordinate;
         break;
-    case 2:
+    case TMarginEdge::Top:
         c = coordinate - bar.Top;
         break;
-    default:
+    case TMarginEdge::Bottom:
         c = bar.Bottom - coordinate;
         break;
     }
     // A footer edited measures its top edge from the bottom; a header its bottom edge from the top.
-    if (d.SubKind == 2 && s.Editing == RulerStory::Footer)
+    if (d.Margin == TMarginEdge::Top && s.Editing == RulerStory::Footer)
         c = bar.Bottom - coordinate;
-    if (d.SubKind == 3 && s.Editing == RulerStory::Header)
+    if (d.Margin == TMarginEdge::Bottom && s.Editing == RulerStory::Header)
         c = coordinate - bar.Top;
     c = std::max(c, 0);
     int32_t value = d.OldPixels == 0 ? Twips(c) : d.OldValue + Twips(c - d.OldPixels);
     value = SnapToRulerGrid(value, d.OldValue, {}, true);
     int32_t limit = 0;
     const model::TPageParams& p = s.Page;
-    switch (d.SubKind) {
-    case 0:
+    switch (d.Margin) {
+    case TMarginEdge::Left:
         limit = p.PaperWidth - p.RightMargin - MinTextWidth;
         break;
-    case 1:
+    case TMarginEdge::Right:
         limit = p.PaperWidth - p.LeftMargin - MinTextWidth;
         break;
-    case 2:
+    case TMarginEdge::Top:
         limit = s.Editing == RulerStory::Header   ? p.PaperHeight * 40 / 100
                 : s.Editing == RulerStory::Footer ? p.PaperHeight - p.TopMargin - MinTextWidth
                                                   : p.PaperHeight - p.BottomMargin - MinTextWidth;
         break;
-    default:
+    case TMarginEdge::Bottom:
         limit = s.Editing == RulerStory::Footer   ? p.PaperHeight * 40 / 100
                 : s.Editing == RulerStory::Header ? p.PaperHeight - p.BottomMargin - MinTextWidth
                                                   : p.PaperHeight - p.TopMargin - MinTextWidth;
@@ -626,19 +631,19 @@ void TRuler::MarginStep(int32_t coordinate)
         return;
     d.NewValue = value;
     Services().Shell().PlaySound(TSoundId::RulerMargins, false);
-    switch (d.SubKind) {
-    case 0:
+    switch (d.Margin) {
+    case TMarginEdge::Left:
         s.Page.LeftMargin = value;
         break;
-    case 1:
+    case TMarginEdge::Right:
         s.Page.RightMargin = value;
         break;
-    case 2:
+    case TMarginEdge::Top:
         (s.Editing == RulerStory::Footer   ? s.Page.BottomMargin
          : s.Editing == RulerStory::Header ? s.Page.HeaderDistance
                                            : s.Page.TopMargin) = value;
         break;
-    default:
+    case TMarginEdge::Bottom:
         (s.Editing == RulerStory::Footer   ? s.Page.FooterDistance
          : s.Editing == RulerStory::Header ? s.Page.TopMargin
                                            : s.Page.BottomMargin) = value;
@@ -647,10 +652,10 @@ void TRuler::MarginStep(int32_t coordinate)
     layout::FitColumnWidths(s.Section, s.Page.PaperWidth - s.Page.LeftMargin - s.Page.RightMargin);
     Invalidate();
     const TRect text = TextArea();
-    const int32_t at = d.SubKind == 0   ? text.Left
-                       : d.SubKind == 1 ? text.Right
-                       : d.SubKind == 2 ? text.Top
-                                        : text.Bottom;
+    const int32_t at = d.Margin == TMarginEdge::Left    ? text.Left
+                       : d.Margin == TMarginEdge::Right ? text.Right
+                       : d.Margin == TMarginEdge::Top   ? text.Top
+                                                        : text.Bottom;
     ShowDragValue(at, model::TwipsToUnitText(value));
 }
 
@@ -664,22 +669,22 @@ void TRuler::IndentStep(int32_t x)
     const int32_t margin = s.Page.LeftMargin;
     model::TParFormat w = d.Working;
     const int32_t oldLeft = d.Format.LeftIndent, oldFirst = d.Format.FirstIndent;
-    switch (d.SubKind) {
-    case 0: {
+    switch (d.Indent) {
+    case TIndentMarker::FirstLine: {
         const int32_t position =
             std::clamp(SnapToRulerGrid(twips, oldLeft + oldFirst, {}, true), -margin, width);
         w.FirstIndent = int16_t(position - w.LeftIndent);
         break;
     }
-    case 1:
-    case 2: {
+    case TIndentMarker::Hanging:
+    case TIndentMarker::LeftBox: {
         const int32_t newLeft = std::clamp(SnapToRulerGrid(twips, oldLeft, {}, true), -margin, width);
         w.LeftIndent = int16_t(newLeft);
-        if (d.SubKind == 1)
+        if (d.Indent == TIndentMarker::Hanging)
             w.FirstIndent = int16_t(oldFirst + oldLeft - newLeft);
         break;
     }
-    default: {
+    case TIndentMarker::Right: {
         const int32_t value = SnapToRulerGrid(width - twips - s.CellRight, d.Format.RightIndent, {}, true);
         w.RightIndent = int16_t(std::clamp(value, -s.Page.RightMargin, width));
         break;
@@ -694,9 +699,11 @@ void TRuler::IndentStep(int32_t x)
     Services().Shell().PlaySound(TSoundId::RulerSlider, false);
     Invalidate();
     const int32_t origin = IndentOrigin();
-    const int32_t shownValue = d.SubKind == 0 ? w.FirstIndent : d.SubKind == 3 ? w.RightIndent : w.LeftIndent;
-    const int32_t at = d.SubKind == 0 ? origin + Pixels(w.LeftIndent + w.FirstIndent)
-                       : d.SubKind == 3
+    const int32_t shownValue = d.Indent == TIndentMarker::FirstLine ? w.FirstIndent
+                               : d.Indent == TIndentMarker::Right   ? w.RightIndent
+                                                                    : w.LeftIndent;
+    const int32_t at = d.Indent == TIndentMarker::FirstLine ? origin + Pixels(w.LeftIndent + w.FirstIndent)
+                       : d.Indent == TIndentMarker::Right
                            ? origin - Pixels(s.CellLeft) + Pixels(width) - Pixels(s.CellRight + w.RightIndent)
                            : origin + Pixels(w.LeftIndent);
     ShowDragValue(at, model::TwipsToUnitText(shownValue));
@@ -918,14 +925,14 @@ void TRuler::CommitMargin()
     model::TPageParams record;
     model::ClearPageParams(record);
     const bool swap = s.Page.MirrorMargins && (s.Caret.Page & 1);
-    switch (d.SubKind) {
-    case 0:
+    switch (d.Margin) {
+    case TMarginEdge::Left:
         (swap ? record.RightMargin : record.LeftMargin) = d.NewValue;
         break;
-    case 1:
+    case TMarginEdge::Right:
         (swap ? record.LeftMargin : record.RightMargin) = d.NewValue;
         break;
-    case 2:
+    case TMarginEdge::Top:
         if (s.Editing == RulerStory::Footer)
             record.BottomMargin = d.NewValue < s.Page.FooterDistance ? d.OldValue : d.NewValue;
         else if (s.Editing == RulerStory::Header)
@@ -933,7 +940,7 @@ void TRuler::CommitMargin()
         else
             record.TopMargin = d.NewValue;
         break;
-    default:
+    case TMarginEdge::Bottom:
         if (s.Editing == RulerStory::Header)
             record.TopMargin = d.NewValue < s.Page.HeaderDistance ? d.OldValue : d.NewValue;
         else if (s.Editing == RulerStory::Footer)
@@ -968,7 +975,7 @@ void TRuler::CommitIndent()
         return;
     model::TParFormat record;
     model::ClearParFormat(record);
-    if (d.SubKind == 3) {
+    if (d.Indent == TIndentMarker::Right) {
         record.RightIndent = d.Working.RightIndent;
     } else {
         record.FirstIndent = d.Working.FirstIndent;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The save commands: Save, Save As, Save a Copy, Save as Template, writing to
-// another file and the recovery copy. Results: 0 saved, 1 cancelled or nothing
-// to do, 2 failed.
+// another file and the recovery copy. Each says whether it saved, was cancelled
+// (or had nothing to do) or failed.
 
 #include "host/base/TResult.h"
 

@@ -73,7 +73,7 @@ std::u16string SuggestInsertName(model::TDoc& doc);
 std::u16string_view DocumentExtension(model::DocFormat format);
 
 /// Save as Insert: the selection, or `picture` when the selection is that one
-/// picture, is saved in the inserts folder. Returns 0 saved, 1 cancelled, 2 failed.
+/// picture, is saved in the inserts folder.
 CommandResult SaveAsInsert(model::TDoc& doc, model::TShape* picture);
 
 } // namespace files

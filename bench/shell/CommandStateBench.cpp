@@ -58,7 +58,7 @@ int32_t FormattedParagraph(model::TDoc& doc)
     int32_t on = 0;
     for (int32_t id : ids)
         on += int32_t(manager.IsEnabled(platform::TCommandId(id))) +
-              manager.GetChecked(platform::TCommandId(id));
+              int32_t(manager.GetChecked(platform::TCommandId(id)));
     return on;
 }
 

@@ -134,7 +134,7 @@ void TDateTimeForm::ControlChange(TComponent* sender)
     else if (sender == Find<TButton>("EditBtn")) {
         std::u16string format = m_choice.SelectedFormat();
         if (m_choice.CanEdit() &&
-            ShowEditDateFormatDialog(format, m_choice.IsTimeSlot(m_choice.SelectedSlot()) ? 1 : 0,
+            ShowEditDateFormatDialog(format, m_choice.IsTimeSlot(m_choice.SelectedSlot()),
                                      m_choice.Language()))
             m_choice.SetSelectedFormat(std::move(format));
     } else if (sender == Find<TButton>("RestoreBtn")) {
@@ -265,9 +265,9 @@ void TEditDateFmtForm::DlgButtonClick(TComponent* sender)
     SetModalResult(ModalResult::Ok);
 }
 
-bool ShowEditDateFormatDialog(std::u16string& format, int flag, model::TLanguageId language)
+bool ShowEditDateFormatDialog(std::u16string& format, bool time, model::TLanguageId language)
 {
-    auto form = std::make_unique<TEditDateFmtForm>(nullptr, format, flag == 1, language);
+    auto form = std::make_unique<TEditDateFmtForm>(nullptr, format, time, language);
     const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted || form->Format().empty())
         return false;

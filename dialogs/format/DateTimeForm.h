@@ -68,7 +68,7 @@ private:
 /// Runs the date and time dialog; on OK the program's date and time settings take the dialog's and
 /// `language` is the language chosen. The language at the caret of `doc` is chosen at first.
 bool ShowDateTimeDialog(model::TLanguageId& language, model::TDoc* doc);
-/// Edits a picture (flag 0 date, 1 time) in a language; true on OK with the new picture.
-bool ShowEditDateFormatDialog(std::u16string& format, int flag, model::TLanguageId language);
+/// Edits a date picture, or a time picture, in a language; true on OK with the new picture.
+bool ShowEditDateFormatDialog(std::u16string& format, bool time, model::TLanguageId language);
 
 } // namespace dialogs

@@ -112,7 +112,7 @@ TXERefusal CheckXEChoice(const TXEChoice& choice, bool markAll, const std::vecto
     return {};
 }
 
-TXEForm::TXEForm(TComponent* owner, const TXEChoice& choice, int mode,
+TXEForm::TXEForm(TComponent* owner, const TXEChoice& choice, TXEMode mode,
                  std::vector<std::u16string> identifiers, std::vector<std::u16string> bookmarks)
     : TStdDlgForm(owner), m_bookmarks(std::move(bookmarks))
 {
@@ -120,11 +120,12 @@ TXEForm::TXEForm(TComponent* owner, const TXEChoice& choice, int mode,
     LayoutStatus = LoadStoredLayout();
     Buttons().RebuildButtons();
     SetHelpContext(37650 + uint32_t(mode));
-    SetWideCaption(mode == 0 ? u"Marquage des entrées d'index" : u"Modifier l'entrée d'index");
+    const bool marking = mode == TXEMode::Mark;
+    SetWideCaption(marking ? u"Marquage des entrées d'index" : u"Modifier l'entrée d'index");
     if (TDlgButton* ok = Buttons().ButtonCtl(TDlgButtonKind::Ok))
-        ok->SetWideCaption(mode == 0 ? u"Marquer" : u"OK");
+        ok->SetWideCaption(marking ? u"Marquer" : u"OK");
     if (auto* markAll = Find<TButton>("MarkAllBtn")) {
-        markAll->SetVisible(mode == 0);
+        markAll->SetVisible(marking);
         markAll->OnClick = [this](TComponent* sender) {
             MarkBtnClick(sender);
         };
@@ -225,7 +226,7 @@ void TXEForm::DlgButtonClick(TComponent* sender)
     MarkBtnClick(sender);
 }
 
-ModalResult ShowIndexEntryDialog(model::TDoc* doc, std::u16string& instruction, int mode)
+ModalResult ShowIndexEntryDialog(model::TDoc* doc, std::u16string& instruction, TXEMode mode)
 {
     auto form =
         std::make_unique<TXEForm>(nullptr, TXEChoice::FromInstruction(instruction), mode,
@@ -254,7 +255,7 @@ bool ShowNewIndexEntryDialog(model::TDoc& doc)
     }
     text = TrimmedText(text);
     std::u16string instruction = u"XE " + QuotedArgument(text);
-    const ModalResult result = ShowIndexEntryDialog(&doc, instruction, 0);
+    const ModalResult result = ShowIndexEntryDialog(&doc, instruction, TXEMode::Mark);
     if (result == ModalResult::Ok) {
         editing::actions::InsertIndexEntry(doc, instruction);
         return true;

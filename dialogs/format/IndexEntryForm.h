@@ -44,10 +44,13 @@ struct TXERefusal {
 /// The checks of "Marquer" (markAll false) or "Marquer tout", in order; an empty message passes.
 TXERefusal CheckXEChoice(const TXEChoice& choice, bool markAll, const std::vector<std::u16string>& bookmarks);
 
+/// Whether the index entry dialog marks a new entry or modifies one (its help topics follow this order).
+enum class TXEMode : uint8_t { Mark = 0, Modify = 1 };
+
 class TXEForm : public platform::TStdDlgForm {
 public:
-    /// Mode 0 marks, 1 modifies; `identifiers` and `bookmarks` fill their lists.
-    TXEForm(platform::TComponent* owner, const TXEChoice& choice, int mode,
+    /// `identifiers` and `bookmarks` fill their lists.
+    TXEForm(platform::TComponent* owner, const TXEChoice& choice, TXEMode mode,
             std::vector<std::u16string> identifiers, std::vector<std::u16string> bookmarks);
     const char* ClassName() const override { return "TXEForm"; }
 
@@ -66,7 +69,7 @@ private:
 
 /// Runs the dialog on an instruction; Ok (mark, or OK when modifying), All (mark all) or Cancel. After
 /// Ok or All the instruction is rebuilt from the dialog.
-platform::ModalResult ShowIndexEntryDialog(model::TDoc* doc, std::u16string& instruction, int mode);
+platform::ModalResult ShowIndexEntryDialog(model::TDoc* doc, std::u16string& instruction, TXEMode mode);
 /// "Nouvelle entrée d'index": the selection's text (or the word at the caret) offered; the entry
 /// inserted at the selection, or every occurrence of the text marked, each one undo step.
 bool ShowNewIndexEntryDialog(model::TDoc& doc);

@@ -1060,10 +1060,11 @@ bool TListForm::ValidateLevel()
     return true;
 }
 
-int32_t TListForm::Scope()
+TListScope TListForm::Scope()
 {
     auto* scope = Find<TComboBox>("ApplyCmbBx");
-    return scope && scope->Visible() ? std::max(0, scope->ItemIndex()) : 0;
+    return scope && scope->Visible() && scope->ItemIndex() == 1 ? TListScope::WholeList
+                                                                : TListScope::Paragraphs;
 }
 
 void TListForm::DlgButtonClick(TComponent* sender)
@@ -1078,7 +1079,7 @@ void TListForm::DlgButtonClick(TComponent* sender)
 }
 
 bool ShowListFormatDialog(TListChoice& choice, int32_t& level, model::TDoc& doc, std::u16string_view caption,
-                          int32_t* scope, const TListPreviewOptions& options, uint32_t flags)
+                          TListScope* scope, const TListPreviewOptions& options, uint32_t flags)
 {
     auto form = std::make_unique<TListForm>(nullptr, doc, choice, level, caption, options, flags);
     const bool accepted = platform::RunModalAccepted(*form);
@@ -1157,7 +1158,7 @@ bool ShowListDialog(model::TDoc& doc)
     std::unique_ptr<model::TAutoList> inUse = given ? CopyWithIndentsInUse(doc, *given) : nullptr;
     if (inUse)
         choice.List = inUse.get();
-    int32_t scope = 0;
+    TListScope scope = TListScope::Paragraphs;
     const TListPreviewOptions options;
     if (!ShowListFormatDialog(choice, level, doc, u"Liste", &scope, options,
                               ListDialogFlag::Gallery | ListDialogFlag::NoListItem | ListDialogFlag::Scope))
@@ -1167,7 +1168,7 @@ bool ShowListDialog(model::TDoc& doc)
     const std::unique_ptr<model::TAutoList> result(choice.List);
     if (!result) {
         editing::actions::RemoveListFromParagraphs(doc);
-    } else if (given && scope == 1) {
+    } else if (given && scope == TListScope::WholeList) {
         editing::actions::RedefineList(doc, *given, *result);
     } else {
         model::TAutoList* list = SameListInDocument(doc, *result);

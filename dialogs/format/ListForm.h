@@ -61,8 +61,8 @@ public:
     TListPreviewPlace& GalleryPlace() { return m_galleryPlace; }
     /// OK: the level's edits must be valid.
     bool ValidateLevel();
-    /// The scope chosen, 0 when the box is hidden.
-    int32_t Scope();
+    /// The scope chosen; the paragraphs when the box is hidden.
+    TListScope Scope();
     void DlgButtonClick(platform::TComponent* sender) override;
 
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }

@@ -133,11 +133,14 @@ private:
 /// first paragraph of each level whose first-line and left indents are both set).
 std::unique_ptr<model::TAutoList> CopyWithIndentsInUse(model::TDoc& doc, const model::TAutoList& list);
 
+/// What "&Appliquer :" chose, in the order of its items.
+enum class TListScope : uint8_t { Paragraphs = 0, WholeList = 1 };
+
 /// Runs the dialog. `choice` in and out: the list (the caller takes over a list it gets back that is
 /// in no document's list of lists), none, or several. `level` in and out. `scope`, when given,
-/// receives the index of "&Appliquer :" (0 the paragraph, 1 the whole list). True on OK.
+/// receives what "&Appliquer :" chose. True on OK.
 bool ShowListFormatDialog(TListChoice& choice, int32_t& level, model::TDoc& doc, std::u16string_view caption,
-                          int32_t* scope, const TListPreviewOptions& options, uint32_t flags);
+                          TListScope* scope, const TListPreviewOptions& options, uint32_t flags);
 
 /// "&Symbole...": a character of a font becomes the bullet; the picture is dropped. The chooser
 /// opens on the level's font (the universal font without one) and its symbol (a space for none).

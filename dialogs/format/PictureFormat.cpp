@@ -82,14 +82,14 @@ TPictureFormatEditor::TPictureFormatEditor(std::vector<model::TShapeProps> props
     ComputeAspectRatios();
 }
 
-int32_t TPictureFormatEditor::SavedInDocument() const
+std::optional<TCheckState> TPictureFormatEditor::SavedInDocument() const
 {
-    int32_t state = -1;
+    std::optional<TCheckState> state;
     for (size_t i = 0; i < m_facts.size(); ++i) {
         if (m_facts[i].Link.empty())
             continue;
-        const int32_t one = m_keep[i] ? 1 : 0;
-        state = state == -1 || state == one ? one : 2;
+        const TCheckState one = m_keep[i] ? TCheckState::On : TCheckState::Off;
+        state = !state || *state == one ? one : TCheckState::Grey;
     }
     return state;
 }
@@ -382,23 +382,23 @@ int32_t TPictureFormatEditor::ScaleY() const
         false);
 }
 
-int32_t TPictureFormatEditor::LockAspect() const
+TCheckState TPictureFormatEditor::LockAspect() const
 {
     const int32_t lock = Common(
         [this](size_t i) { return int32_t(m_props[i].GetProp(ShapeProp::LockAspectRatio) == 1); }, false);
-    return lock == PictureMixed ? 2 : lock;
+    return lock == PictureMixed ? TCheckState::Grey : lock != 0 ? TCheckState::On : TCheckState::Off;
 }
 
-int32_t TPictureFormatEditor::FitToPage() const
+TCheckState TPictureFormatEditor::FitToPage() const
 {
     bool any = false;
-    int32_t fit = 0;
+    TCheckState fit = TCheckState::Off;
     for (size_t i = 0; i < m_props.size(); ++i) {
         if (!IsInline(i))
             continue;
-        const int32_t own = m_props[i].FitToWidth ? 1 : 0;
+        const TCheckState own = m_props[i].FitToWidth ? TCheckState::On : TCheckState::Off;
         if (any && own != fit)
-            return 2;
+            return TCheckState::Grey;
         fit = own;
         any = true;
     }

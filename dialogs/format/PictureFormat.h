@@ -3,11 +3,13 @@
 // What the dialog "Image" edits, without its widgets: copies of the selected pictures' properties,
 // the values they share (a value that differs is mixed), and each change applied to every copy.
 
+#include "dialogs/CheckState.h"
 #include "model/TDocGraphic.h"
 #include "model/TShape.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,9 +87,8 @@ public:
     int32_t ShownHeight() const;
     int32_t ScaleX() const;
     int32_t ScaleY() const;
-    /// 0 off, 1 on, 2 mixed.
-    int32_t LockAspect() const;
-    int32_t FitToPage() const;
+    TCheckState LockAspect() const;
+    TCheckState FitToPage() const;
     void SetWidth(int32_t twips);
     void SetHeight(int32_t twips);
     void SetScaleX(int32_t percent);
@@ -98,9 +99,9 @@ public:
     int32_t SizeLimit() const;
 
     // ---- linked pictures
-    /// The box "Enregistrer l'image dans le document": 0 off, 1 on, 2 mixed; -1 when no picture is
-    /// linked (a picture the document holds is saved with it anyway).
-    int32_t SavedInDocument() const;
+    /// The box "Enregistrer l'image dans le document"; none when no picture is linked (a picture
+    /// the document holds is saved with it anyway).
+    std::optional<TCheckState> SavedInDocument() const;
     /// Ticking the box makes each linked picture the document's own; unticking keeps the links.
     void SetSavedInDocument(bool saved);
     /// The user chose to keep a linked picture (by index) in the document.

@@ -32,6 +32,10 @@ namespace dialogs {
 
 using namespace platform;
 
+static_assert(CheckBoxStateOf(TCheckState::Off) == cbUnchecked &&
+              CheckBoxStateOf(TCheckState::On) == cbChecked &&
+              CheckBoxStateOf(TCheckState::Grey) == cbGrayed);
+
 namespace {
 
 constexpr const char16_t* StyleCaptions[] = {
@@ -348,27 +352,23 @@ void TShpFormatForm::UpdateControls(TComponent* sender)
                 edit->SetValue(std::clamp(value, 5, 1000));
         }
     if (auto* box = Find<TCheckBox>("LockAspectBox"); show(box)) {
-        box->SetAllowGrayed(m_editor.LockAspect() == 2);
-        box->SetState(m_editor.LockAspect() == 2 ? cbGrayed
-                      : m_editor.LockAspect()    ? cbChecked
-                                                 : cbUnchecked);
+        box->SetAllowGrayed(m_editor.LockAspect() == TCheckState::Grey);
+        box->SetState(CheckBoxStateOf(m_editor.LockAspect()));
     }
     if (auto* box = Find<TCheckBox>("ZoomPageBox")) {
         box->SetEnabled(m_editor.InlineCount() > 0);
         if (show(box)) {
-            box->SetAllowGrayed(m_editor.FitToPage() == 2);
-            box->SetState(m_editor.FitToPage() == 2 ? cbGrayed
-                          : m_editor.FitToPage()    ? cbChecked
-                                                    : cbUnchecked);
+            box->SetAllowGrayed(m_editor.FitToPage() == TCheckState::Grey);
+            box->SetState(CheckBoxStateOf(m_editor.FitToPage()));
         }
     }
     // A picture the document holds is saved with it: the box is for linked pictures.
     if (auto* box = Find<TCheckBox>("SaveInDocBox")) {
-        const int32_t saved = m_editor.SavedInDocument();
-        box->SetEnabled(saved >= 0);
+        const std::optional<TCheckState> saved = m_editor.SavedInDocument();
+        box->SetEnabled(saved.has_value());
         if (show(box)) {
-            box->SetAllowGrayed(saved == 2);
-            box->SetState(saved == 2 ? cbGrayed : saved == 0 ? cbUnchecked : cbChecked);
+            box->SetAllowGrayed(saved == TCheckState::Grey);
+            box->SetState(CheckBoxStateOf(saved.value_or(TCheckState::On)));
         }
     }
     if (auto* info = Find<TLabel>("InfoLbl2"))

@@ -4,6 +4,7 @@
 // changes of each page (table width and place, rows, columns and cells, borders, shading). Nothing
 // reaches the document until the dialog's OK hands the copies to the table action.
 
+#include "dialogs/CheckState.h"
 #include "model/TTableRow.h"
 
 #include <array>
@@ -22,9 +23,6 @@ namespace dialogs {
 constexpr int32_t MixedValue = int32_t(0x80000000);
 /// The narrowest a cell or a table is made, twips.
 constexpr int32_t MinCellWidth = 180;
-
-/// The three states of a check box.
-enum class TCheckState : uint8_t { Off = 0, On = 1, Grey = 2 };
 
 /// A cell by its row and its place in the row.
 struct TCellRef {

@@ -160,11 +160,12 @@ bool TBackupOptionsController::ChangeFolder(const std::u16string& chosen, const 
     if (HoldsAnything(chosen) && !AskYes(NotEmptyQuestion))
         return false;
     if (HoldsAnything(m_folder)) {
-        int32_t mode = 0;
+        TFolderFiles mode = TFolderFiles::Ignore;
         bool overwrite = false;
         if (!askMode || !askMode(mode, overwrite))
             return false;
-        if ((mode == 1 || mode == 2) && !CopyFolderTree(m_folder, chosen, overwrite, mode == 2))
+        if (mode != TFolderFiles::Ignore &&
+            !CopyFolderTree(m_folder, chosen, overwrite, mode == TFolderFiles::Move))
             return false;
     }
     std::error_code error;

@@ -49,8 +49,11 @@ struct TBackupState {
     bool FolderChanged = false; ///< Annuler reads "Fermer", and closing counts as OK
 };
 
-/// What to do with the files of a system folder that moves: 0 ignore, 1 copy, 2 move; true on OK.
-using TFolderModeAsker = std::function<bool(int32_t& mode, bool& overwrite)>;
+/// What to do with the files of a system folder that moves.
+enum class TFolderFiles : uint8_t { Ignore = 0, Copy = 1, Move = 2 };
+
+/// Asks what to do with the files of a system folder that moves; true on OK.
+using TFolderModeAsker = std::function<bool(TFolderFiles& mode, bool& overwrite)>;
 
 class TBackupOptionsController {
 public:
@@ -101,6 +104,6 @@ bool ShowBackupOptions(platform::TLoadSaveOptions& options, const std::function<
 /// "Supprimer des sauvegardes" on a folder; true when some were deleted.
 bool ShowDeleteBackups(const std::u16string& folder);
 /// What to do with the files of a system folder being moved, under `caption`; true on OK.
-bool AskFolderChangeMode(int32_t& mode, bool& overwrite, const std::u16string& caption);
+bool AskFolderChangeMode(TFolderFiles& mode, bool& overwrite, const std::u16string& caption);
 
 } // namespace dialogs

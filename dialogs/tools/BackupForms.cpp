@@ -29,17 +29,18 @@ template <typename T> T* Widget(const TComponent& form, const char* name)
 
 class TChangeSysFolderFrm final : public TStdDlgForm {
 public:
-    TChangeSysFolderFrm(int32_t& mode, bool& overwrite, const std::u16string& caption)
+    TChangeSysFolderFrm(TFolderFiles& mode, bool& overwrite, const std::u16string& caption)
         : TStdDlgForm(nullptr), m_mode(mode), m_overwrite(overwrite)
     {
         RegisterToolLayouts();
         (void)LoadStoredLayout();
         Buttons().RebuildButtons();
         SetWideCaption(caption);
+        // The buttons follow the order of the choices.
         int32_t i = 0;
         for (const char* name : {"IgnoreRb", "CopyRb", "MoveRb"}) {
             if (auto* button = Widget<TRadioButton>(*this, name)) {
-                button->SetChecked(i == mode);
+                button->SetChecked(TFolderFiles(i) == mode);
                 button->OnClick = [this](TComponent*) {
                     EnableOverwrite();
                 };
@@ -64,21 +65,21 @@ public:
     }
 
 private:
-    int32_t Mode() const
+    TFolderFiles Mode() const
     {
         if (auto* copy = Widget<TRadioButton>(*this, "CopyRb"); copy && copy->Checked())
-            return 1;
+            return TFolderFiles::Copy;
         if (auto* move = Widget<TRadioButton>(*this, "MoveRb"); move && move->Checked())
-            return 2;
-        return 0;
+            return TFolderFiles::Move;
+        return TFolderFiles::Ignore;
     }
     void EnableOverwrite()
     {
         if (auto* box = Widget<TCheckBox>(*this, "OverwriteChk"))
-            box->SetEnabled(Mode() != 0);
+            box->SetEnabled(Mode() != TFolderFiles::Ignore);
     }
 
-    int32_t& m_mode;
+    TFolderFiles& m_mode;
     bool& m_overwrite;
 };
 
@@ -223,7 +224,7 @@ private:
         std::u16string chosen = m_controller.Folder();
         if (!BrowseForFolder(u"Choisissez un dossier pour vos sauvegardes :", chosen))
             return;
-        const bool changed = m_controller.ChangeFolder(chosen, [](int32_t& mode, bool& overwrite) {
+        const bool changed = m_controller.ChangeFolder(chosen, [](TFolderFiles& mode, bool& overwrite) {
             return AskFolderChangeMode(mode, overwrite, u"Changement du dossier des sauvegardes");
         });
         // The folder is the program's at once, and also the record's this dialog edits: the options
@@ -287,7 +288,7 @@ bool ShowDeleteBackups(const std::u16string& folder)
     return deleted;
 }
 
-bool AskFolderChangeMode(int32_t& mode, bool& overwrite, const std::u16string& caption)
+bool AskFolderChangeMode(TFolderFiles& mode, bool& overwrite, const std::u16string& caption)
 {
     return RunToolDialog(std::make_unique<TChangeSysFolderFrm>(mode, overwrite, caption));
 }

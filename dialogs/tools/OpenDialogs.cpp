@@ -109,8 +109,8 @@ void TExOpenDialog::DoLayout()
             m_ticked = check->Checked();
         };
         if (PreviewWanted) {
-            m_preview = new TFilePreviewPanel(
-                area, GeneralOptions().ODlgData[size_t(std::clamp(ModeByte, 0, 1))], PictureMode);
+            m_preview = new TFilePreviewPanel(area, GeneralOptions().ODlgData[ChoosingTemplates ? 1 : 0],
+                                              PictureMode);
             m_preview->SetName("PreviewPnl");
             m_preview->SetParent(area);
         }
@@ -220,7 +220,7 @@ bool OpenDocuments(TOpenDocumentsRequest& request)
     dialog.Options = openoption::ofPathMustExist | openoption::ofFileMustExist |
                      (request.MultiSelect ? openoption::ofAllowMultiSelect : 0);
     dialog.CheckBoxWanted = request.OfferReadOnly;
-    dialog.ModeByte = request.Templates ? 1 : 0;
+    dialog.ChoosingTemplates = request.Templates;
     request.Files.clear();
     request.ReadOnly = false;
     if (!dialog.Execute())

@@ -38,8 +38,9 @@ public:
     bool PictureMode = false;
     /// Set by the caller: the first selection does not load a preview (the document's own file).
     bool SkipNextSelectionPreview = false;
-    /// The options byte of the preview mode: 0 for documents, 1 while templates are chosen.
-    int32_t ModeByte = 0;
+    /// Templates are chosen: the preview keeps its mode in the templates' options byte, not the
+    /// documents'.
+    bool ChoosingTemplates = false;
 
     bool Execute() override;
     void DoLayout() override;

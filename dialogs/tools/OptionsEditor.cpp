@@ -518,11 +518,11 @@ int TOptionsEditor::Choice(std::string_view name) const
     if (name == "FldShadingCmb")
         return set.View->FldShading;
     if (name == "ViewKindCmb")
-        return m_viewKind;
+        return m_plainTextView ? 1 : 0;
     if (name == "ViewModeCmb") {
-        if (Bit(F::GeneralOn, m_viewKind == 0 ? 4 : 5))
+        if (Bit(F::GeneralOn, m_plainTextView ? 5 : 4))
             return 3;
-        const uint8_t mode = m_viewKind == 0 ? set.ViewMode : set.ViewModeTXT;
+        const uint8_t mode = m_plainTextView ? set.ViewModeTXT : set.ViewMode;
         for (int item = 0; item < 3; ++item)
             if (ViewModeOfItem[item] == mode)
                 return item;
@@ -568,13 +568,13 @@ void TOptionsEditor::Choose(std::string_view name, int index)
     else if (name == "FldShadingCmb")
         set.View->FldShading = uint8_t(index);
     else if (name == "ViewKindCmb")
-        m_viewKind = index;
+        m_plainTextView = index == 1;
     else if (name == "ViewModeCmb") {
-        const int bit = m_viewKind == 0 ? 4 : 5;
+        const int bit = m_plainTextView ? 5 : 4;
         SetBit(F::GeneralOn, bit, index == 3);
         // The last item keeps the stored mode: it is used again when another item is chosen.
         if (index < 3)
-            (m_viewKind == 0 ? set.ViewMode : set.ViewModeTXT) = ViewModeOfItem[index];
+            (m_plainTextView ? set.ViewModeTXT : set.ViewMode) = ViewModeOfItem[index];
     } else if (name == "FindDefaultCmb")
         SetBit(F::Edit, 21, index == 0);
     else if (name == "ColHCmb")

@@ -169,7 +169,8 @@ private:
     bool m_colorsChanged = false;
     bool m_templatesOpened = false;
     int m_colorItem = 0;
-    int m_viewKind = 0; ///< 0 formatted documents, 1 plain text
+    /// The view options shown are those of plain text files, not of formatted documents.
+    bool m_plainTextView = false;
     int m_templateKind = 0;
     std::vector<std::string> m_invalid;
     bool m_finished = false;

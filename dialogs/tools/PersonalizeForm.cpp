@@ -314,7 +314,7 @@ void TPersonalizeForm::ShowState()
         picker->Invalidate();
     if (auto* box = Find<TCheckBox>("RulersChkBx")) {
         box->SetAllowGrayed(true);
-        box->SetState(state.Rulers == 1 ? cbChecked : state.Rulers == 2 ? cbGrayed : cbUnchecked);
+        box->SetState(CheckBoxStateOf(state.Rulers));
     }
     if (auto* combo = Find<TComboBox>("FontCmbBx")) {
         const auto font = std::find(m_fonts.begin(), m_fonts.end(), state.Font);

@@ -64,7 +64,7 @@ TPersonalizeWizard::TPersonalizeWizard(TPersonalizeHost& host, bool firstStart)
     m_savedViewMode = platform::LiveOptions().ViewMode;
     platform::LiveOptions().ViewMode = 0;
     m_savedDocViewMode = m_host.ActiveViewMode();
-    if (m_savedDocViewMode > 0)
+    if (m_savedDocViewMode && *m_savedDocViewMode != model::TViewMode::PageLayout)
         m_host.RunCommand(Id(TCommandId::PageLayoutView));
     if (!m_host.ReadTemplateFont(m_templateFont, m_templateSize)) {
         m_templateFont = u"Arial";
@@ -112,7 +112,9 @@ TPersonalizeState TPersonalizeWizard::State() const
         }
     const bool horizontal = m_host.IsCommandChecked(Id(TCommandId::ShowHorizontalRuler));
     const bool vertical = m_host.IsCommandChecked(Id(TCommandId::ShowVerticalRuler));
-    state.Rulers = horizontal && vertical ? 1 : horizontal || vertical ? 2 : 0;
+    state.Rulers = horizontal && vertical   ? TCheckState::On
+                   : horizontal || vertical ? TCheckState::Grey
+                                            : TCheckState::Off;
     state.Font = m_font;
     state.HalfPoints = m_size;
     state.SoundsVisible = m_host.TypingSoundsOffered();
@@ -329,7 +331,7 @@ void TPersonalizeWizard::Tick(int64_t nowMs, uint32_t random)
         bit = view.ControlBoard[0] != 0 ? HighlightBits::ControlBoards : 0;
         break;
     case 6:
-        bit = State().Rulers != 0 ? HighlightBits::Rulers : 0;
+        bit = State().Rulers != TCheckState::Off ? HighlightBits::Rulers : 0;
         break;
     default:
         break;
@@ -394,8 +396,10 @@ void TPersonalizeWizard::Close(bool ok)
     m_created.clear();
     live.NewDocIndex = m_saved->NewDocIndex;
     live.ViewMode = m_savedViewMode;
-    if (m_savedDocViewMode == 1 || m_savedDocViewMode == 2)
-        m_host.RunCommand(Id(m_savedDocViewMode == 1 ? TCommandId::DraftPartialView : TCommandId::DraftView));
+    if (m_savedDocViewMode == model::TViewMode::DraftPartial || m_savedDocViewMode == model::TViewMode::Draft)
+        m_host.RunCommand(Id(m_savedDocViewMode == model::TViewMode::DraftPartial
+                                 ? TCommandId::DraftPartialView
+                                 : TCommandId::DraftView));
     if (m_typingHelpers)
         m_host.SetTypingHelpers(true);
     m_host.RestoreMainWindow();

@@ -8,9 +8,13 @@
 #include "platform/dialogs/DialogForms.h"
 #include "platform/ui/InterfaceLook.h"
 
+#include "dialogs/CheckState.h"
+#include "model/DocTypes.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +54,8 @@ public:
     virtual uintptr_t NewDocument() = 0;
     /// Closed without questions.
     virtual void CloseDocument(uintptr_t document) = 0;
-    /// The view mode of the active document (0 page layout; -1 when none).
-    virtual int32_t ActiveViewMode() = 0;
+    /// The view mode of the active document; none without one.
+    virtual std::optional<model::TViewMode> ActiveViewMode() = 0;
     /// The font and size (half points) at the start of the default template of the default format;
     /// false when it cannot be read.
     virtual bool ReadTemplateFont(std::u16string& font, int32_t& halfPoints) = 0;
@@ -107,8 +111,8 @@ struct TPersonalizeState {
     bool AutomaticColourVisible = false;
     /// The predefined colour scheme equal to the current mode's; -1 for none.
     int32_t ColourScheme = -1;
-    /// 0 no ruler, 1 both, 2 one (greyed).
-    uint8_t Rulers = 0;
+    /// On with both rulers, grey with one.
+    TCheckState Rulers = TCheckState::Off;
     std::u16string Font;
     int32_t HalfPoints = 22;
     bool SoundsVisible = false;
@@ -189,7 +193,7 @@ private:
     bool m_horizontalRuler = false;
     bool m_verticalRuler = false;
     uint8_t m_savedViewMode = 0;
-    int32_t m_savedDocViewMode = -1;
+    std::optional<model::TViewMode> m_savedDocViewMode;
     std::vector<uintptr_t> m_created;
     int32_t m_step = 0;
     bool m_finished = false;

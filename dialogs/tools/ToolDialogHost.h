@@ -9,16 +9,16 @@
 
 namespace model {
 class TDoc;
-}
+enum class TZoomMode : uint8_t;
+} // namespace model
 
 namespace dialogs {
 
 class TToolDialogHost {
 public:
     virtual ~TToolDialogHost();
-    /// The zoom command on a document: a percentage (kept within 10..500) with kind 0, or a fit
-    /// (1 page width, 2 text width, 3 whole pages, 4 two pages).
-    virtual void ZoomTo(model::TDoc& doc, int32_t percent, uint8_t kind) = 0;
+    /// The zoom command on a document: a percentage (kept within 10..500) with no fit, or a fit.
+    virtual void ZoomTo(model::TDoc& doc, int32_t percent, model::TZoomMode kind) = 0;
     /// The default zoom of new views, in its own dialog; true on OK.
     virtual bool EditDefaultZoom() = 0;
     /// Every document window paints again (the spotlight's options changed or its dialog opened).

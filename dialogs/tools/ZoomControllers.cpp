@@ -34,8 +34,8 @@ void TZoomController::Show(TZoomValue shown)
     m_current = shown;
     m_state.Percent = shown.Percent;
     m_state.Checked = -1;
-    if (shown.Kind >= 1 && shown.Kind <= 4) {
-        m_state.Checked = 2 + shown.Kind;
+    if (shown.Kind != model::TZoomMode::None && shown.Kind <= model::TZoomMode::TwoPages) {
+        m_state.Checked = 2 + int32_t(shown.Kind);
     } else {
         for (size_t i = 0; i < ButtonPercents.size(); ++i)
             if (ButtonPercents[i] == shown.Percent)
@@ -53,18 +53,18 @@ void TZoomController::Typed(int32_t percent)
 {
     if (percent < 10 || percent > 500)
         return;
-    Apply({percent, 0});
+    Apply({percent, model::TZoomMode::None});
 }
 
 void TZoomController::Choose(int32_t button)
 {
     if (button < 0 || button >= ZoomButtonCount || !m_state.Enabled[size_t(button)])
         return;
-    TZoomValue value{m_current.Percent, 0};
+    TZoomValue value{m_current.Percent, model::TZoomMode::None};
     if (button < 3)
         value.Percent = ButtonPercents[size_t(button)];
     else
-        value.Kind = uint8_t(button - 2);
+        value.Kind = model::TZoomMode(button - 2);
     Apply(value);
 }
 

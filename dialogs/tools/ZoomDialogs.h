@@ -4,6 +4,8 @@
 // Annuler, and how the spotlight mode shows a document. Each has a widget-free controller and a
 // thin form.
 
+#include "model/DocTypes.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,18 +14,16 @@
 
 namespace model {
 class TDoc;
-enum class TViewMode : uint8_t;
 } // namespace model
 
 namespace dialogs {
 
 class TToolDialogHost;
 
-/// A zoom: a percentage and a kind (0 percentage, 1 page width, 2 text width, 3 whole pages, 4 two
-/// pages).
+/// A zoom: a percentage and how it fits the window (none: the percentage counts).
 struct TZoomValue {
     int32_t Percent = 100;
-    uint8_t Kind = 0;
+    model::TZoomMode Kind = model::TZoomMode::None;
     friend bool operator==(const TZoomValue&, const TZoomValue&) = default;
 };
 

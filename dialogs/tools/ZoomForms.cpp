@@ -41,10 +41,10 @@ class TZoomForm final : public TStdDlgForm {
 public:
     TZoomForm(model::TDoc& doc, TToolDialogHost& host)
         : TStdDlgForm(nullptr),
-          m_controller({doc.View().Zoom(), uint8_t(doc.View().GetZoomMode())}, doc.View().GetViewMode(),
+          m_controller({doc.View().Zoom(), doc.View().GetZoomMode()}, doc.View().GetViewMode(),
                        [&doc, &host](TZoomValue value) {
                            host.ZoomTo(doc, value.Percent, value.Kind);
-                           return TZoomValue{doc.View().Zoom(), uint8_t(doc.View().GetZoomMode())};
+                           return TZoomValue{doc.View().Zoom(), doc.View().GetZoomMode()};
                        })
     {
         RegisterToolLayouts();

@@ -145,7 +145,7 @@ void TDocForm::StartOleDrag()
     model::TDoc& doc = *m_doc;
     ModeWord |= mm::OleDragging;
     Services().Shell().SetStatusMessage(u"");
-    m_mouse->DragStatus = 0;
+    m_mouse->DragStatus = TDragStatus::None;
     m_mouse->DroppedOnItself = false;
     ClearDropPaste();
     if (host::GetCapture() == Handle())

@@ -46,6 +46,9 @@ enum class TGranularity : uint8_t {
     Rows = 7
 };
 
+/// What the status bar tells of a drag of the selection.
+enum class TDragStatus : uint8_t { None = 0, Move = 1, Copy = 2, Clip = 3 };
+
 /// The kinds of a table edge drag.
 enum class TTableDragKind : uint8_t { MoveHandle = 0, ResizeHandle = 1, CellBorder = 2 };
 
@@ -163,8 +166,8 @@ struct TMouseState {
     model::TDocPosition ContextPosition{};
     /// The cursor chosen last (the application's numbers), -1 none.
     int32_t Cursor = -1;
-    /// The drag status shown: 0 none, 1 move, 2 copy, 3 clip.
-    uint8_t DragStatus = 0;
+    /// The drag status shown.
+    TDragStatus DragStatus = TDragStatus::None;
     /// A drag out of the window came back and was dropped on it.
     bool DroppedOnItself = false;
 };

@@ -351,9 +351,9 @@ bool TPrintDlg::Accept()
     };
     const bool twoSided = checked("TwoSidedCheck");
     // The PDF printer prints both sides itself: nothing to ask.
-    std::optional<std::string> stored = printer->IsPdfFile
-                                            ? std::optional<std::string>(FormatDuplexSettings({true, 0, 0}))
-                                            : FindPrinterDuplexSettings(m_input.DuplexList, printer->Name);
+    std::optional<std::string> stored =
+        printer->IsPdfFile ? std::optional<std::string>(FormatDuplexSettings({true, TBinding::Book, 0}))
+                           : FindPrinterDuplexSettings(m_input.DuplexList, printer->Name);
     if (twoSided && !stored) {
         if (Message)
             Message(u"Les paramètres d'impression recto verso dépendent de l'imprimante utilisée.\rCes "
@@ -440,7 +440,7 @@ bool TPrintDlg::Accept()
             return false;
         if (!printer->IsPdfFile) {
             c.Printer = host::PdfFilePrinter();
-            c.Duplex = twoSided ? TDuplexSettings{true, 0, 0} : TDuplexSettings{};
+            c.Duplex = twoSided ? TDuplexSettings{true, TBinding::Book, 0} : TDuplexSettings{};
         }
     }
     if (c.Printer.IsPdfFile && twoSided)

@@ -205,7 +205,8 @@ host::TDuplexMode DuplexFor(const TJobState& s, bool landscape)
     const TDuplexSettings& d = s.Choices.Duplex;
     if (!s.Choices.TwoSided || !d.DuplexUnit)
         return host::TDuplexMode::Simplex;
-    const bool longEdge = (d.Binding == 0 && !landscape) || (d.Binding == 1 && landscape);
+    const bool longEdge =
+        (d.Binding == TBinding::Book && !landscape) || (d.Binding == TBinding::Tablet && landscape);
     return longEdge ? host::TDuplexMode::LongEdge : host::TDuplexMode::ShortEdge;
 }
 

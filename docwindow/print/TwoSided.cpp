@@ -16,14 +16,14 @@ TDuplexSettings ParseDuplexSettings(std::string_view text)
     };
     TDuplexSettings settings;
     settings.DuplexUnit = digit(0) != 0;
-    settings.Binding = digit(1) != 0 ? 1 : 0;
+    settings.Binding = digit(1) != 0 ? TBinding::Tablet : TBinding::Book;
     settings.PaperPath = digit(2) & 3;
     return settings;
 }
 
 std::string FormatDuplexSettings(const TDuplexSettings& settings)
 {
-    return {char('0' + (settings.DuplexUnit ? 1 : 0)), char('0' + (settings.Binding & 1)),
+    return {char('0' + (settings.DuplexUnit ? 1 : 0)), char('0' + (uint8_t(settings.Binding) & 1)),
             char('0' + (settings.PaperPath & 3))};
 }
 

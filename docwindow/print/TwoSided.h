@@ -12,12 +12,20 @@
 
 namespace docwindow {
 
+/// How a duplex unit's sheets are bound (the second stored digit).
+enum class TBinding : uint8_t {
+    /// Bound on the long side in portrait.
+    Book = 0,
+    /// Bound on the short side.
+    Tablet = 1,
+};
+
 /// What two-sided printing needs to know of a printer. Stored as three digits.
 struct TDuplexSettings {
     /// The printer prints both sides by itself.
     bool DuplexUnit = false;
-    /// With a duplex unit: 0 book (bound on the long side in portrait), 1 tablet (the short side).
-    uint8_t Binding = 0;
+    /// With a duplex unit: how the sheets are bound.
+    TBinding Binding = TBinding::Book;
     /// Printing by hand, two bits: bit 0 the printer prints on the upper face of the sheets it
     /// takes from the feed tray; bit 1 the sheets arrive in the output tray printed face up.
     uint8_t PaperPath = 0;

@@ -155,7 +155,7 @@ void TTwoSidePrnOptFrm::Init(std::u16string_view printer, const TDuplexSettings&
             radio->SetChecked(value);
     };
     check(settings.DuplexUnit ? "DuplexRadBtn" : "NonDuplexRadBtn", true);
-    check(settings.Binding == 1 ? "TabletRadBtn" : "BookRadBtn", true);
+    check(settings.Binding == TBinding::Tablet ? "TabletRadBtn" : "BookRadBtn", true);
     check(settings.PaperPath & 1 ? "PrintsToTopRadBtn" : "PrintsToBtmRadBtn", true);
     check(settings.PaperPath & 2 ? "OutputTopPrintedRadBtn" : "OutputTopBlankRadBtn", true);
     Show("MainTabSheet");
@@ -170,7 +170,7 @@ TDuplexSettings TTwoSidePrnOptFrm::Settings() const
     TDuplexSettings settings;
     settings.DuplexUnit = checked("DuplexRadBtn");
     if (settings.DuplexUnit)
-        settings.Binding = checked("TabletRadBtn") ? 1 : 0;
+        settings.Binding = checked("TabletRadBtn") ? TBinding::Tablet : TBinding::Book;
     else
         settings.PaperPath =
             uint8_t((checked("PrintsToTopRadBtn") ? 1 : 0) | (checked("OutputTopPrintedRadBtn") ? 2 : 0));

@@ -139,7 +139,7 @@ void TDocFormDrag::ShowStatus(bool fromOutside, bool copy, bool clip)
             shell.PlaySound(TSoundId::DragStart, false);
         m_form.ModeWord |= mm::DragFeedbackShown;
     }
-    const uint8_t status = clip ? 3 : copy ? 2 : 1;
+    const TDragStatus status = clip ? TDragStatus::Clip : copy ? TDragStatus::Copy : TDragStatus::Move;
     if (m_form.Mouse().DragStatus == status)
         return;
     m_form.Mouse().DragStatus = status;

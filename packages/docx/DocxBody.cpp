@@ -452,9 +452,9 @@ void TDocxReader::ReadFieldChar(const TXML& fldChar)
         if (!checkBox.IsNull()) {
             const TXML& checked = checkBox.FindChild("w:checked");
             const TXML& byDefault = checkBox.FindChild("w:default");
-            field.CheckBoxState = !checked.IsNull()     ? (IsDocxOn(checked) ? 1 : 0)
-                                  : !byDefault.IsNull() ? (IsDocxOn(byDefault) ? 1 : 0)
-                                                        : 0;
+            field.CheckBoxChecked = !checked.IsNull()     ? IsDocxOn(checked)
+                                    : !byDefault.IsNull() ? IsDocxOn(byDefault)
+                                                          : false;
         }
         return;
     }
@@ -482,11 +482,11 @@ void TDocxReader::ReadFieldChar(const TXML& fldChar)
         // Other programs draw a check box themselves and leave its result empty: the box
         // becomes its character, as the RTF reader draws it.
         if (top.Field && top.Field->Code == FieldCode::FormCheckBox)
-            files::LoaderAppendChar(m_ctx, top.CheckBoxState == 1 ? CheckedBoxChar : UncheckedBoxChar);
+            files::LoaderAppendChar(m_ctx, top.CheckBoxChecked == true ? CheckedBoxChar : UncheckedBoxChar);
     } else if (top.Field->Start.Paragraph == m_ctx.ParagraphIndex() &&
                top.Field->Start.Offset == m_ctx.Paragraph->Length()) {
         files::LoaderAppendChar(m_ctx, top.Field->Code == FieldCode::FormCheckBox
-                                           ? (top.CheckBoxState == 1 ? CheckedBoxChar : UncheckedBoxChar)
+                                           ? (top.CheckBoxChecked == true ? CheckedBoxChar : UncheckedBoxChar)
                                            : u' ');
     }
     if (top.Field)

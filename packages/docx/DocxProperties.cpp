@@ -294,7 +294,7 @@ void TDocxReader::ReadParagraphProps(TParFormat& format, const TXML& pPr, bool m
             break;
         }
         case DocxElement::PStyle: {
-            const int32_t style = StyleIndexById(value, 0);
+            const int32_t style = StyleIndexById(value, model::StyleKind::Paragraph);
             format.Style = int16_t(style < 0 ? 0 : style);
             break;
         }
@@ -431,7 +431,7 @@ void TDocxReader::ReadRunProps(TCharFormat& format, const TXML& rPr)
                 format[CharAttr::UnderlineColor] = ParseDocxColor(child.WAttr("color"));
             break;
         case DocxElement::RStyle:
-            format[CharAttr::CharStyle] = StyleIndexById(value, 1);
+            format[CharAttr::CharStyle] = StyleIndexById(value, model::StyleKind::Character);
             break;
         case DocxElement::Color:
             format[CharAttr::Color] = ParseDocxColor(value);

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -74,8 +75,8 @@ struct TDocxOpenField {
     size_t OpenIndex = 0;
     std::u16string Instruction;
     bool Collecting = true;
-    /// A form check box's state from its form data: 1 checked, 0 not, -1 none given.
-    int CheckBoxState = -1;
+    /// A form check box's state from its form data; none when not given.
+    std::optional<bool> CheckBoxChecked;
 };
 
 /// What a table keeps while it is read; saved when a table starts and put back
@@ -158,7 +159,7 @@ private:
     void ReadNoteProps(const TXML& element, model::TNoteSettings& settings);
     /// ReadOnOff: 0 or 1, the toggle value inside a style (`byte`: 127 for one-byte paragraph slots).
     int32_t OnOff(const TXML& element, bool byte = false) const;
-    /// The last style with that styleId of that kind (0 paragraph, 1 character), -1 when none.
+    /// The last style with that styleId of that kind (a `model::StyleKind`), -1 when none.
     int32_t StyleIndexById(std::string_view id, uint8_t kind) const;
     model::TAutoList* ListByNumId(int64_t id) const;
     int32_t FontOfName(std::u16string_view name) const;

@@ -135,7 +135,7 @@ TEbookOptions EbookOptionsFromRecords()
     options.Limit300 = general.FlagsDOn & FlagsDOn::EbookLimit300;
     options.MarginUnit = std::clamp<int32_t>(loadSave.EbookMargUnit, 0, 5);
     options.Margins = loadSave.EbookMargins;
-    options.FontMode = std::clamp<int32_t>(loadSave.EbookFntSave, 0, 2);
+    options.FontMode = TEbookFonts(std::clamp<int32_t>(loadSave.EbookFntSave, 0, 2));
     options.EmbedExceptions = loadSave.EbookFntEmbedEx;
     return options;
 }
@@ -151,7 +151,7 @@ void StoreEbookOptions(const TEbookOptions& options)
     SetBit(general.FlagsDOn, FlagsDOn::EbookLimit300, options.Limit300);
     loadSave.EbookMargUnit = uint8_t(std::clamp<int32_t>(options.MarginUnit, 0, 5));
     loadSave.EbookMargins = options.Margins;
-    loadSave.EbookFntSave = uint8_t(std::clamp<int32_t>(options.FontMode, 0, 2));
+    loadSave.EbookFntSave = uint8_t(std::clamp<int32_t>(int32_t(options.FontMode), 0, 2));
     loadSave.EbookFntEmbedEx = options.EmbedExceptions;
 }
 
@@ -268,7 +268,7 @@ void TEbookForm::Init(model::TDoc& doc)
     check("ManLstChkBx", options.ManualLists);
     check("Limit300ChkBx", options.Limit300);
     if (auto* fonts = Find<TComboBox>("FntCmbBx"))
-        fonts->SetItemIndex(options.FontMode);
+        fonts->SetItemIndex(int32_t(options.FontMode));
     m_filled = true;
     ControlChange(nullptr);
 }
@@ -379,9 +379,9 @@ void TEbookForm::ControlChange(TComponent* sender)
     if (auto* button = Find<TButton>("MargSetupBtn"))
         button->SetEnabled(options.PageMargins);
     if (auto* fonts = Find<TComboBox>("FntCmbBx"); fonts && fonts->ItemIndex() >= 0)
-        options.FontMode = fonts->ItemIndex();
+        options.FontMode = TEbookFonts(std::clamp<int32_t>(fonts->ItemIndex(), 0, 2));
     if (auto* button = Find<TButton>("EmbedExBtn"))
-        button->SetVisible(options.FontMode == 2);
+        button->SetVisible(options.FontMode == TEbookFonts::Embedded);
     options.ContinuousNotes = checked("NoteContNumChkBx", options.ContinuousNotes);
     options.NoteBraces = checked("EncloseNoteRefChkBx", options.NoteBraces);
     options.ManualLists = checked("ManLstChkBx", options.ManualLists);

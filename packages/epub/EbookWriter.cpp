@@ -56,9 +56,9 @@ static void KeepCssParAttrs(TParFormat& format)
             UnsetParAttr(format, a);
 }
 
-static void NormalizeCharFormat(TCharFormat& format, int32_t fontMode)
+static void NormalizeCharFormat(TCharFormat& format, TEbookFonts fontMode)
 {
-    if (fontMode == 0)
+    if (fontMode == TEbookFonts::Unspecified)
         format[CharAttr::Font] = Unset;
     if (format[CharAttr::DoubleStrike] == 1)
         format[CharAttr::Strike] = 1;

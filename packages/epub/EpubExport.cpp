@@ -397,7 +397,7 @@ static bool ForbidsEmbedding(const std::string& path)
 
 void TEpubWriter::EmbedFonts()
 {
-    if (Options.FontMode != 2)
+    if (Options.FontMode != TEbookFonts::Embedded)
         return;
     std::vector<std::u16string> exceptions;
     for (size_t at = 0; at <= Options.EmbedExceptions.size();) {

@@ -16,6 +16,9 @@ class TShape;
 
 namespace packages {
 
+/// What an e-book says of the fonts of its text (the value the option record stores).
+enum class TEbookFonts : uint8_t { Unspecified = 0, Specified = 1, Embedded = 2 };
+
 /// The e-book options of the option record.
 struct TEbookOptions {
     bool PageMargins = false;
@@ -25,7 +28,7 @@ struct TEbookOptions {
     bool Limit300 = true;
     int32_t MarginUnit = 2;                                         // 0..5: "%", "in", "cm", "em", "pt", "px"
     std::array<std::string, 4> Margins{"0.5", "0.5", "0.5", "0.5"}; // left, right, top, bottom
-    int32_t FontMode = 1;           // 0 not specified, 1 specified, 2 embedded
+    TEbookFonts FontMode = TEbookFonts::Specified;
     std::u16string EmbedExceptions; // family names separated by "||"
 };
 

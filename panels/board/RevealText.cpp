@@ -46,7 +46,7 @@ struct TRevealState {
     std::vector<std::pair<int32_t, int32_t>> Registry; ///< (key, fragment number)
     std::array<int32_t, 21> ObjectSlots{};
     std::vector<std::string> Expanded;
-    int32_t CompareState = 0;
+    TComparison CompareState = TComparison::None;
     TRanges CompareFirst;
     TRanges CompareSecond;
     int32_t TopLine = 0;
@@ -312,14 +312,14 @@ public:
         m_state.Shapes.clear();
         m_state.ScopeFragment = -1;
         switch (m_state.CompareState) {
-        case 1:
-        case 2:
+        case TComparison::WaitingFirst:
+        case TComparison::WaitingSecond:
             WaitingText();
             break;
-        case 3:
+        case TComparison::Done:
             ComparisonText();
             break;
-        default:
+        case TComparison::None:
             NormalText();
             break;
         }
@@ -421,7 +421,7 @@ private:
 
     void WaitingText()
     {
-        if (m_state.CompareState == 1) {
+        if (m_state.CompareState == TComparison::WaitingFirst) {
             m_out +=
                 u"\rVeuillez sélectionner le \x0cpremier fragment\x0c de document dont vous voulez comparer "
                 u"la mise en forme, puis cliquez sur le \x0cOK\x0c bouton ci-dessous.";
@@ -1203,7 +1203,7 @@ TRanges RevealFragmentOfKey(TDoc& doc, int32_t key)
     return {};
 }
 
-int32_t FormatComparisonState(TDoc& doc)
+TComparison FormatComparisonState(TDoc& doc)
 {
     return RevealStateOf(doc).CompareState;
 }
@@ -1669,23 +1669,24 @@ void StartFormatComparison(TDoc& doc)
 {
     TRevealState& state = RevealStateOf(doc);
     const int32_t count = doc.Select().HasSelection() ? doc.Select().Ranges().GetCount() : 0;
-    if ((state.CompareState == 0 || state.CompareState == 3) && (count == 1 || count == 2)) {
+    if ((state.CompareState == TComparison::None || state.CompareState == TComparison::Done) &&
+        (count == 1 || count == 2)) {
         const TRanges selected = RevealScopeRanges(doc, TRevealScope::Selection);
         if (count == 2) {
             state.CompareFirst = {doc.Select().Ranges().GetRange(0)};
             state.CompareSecond = {doc.Select().Ranges().GetRange(1)};
-            state.CompareState = 3;
+            state.CompareState = TComparison::Done;
             return;
         }
         state.CompareFirst = selected;
         state.CompareSecond.clear();
         PutCaretAt(doc, selected);
-        state.CompareState = 2;
+        state.CompareState = TComparison::WaitingSecond;
         return;
     }
     state.CompareFirst.clear();
     state.CompareSecond.clear();
-    state.CompareState = 1;
+    state.CompareState = TComparison::WaitingFirst;
 }
 
 void RunRevealLink(TBoardHost& host, TDoc& doc, int32_t key, int32_t second, const std::string& hint,
@@ -1797,20 +1798,23 @@ void RunRevealLink(TBoardHost& host, TDoc& doc, int32_t key, int32_t second, con
             break;
         case link::CompareOk: {
             const TRanges selected = SelectionRanges(doc);
-            if (selected.empty() || (state.CompareState != 1 && state.CompareState != 2))
+            if (selected.empty() || (state.CompareState != TComparison::WaitingFirst &&
+                                     state.CompareState != TComparison::WaitingSecond))
                 break;
-            if (state.CompareState == 2 && SameRanges(selected, state.CompareFirst)) {
+            if (state.CompareState == TComparison::WaitingSecond &&
+                SameRanges(selected, state.CompareFirst)) {
                 editing::Services().Messages().ShowInformation(
                     u"Veuillez, s'il vous plaît, faire une sélection différente de la première.");
                 break;
             }
-            (state.CompareState == 1 ? state.CompareFirst : state.CompareSecond) = selected;
+            const bool first = state.CompareState == TComparison::WaitingFirst;
+            (first ? state.CompareFirst : state.CompareSecond) = selected;
             PutCaretAt(doc, selected);
-            ++state.CompareState;
+            state.CompareState = first ? TComparison::WaitingSecond : TComparison::Done;
             break;
         }
         case link::CompareEnd:
-            state.CompareState = 0;
+            state.CompareState = TComparison::None;
             break;
         case link::CompareApply:
             ApplyComparedFormats(doc, state, second);

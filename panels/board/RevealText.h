@@ -86,6 +86,10 @@ struct TRevealOptions {
     friend bool operator==(const TRevealOptions&, const TRevealOptions&) = default;
 };
 
+/// Where a comparison of two fragments' formats stands: asking for the first fragment, then the
+/// second, then showing their differences.
+enum class TComparison : uint8_t { None = 0, WaitingFirst = 1, WaitingSecond = 2, Done = 3 };
+
 /// What the text of a document depends on, taken cheaply: the undo position and the last step,
 /// the paragraph count and the caret paragraph's length (typing that extends a step), the caret,
 /// the selection, the scope, the options, the comparison and the listed details.
@@ -100,7 +104,7 @@ struct TRevealStamp {
     std::vector<model::TDocRange> Selection;
     TRevealScope Scope = TRevealScope::Document;
     TRevealOptions Options;
-    int32_t CompareState = 0;
+    TComparison CompareState = TComparison::None;
     size_t Details = 0;
 };
 
@@ -136,8 +140,8 @@ void RunRevealLink(TBoardHost& host, model::TDoc& doc, int32_t key, int32_t seco
 /// Starts a comparison: two selected ranges are compared at once, one becomes the first
 /// fragment; otherwise the page asks for the first.
 void StartFormatComparison(model::TDoc& doc);
-/// The state of the document's comparison: 0 none, 1 and 2 waiting for a fragment, 3 done.
-int32_t FormatComparisonState(model::TDoc& doc);
+/// The state of the document's comparison.
+TComparison FormatComparisonState(model::TDoc& doc);
 
 /// The lines whose ranges are listed, by name.
 const std::vector<std::string>& ExpandedRevealDetails(model::TDoc& doc);

@@ -244,7 +244,8 @@ void TIndexPanel::EditEntry()
         return;
     model::TField& field = *m_entries[size_t(m_current)];
     std::u16string instruction = field.Text;
-    if (dialogs::ShowIndexEntryDialog(m_doc, instruction, 1) != platform::ModalResult::Ok)
+    if (dialogs::ShowIndexEntryDialog(m_doc, instruction, dialogs::TXEMode::Modify) !=
+        platform::ModalResult::Ok)
         return;
     m_currentField = &field;
     editing::actions::EditFieldText(*m_doc, field, instruction);

@@ -149,7 +149,7 @@ void TRevealPanel::Refresh(model::TDoc* doc)
         const int32_t index = options.WholeDocument ? 1 : 0;
         if (m_scopeBox->ItemIndex() != index)
             m_scopeBox->SetItemIndex(index);
-        comparing = FormatComparisonState(*doc) != 0;
+        comparing = FormatComparisonState(*doc) != TComparison::None;
         text = ProduceRevealText(*doc, options);
     } else {
         m_document = 0;

@@ -145,22 +145,22 @@ void TClipLibFolder::Scan(std::u16string_view path, int32_t depth)
                      [](const TClipFile& a, const TClipFile& b) { return LocaleLess(a.Name, b.Name); });
 }
 
-int32_t CompareClipFolders(const TClipLibFolder& fresh, const TClipLibFolder& kept)
+TClipChange CompareClipFolders(const TClipLibFolder& fresh, const TClipLibFolder& kept)
 {
     if (fresh.Name != kept.Name || fresh.Subfolders.size() != kept.Subfolders.size())
-        return 2;
-    int32_t result = 0;
+        return TClipChange::Structure;
+    TClipChange result = TClipChange::None;
     for (size_t i = fresh.Subfolders.size(); i-- > 0;) {
-        const int32_t sub = CompareClipFolders(*fresh.Subfolders[i], *kept.Subfolders[i]);
-        if (sub == 2)
-            return 2;
+        const TClipChange sub = CompareClipFolders(*fresh.Subfolders[i], *kept.Subfolders[i]);
+        if (sub == TClipChange::Structure)
+            return TClipChange::Structure;
         result = std::max(result, sub);
     }
     if (fresh.Files.size() != kept.Files.size())
-        return 1;
+        return TClipChange::Files;
     for (size_t i = 0; i < fresh.Files.size(); ++i)
         if (fresh.Files[i].Name != kept.Files[i].Name || !(fresh.Files[i].Stamp == kept.Files[i].Stamp))
-            return 1;
+            return TClipChange::Files;
     return result;
 }
 
@@ -255,21 +255,21 @@ void CollectClipMatches(TClipLibFolder& folder, std::u16string_view text, TClipM
         CollectClipMatches(*sub, text, kind, out);
 }
 
-int32_t TClipLibrary::Rescan()
+TClipChange TClipLibrary::Rescan()
 {
     auto fresh = std::make_unique<TClipLibFolder>();
     fresh->Scan(m_folder);
-    int32_t result = 2;
+    TClipChange result = TClipChange::Structure;
     if (!m_root) {
         m_root = std::move(fresh);
     } else {
         result = CompareClipFolders(*fresh, *m_root);
-        if (result == 1)
+        if (result == TClipChange::Files)
             TakeOverClipFileLists(*fresh, *m_root);
-        else if (result == 2)
+        else if (result == TClipChange::Structure)
             m_root = std::move(fresh);
     }
-    if (result != 0)
+    if (result != TClipChange::None)
         PreviewCache().Validate(*m_root);
     return result;
 }

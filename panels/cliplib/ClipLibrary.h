@@ -63,9 +63,17 @@ public:
     std::vector<TClipFile> Files;
 };
 
-/// 2 when the folder structure differs anywhere (names compared exactly), 1 when only files or their
-/// stamps differ, 0 when nothing does.
-int32_t CompareClipFolders(const TClipLibFolder& fresh, const TClipLibFolder& kept);
+/// How much of a clip folder's tree changed, in increasing order.
+enum class TClipChange : uint8_t {
+    None = 0,
+    /// Only files or their stamps.
+    Files = 1,
+    /// The folder structure (names compared exactly), or the first scan.
+    Structure = 2,
+};
+
+/// What differs between two scans of a folder.
+TClipChange CompareClipFolders(const TClipLibFolder& fresh, const TClipLibFolder& kept);
 /// Moves every fresh folder's file list into the kept folder at the same place (same structure).
 void TakeOverClipFileLists(TClipLibFolder& fresh, TClipLibFolder& kept);
 /// The folder at or below `folder` whose path is `path` (exact, with its final slash); nullptr.
@@ -105,9 +113,9 @@ public:
     const std::u16string& Folder() const { return m_folder; }
     /// nullptr before the first scan.
     TClipLibFolder* Root() const { return m_root.get(); }
-    /// Scans again: 0 nothing changed, 1 files changed (the folder objects stay), 2 the structure
-    /// changed or the first scan (a new tree). A change drops the outdated thumbnails.
-    int32_t Rescan();
+    /// Scans again: on a change of files the folder objects stay, on a change of the structure (or
+    /// the first scan) the tree is new. A change drops the outdated thumbnails.
+    TClipChange Rescan();
 
 private:
     std::u16string m_folder;

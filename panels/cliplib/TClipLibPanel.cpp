@@ -299,9 +299,9 @@ void TClipLibPanel::Refresh(model::TDoc*)
 {
     m_pageShown = true;
     if (ClipLibraryChanged()) {
-        const int32_t result = ClipLibrary().Rescan();
-        const bool rebuild = result != 0 || ClipTreeRebuildAsked() || m_nodeFolders.empty();
-        if (result != 0)
+        const TClipChange result = ClipLibrary().Rescan();
+        const bool rebuild = result != TClipChange::None || ClipTreeRebuildAsked() || m_nodeFolders.empty();
+        if (result != TClipChange::None)
             m_previewPath.clear();
         m_ready = false;
         if (rebuild) {
@@ -318,7 +318,7 @@ void TClipLibPanel::Refresh(model::TDoc*)
             m_tree->ScrollIntoView(id);
             m_folderPath = folder ? folder->Path : std::u16string();
         }
-        if (result != 0 || rebuild) {
+        if (result != TClipChange::None || rebuild) {
             FillClipList();
             TClipLibFolder* folder = CurrentFolder();
             int32_t selected = -1;
@@ -334,7 +334,7 @@ void TClipLibPanel::Refresh(model::TDoc*)
         m_ready = true;
         ClearClipLibraryMarks();
         // What the page shows changed: the insert commands' states follow.
-        if (result != 0 || rebuild)
+        if (result != TClipChange::None || rebuild)
             m_host.RequestInterfaceUpdate();
     }
     SelectionToRecentClip();

@@ -231,33 +231,33 @@ std::vector<TBarComboItem> BarComboItems(int32_t command, const model::TDoc* doc
     switch (BarComboKind(command)) {
     case TBarComboKind::Zoom:
         for (const int32_t factor : ZoomFactors)
-            items.push_back({Percent(factor), factor, 0});
+            items.push_back({Percent(factor), factor, {}});
         if (doc && doc->View().GetViewMode() == model::TViewMode::PageLayout) {
             for (uint8_t kind = 1; kind <= 4; ++kind)
-                items.push_back({FitNames[kind - 1], 0, kind});
+                items.push_back({FitNames[kind - 1], 0, model::TZoomMode(kind)});
         } else if (doc && doc->View().GetViewMode() == model::TViewMode::DraftPartial) {
-            items.push_back({FitNames[1], 0, 2});
+            items.push_back({FitNames[1], 0, model::TZoomMode::TextWidth});
         }
         break;
     case TBarComboKind::Style:
         if (doc)
             for (int32_t i = 0; i < doc->Styles().Count(); ++i)
                 if (doc->Styles().At(i).Kind == model::StyleKind::Paragraph)
-                    items.push_back({StyleName(doc->Styles().At(i)), i, 0});
+                    items.push_back({StyleName(doc->Styles().At(i)), i, {}});
         break;
     case TBarComboKind::Level:
-        items.push_back({u"Corps de texte", 9, 0});
+        items.push_back({u"Corps de texte", 9, {}});
         for (int32_t level = 1; level <= 9; ++level)
-            items.push_back({u"Niveau " + host::Utf8ToUtf16(std::to_string(level)), level - 1, 0});
+            items.push_back({u"Niveau " + host::Utf8ToUtf16(std::to_string(level)), level - 1, {}});
         break;
     case TBarComboKind::Font:
         if (const layout::TFontManager* fonts = layout::TFontManager::Instance())
             for (const auto& [name, font] : fonts->FillFontList())
-                items.push_back({name, 0, 0});
+                items.push_back({name, 0, {}});
         break;
     case TBarComboKind::Size:
         for (const int32_t size : platform::DefaultFontSizes())
-            items.push_back({FontSizeText(size, host::DecimalSeparator()), size, 0});
+            items.push_back({FontSizeText(size, host::DecimalSeparator()), size, {}});
         break;
     case TBarComboKind::None:
         break;
@@ -327,7 +327,7 @@ bool ApplyComboValue(int32_t command, const std::vector<TBarComboItem>& items, i
             Warn(value.Warning);
             return false;
         }
-        return manager.ExecuteParam(TCommandId(command), TZoomArg{value.Value, 0});
+        return manager.ExecuteParam(TCommandId(command), TZoomArg{value.Value, model::TZoomMode::None});
     }
     case TBarComboKind::Style:
         return manager.ExecuteParam(TCommandId(command),

@@ -3,6 +3,8 @@
 // The combo boxes of the command bars (zoom, style, outline level, font and size): what each lists
 // and shows for the active document, and how the value chosen or typed in it is applied.
 
+#include "model/DocTypes.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,8 +32,8 @@ struct TBarComboItem {
     std::u16string Text;
     /// Zoom: the factor; level: 0 to 8, 9 for body text; size: half points.
     int32_t Value = 0;
-    /// Zoom only: 0 a factor, 1 to 4 the fitting kinds.
-    uint8_t ZoomKind = 0;
+    /// Zoom only: how the zoom fits the window; none for a factor.
+    model::TZoomMode ZoomKind{};
 };
 
 struct TBarComboContents {

@@ -188,7 +188,7 @@ void DrawTableGalleryItem(platform::TMenuItem& item, std::shared_ptr<graphics::T
 bool HasBuiltDropDown(int32_t command)
 {
     return command == TableGalleryButton || command == ColumnsButton || command == UnderlineButton ||
-           IsDateTimeButton(command) || GalleryKindOfButton(command) >= 0 || command == FormatPainterButton;
+           IsDateTimeButton(command) || GalleryKindOfButton(command) || command == FormatPainterButton;
 }
 
 void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place)
@@ -203,7 +203,7 @@ void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPla
         AddFormatPaletteEntries(root, place, panels::FormatPalette());
         return;
     }
-    if (GalleryKindOfButton(command) >= 0) {
+    if (GalleryKindOfButton(command)) {
         AddListGallery(root, command, GetTargetDoc(), place);
         return;
     }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ class TCanvas;
 } // namespace graphics
 namespace model {
 class TAutoList;
+enum class ListKind : int;
 class TDoc;
 struct TSectionFormat;
 struct TPageParams;
@@ -124,23 +126,23 @@ TGalleryColumns FitGalleryColumns(size_t items, int32_t rowsPerColumn, int32_t s
 /// Every `rows`-th item of a menu starts a new column with a bar.
 void BreakIntoColumns(platform::TMenuItem& root, int32_t rows);
 
-/// The list gallery kind of a button: 0 bullets (Bullets), 1 numbers (Numbering), 2 multilevel
-/// lists (OutlineList); -1 for other commands.
-int32_t GalleryKindOfButton(int32_t command);
+/// The list gallery kind of a button: simple bulleted lists for Bullets, simple numbered ones for
+/// Numbering, multilevel lists for OutlineList; none for other commands.
+std::optional<model::ListKind> GalleryKindOfButton(int32_t command);
 /// The lists of the gallery document of one kind, in gallery order.
-std::vector<const model::TAutoList*> GalleryEntries(const model::TDoc& gallery, int32_t kind);
+std::vector<const model::TAutoList*> GalleryEntries(const model::TDoc& gallery, model::ListKind kind);
 /// The gallery entry of a kind that its list command applies: the one picked in the button's menu
 /// while its command runs, else the stored default (kept inside the gallery); -1 for none.
-int32_t CurrentGalleryEntry(int32_t kind, size_t entries);
+int32_t CurrentGalleryEntry(model::ListKind kind, size_t entries);
 /// The entry that is the list at the document's selection (for bullets and numbers at its level):
 /// its index, -1 when the selection has no list, -2 when no entry is that list.
-int32_t GalleryEntryAtSelection(const std::vector<const model::TAutoList*>& entries, int32_t kind,
+int32_t GalleryEntryAtSelection(const std::vector<const model::TAutoList*>& entries, model::ListKind kind,
                                 const model::TDoc& doc);
 /// Runs a gallery button's command with `entry` (-1: no list) as the kind's current entry and the
 /// shell's gallery-pick bit set; both are put back afterwards.
 void ApplyGalleryEntry(int32_t command, int32_t entry);
 /// The size of an entry's picture in the menu of a kind.
-host::TSize GalleryPreviewSize(int32_t kind);
+host::TSize GalleryPreviewSize(model::ListKind kind);
 /// The gallery of a list button: the no-list item (tag -1), then one owner-drawn item per entry of
 /// the kind (tag its index) framed blue when selected and silver otherwise, the list at the
 /// selection framed cyan; in columns that fit the screen. A click applies the entry.

@@ -38,33 +38,36 @@ constexpr host::TColorRef SelectedFrame = 0x00FF0000, ItemFrame = 0x00C0C0C0, Cu
 /// Entries picked in the menu replace the kind's default for the time of one command.
 std::array<int32_t, GalleryKinds> g_override = {-2, -2, -2};
 
-int32_t StoredDefault(int32_t kind)
+int32_t StoredDefault(model::ListKind kind)
 {
     const platform::TGeneralOptions& options = platform::GeneralOptions();
-    return kind == 0 ? options.DefBulList : kind == 1 ? options.DefNumList : options.DefOutlList;
+    return kind == model::ListKind::SimpleBullets   ? options.DefBulList
+           : kind == model::ListKind::SimpleNumbers ? options.DefNumList
+                                                    : options.DefOutlList;
 }
 
 } // namespace
 
-int32_t GalleryKindOfButton(int32_t command)
+std::optional<model::ListKind> GalleryKindOfButton(int32_t command)
 {
-    return command >= FirstGalleryButton && command < FirstGalleryButton + GalleryKinds
-               ? command - FirstGalleryButton
-               : -1;
+    // The buttons follow one another in the order of the kinds.
+    if (command >= FirstGalleryButton && command < FirstGalleryButton + GalleryKinds)
+        return model::ListKind(command - FirstGalleryButton);
+    return std::nullopt;
 }
 
-std::vector<const model::TAutoList*> GalleryEntries(const model::TDoc& gallery, int32_t kind)
+std::vector<const model::TAutoList*> GalleryEntries(const model::TDoc& gallery, model::ListKind kind)
 {
     std::vector<const model::TAutoList*> entries;
     for (const auto& list : gallery.Lists())
-        if (int32_t(list->GetKind()) == kind)
+        if (list->GetKind() == kind)
             entries.push_back(list.get());
     return entries;
 }
 
-int32_t CurrentGalleryEntry(int32_t kind, size_t entries)
+int32_t CurrentGalleryEntry(model::ListKind kind, size_t entries)
 {
-    if (kind < 0 || kind >= GalleryKinds || entries == 0)
+    if (int32_t(kind) < 0 || int32_t(kind) >= GalleryKinds || entries == 0)
         return -1;
     const int32_t chosen = g_override[size_t(kind)];
     if (chosen >= -1)
@@ -72,7 +75,7 @@ int32_t CurrentGalleryEntry(int32_t kind, size_t entries)
     return std::clamp(StoredDefault(kind), 0, int32_t(entries) - 1);
 }
 
-int32_t GalleryEntryAtSelection(const std::vector<const model::TAutoList*>& entries, int32_t kind,
+int32_t GalleryEntryAtSelection(const std::vector<const model::TAutoList*>& entries, model::ListKind kind,
                                 const model::TDoc& doc)
 {
     const model::TParFormat& format = doc.Select().CurrentParFormat;
@@ -85,7 +88,7 @@ int32_t GalleryEntryAtSelection(const std::vector<const model::TAutoList*>& entr
     const int32_t level = std::clamp(int32_t(format.ListLevel), 0, 8);
     for (size_t i = 0; i < entries.size(); ++i) {
         const model::TAutoList& entry = *entries[i];
-        if (kind == 2) {
+        if (kind == model::ListKind::Multilevel) {
             if (!list->IsSimple() && entry.SameLevels(*list, 0))
                 return int32_t(i);
             continue;
@@ -103,37 +106,37 @@ int32_t GalleryEntryAtSelection(const std::vector<const model::TAutoList*>& entr
 
 void ApplyGalleryEntry(int32_t command, int32_t entry)
 {
-    const int32_t kind = GalleryKindOfButton(command);
-    if (kind < 0)
+    const std::optional<model::ListKind> kind = GalleryKindOfButton(command);
+    if (!kind)
         return;
     TCommandManager& manager = GetCommandManager();
-    const int32_t previous = std::exchange(g_override[size_t(kind)], entry);
+    const int32_t previous = std::exchange(g_override[size_t(*kind)], entry);
     manager.SetStateBits(ShellState::GalleryPick, true);
     manager.Execute(TCommandId(command));
     manager.SetStateBits(ShellState::GalleryPick, false);
-    g_override[size_t(kind)] = previous;
+    g_override[size_t(*kind)] = previous;
 }
 
-host::TSize GalleryPreviewSize(int32_t kind)
+host::TSize GalleryPreviewSize(model::ListKind kind)
 {
-    const host::TSize size = PreviewSizes[size_t(std::clamp(kind, 0, GalleryKinds - 1))];
+    const host::TSize size = PreviewSizes[size_t(std::clamp(int32_t(kind), 0, GalleryKinds - 1))];
     return {graphics::ScaleFrom96DPI(size.Cx), graphics::ScaleFrom96DPI(size.Cy)};
 }
 
 void AddListGallery(platform::TMenuItem& root, int32_t command, model::TDoc* doc, const TDropDownPlace& place)
 {
-    const int32_t kind = GalleryKindOfButton(command);
+    const std::optional<model::ListKind> kind = GalleryKindOfButton(command);
     model::TDoc* gallery = LoadListGalleryDocument();
-    if (kind < 0 || !gallery) {
+    if (!kind || !gallery) {
         auto* empty = new platform::TMenuItem(&root);
         empty->SetCaptionW(u"(vide)");
         empty->SetEnabled(false);
         root.Insert(root.GetCount(), empty);
         return;
     }
-    const std::vector<const model::TAutoList*> entries = GalleryEntries(*gallery, kind);
-    const int32_t atSelection = doc ? GalleryEntryAtSelection(entries, kind, *doc) : -2;
-    const host::TSize preview = GalleryPreviewSize(kind);
+    const std::vector<const model::TAutoList*> entries = GalleryEntries(*gallery, *kind);
+    const int32_t atSelection = doc ? GalleryEntryAtSelection(entries, *kind, *doc) : -2;
+    const host::TSize preview = GalleryPreviewSize(*kind);
     const int32_t itemHeight = preview.Cy + 2 * GalleryInset;
     for (int32_t value = -1; value < int32_t(entries.size()); ++value) {
         auto* item = new platform::TMenuItem(&root);
@@ -158,7 +161,7 @@ void AddListGallery(platform::TMenuItem& root, int32_t command, model::TDoc* doc
             request.List = list;
             request.Background = palette.Color(model::ColorEntry::PageBackground) & 0xFFFFFF;
             // The gallery's default of the kind carries its mark.
-            if (list && list == dialogs::ListGallery().DefaultList(kind))
+            if (list && list == dialogs::ListGallery().DefaultList(int32_t(*kind)))
                 request.Flags = dialogs::ListPreviewFlag::DefaultMark;
             dialogs::DrawListPreview(canvas, inner, request);
             FrameBarMenuItem(canvas, inner, selected ? SelectedFrame : ItemFrame);

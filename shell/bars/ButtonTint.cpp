@@ -132,8 +132,8 @@ void TintButtonPixels(std::span<TPixel> pixels, int32_t width, const TButtonLook
         const size_t begin = y * size_t(width), end = std::min(pixels.size(), begin + size_t(width));
         for (size_t i = begin; i < end; ++i) {
             const int32_t x = int32_t(i - begin);
-            const bool tinted =
-                look.Checked == 1 || (look.Checked == 2 && ((x + int32_t(y)) / stripe) % 2 == 0);
+            const bool tinted = look.Checked == TChecked::Yes ||
+                                (look.Checked == TChecked::Mixed && ((x + int32_t(y)) / stripe) % 2 == 0);
             const auto& table = first[tinted ? 1 : 0];
             int32_t c[3] = {table[0][Channel(pixels[i], 16)], table[1][Channel(pixels[i], 8)],
                             table[2][Channel(pixels[i], 0)]};

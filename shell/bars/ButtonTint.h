@@ -3,6 +3,8 @@
 // The colours of command-bar buttons: the bar face derived from the interface colour, and the tint
 // of a button's pixels from its state (brightness, enabled, checked or mixed, hot or pressed).
 
+#include "shell/commands/CheckedState.h"
+
 #include <cstdint>
 #include <span>
 
@@ -35,7 +37,7 @@ struct TButtonLook {
     uint8_t Brightness = 1; ///< 0..4
     bool LooksEnabled = true;
     bool Enabled = true;
-    uint8_t Checked = 0; ///< 0 normal, 1 checked, 2 mixed (diagonal stripes)
+    TChecked Checked = TChecked::No;
     int32_t StripeWidth = 2;
     /// No state frame: the mouse shows on the image itself.
     bool Frameless = false;

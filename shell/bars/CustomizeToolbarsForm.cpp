@@ -42,7 +42,7 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm(TComponent* owner) : TFormEx(owne
             combo->Items().AddW(size);
         combo->OnChange = [this, combo](TComponent*) {
             if (!m_filling && combo->ItemIndex() >= 0) {
-                m_controller->SetButtonSize(uint8_t(combo->ItemIndex()));
+                m_controller->SetButtonSize(TButtonSize(combo->ItemIndex()));
                 ShowState();
             }
         };
@@ -229,7 +229,7 @@ void TCustomizeToolbarsForm::ShowState()
         box->SetEnabled(state.Style == TToolbarStyle::Banded);
     }
     if (auto* combo = Find<TComboBox>("ButtonsCmbBx"))
-        combo->SetItemIndex(state.ButtonSize);
+        combo->SetItemIndex(int32_t(state.ButtonSize));
     if (auto* edit = Find<TUpDownEdit>("RowsEdt"); edit && (!edit->IsValid() || edit->Value() != state.Rows))
         edit->SetValue(state.Rows);
     if (auto* track = Find<TTrackBar>("BrightnessTrkBr"))

@@ -612,10 +612,9 @@ void TCommandBar::RefreshState()
             continue;
         TItemState state;
         state.Enabled = Customising || manager.IsEnabled(TCommandId(place.Command));
-        state.Checked = Customising ? 0
-                        : place.IsArrowPart
-                            ? m_states[i].Checked
-                            : std::min<uint8_t>(manager.GetChecked(TCommandId(place.Command)), 2);
+        state.Checked = Customising         ? TChecked::No
+                        : place.IsArrowPart ? m_states[i].Checked
+                                            : manager.GetChecked(TCommandId(place.Command));
         if (place.IsArrowPart && place.Command == TCommandId::AddToFavorites)
             state.Enabled = true;
         SetItemState(i, state);
@@ -735,7 +734,7 @@ void TCommandBar::PaintItem(size_t item)
     // A dragged item (with the arrow part after it) shows the checked look.
     const bool dragged = DraggedItem >= 0 && (int32_t(item) == DraggedItem ||
                                               (int32_t(item) == DraggedItem + 1 && place.IsArrowPart));
-    look.Checked = dragged ? 1 : Customising ? 0 : m_states[item].Checked;
+    look.Checked = dragged ? TChecked::Yes : Customising ? TChecked::No : m_states[item].Checked;
     look.StripeWidth = 2 * std::max(1, m_metrics.BorderWidth);
     look.InterfaceColor = BarInterfaceColor();
     TintButtonPixels(pixels, width, look);
@@ -766,7 +765,7 @@ void TCommandBar::PaintStateFrame(size_t item, const TRect& rect, bool pressedOr
 {
     platform::TControlCanvas& canvas = Canvas();
     const bool hot = int32_t(item) == m_hot && look.Enabled;
-    if (pressedOrDragged || hot || look.Checked != 0) {
+    if (pressedOrDragged || hot || look.Checked != TChecked::No) {
         canvas.Brush().SetColor(pressedOrDragged ? PressedFrame : hot ? HotFrame : CheckedFrame);
         canvas.FrameRect(rect);
     }

@@ -10,6 +10,7 @@
 #include "shell/bars/BarSidePlaces.h"
 #include "shell/bars/TBarHover.h"
 #include "shell/bars/TBarLayout.h"
+#include "shell/commands/CheckedState.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,7 +59,7 @@ public:
 
     struct TItemState {
         bool Enabled = true;
-        uint8_t Checked = 0;
+        TChecked Checked = TChecked::No;
     };
     const std::vector<TItemState>& States() const { return m_states; }
     void SetItemState(size_t item, TItemState state);

@@ -68,9 +68,9 @@ int32_t ScaleBarPixels(int32_t pixels96, int32_t dpi)
     return int32_t(int64_t(pixels96) * dpi / 96);
 }
 
-TButtonMetrics GetButtonMetrics(uint8_t buttonSize, bool reducedSpacing, int32_t dpi)
+TButtonMetrics GetButtonMetrics(TButtonSize buttonSize, bool reducedSpacing, int32_t dpi)
 {
-    const int32_t image = 20 + 4 * std::min<int32_t>(buttonSize, 2);
+    const int32_t image = 20 + 4 * std::min<int32_t>(int32_t(buttonSize), 2);
     TButtonMetrics m;
     m.ImageSize = ScaleBarPixels(image, dpi);
     m.ButtonWidth = ScaleBarPixels(image + (reducedSpacing ? 6 : 8), dpi);
@@ -97,7 +97,8 @@ void TToolbarSettings::SetDefaults()
     Rows = classic ? 2 : 3;
     ReducedSpacing = true;
     const int32_t dpi = m_screen.Dpi > 0 ? m_screen.Dpi : 96;
-    ButtonSize = !classic && int64_t(m_screen.WidthPx) * 96 / dpi > 1300 ? 1 : 0;
+    ButtonSize =
+        !classic && int64_t(m_screen.WidthPx) * 96 / dpi > 1300 ? TButtonSize::Normal : TButtonSize::Small;
     HiddenBars = {};
     if (!classic)
         HiddenBars[7] = HiddenBars[8] = HiddenBars[9] = true;
@@ -164,7 +165,7 @@ void TToolbarSettings::ApplyStoredForm(std::span<const uint8_t> bytes)
             break;
         case TagButtonSize:
             if (scalar)
-                ButtonSize = std::min<uint8_t>(lowByte, 2);
+                ButtonSize = TButtonSize(std::min<uint8_t>(lowByte, uint8_t(TButtonSize::Large)));
             break;
         case TagHiddenBars: {
             HiddenBars = {};
@@ -253,7 +254,7 @@ std::vector<uint8_t> TToolbarSettings::StoredForm() const
     out.Scalar(TagBrightness, Brightness);
     out.Scalar(TagRows, Rows);
     out.Scalar(TagReducedSpacing, ReducedSpacing);
-    out.Scalar(TagButtonSize, ButtonSize);
+    out.Scalar(TagButtonSize, int32_t(ButtonSize));
     const auto hidden = size_t(std::count(HiddenBars.begin(), HiddenBars.end(), true));
     out.Begin(TagHiddenBars, 4 * hidden);
     for (int32_t index = 0; index < BarCount; ++index)
@@ -319,7 +320,7 @@ bool TToolbarSettings::SameAs(const TToolbarSettings& other) const
 
 int32_t TToolbarSettings::SizeColumn() const
 {
-    return std::min<int32_t>(ButtonSize, 2) * 2 + (ReducedSpacing ? 1 : 0);
+    return std::min<int32_t>(int32_t(ButtonSize), 2) * 2 + (ReducedSpacing ? 1 : 0);
 }
 
 TButtonMetrics TToolbarSettings::Metrics() const

@@ -37,7 +37,10 @@ struct TBarScreen {
     int32_t ScrollBarWidthPx = 17;
 };
 
-/// Button metrics in screen pixels for a button size (0 small, 1 normal, 2 large) and spacing.
+/// The size of the bars' buttons (the value the toolbar settings store).
+enum class TButtonSize : uint8_t { Small = 0, Normal = 1, Large = 2 };
+
+/// Button metrics in screen pixels for a button size and spacing.
 struct TButtonMetrics {
     int32_t ImageSize = 0;
     int32_t ButtonWidth = 0; ///< also the button height and the row height
@@ -47,7 +50,7 @@ struct TButtonMetrics {
     int32_t BorderWidth = 0;
     int32_t EdgeWidth = 0;
 };
-TButtonMetrics GetButtonMetrics(uint8_t buttonSize, bool reducedSpacing, int32_t dpi);
+TButtonMetrics GetButtonMetrics(TButtonSize buttonSize, bool reducedSpacing, int32_t dpi);
 
 /// A pixel constant given at 96 dots per inch, on a screen of `dpi`.
 int32_t ScaleBarPixels(int32_t pixels96, int32_t dpi);
@@ -84,7 +87,7 @@ public:
     uint8_t Brightness = 1; ///< 0..4
     uint8_t Rows = 3;       ///< 1..5
     bool ReducedSpacing = true;
-    uint8_t ButtonSize = 1; ///< 0 small, 1 normal, 2 large
+    TButtonSize ButtonSize = TButtonSize::Normal;
     std::array<bool, BarCount> HiddenBars{};
     bool ShowBarNames = true;
     THintStyle HintStyle = THintStyle::Detailed;

@@ -124,8 +124,9 @@ TToolbarCustomisation::TToolbarCustomisation(TToolbarManager& manager, platform:
             m_categories.emplace_back(index, OneLine(CommandCategory(index).Name));
     GetCommandManager().SetCustomizing(true);
     const std::vector<TToolbarListItem> items = ListItems();
-    const auto checked = std::find_if(items.begin(), items.end(),
-                                      [](const TToolbarListItem& item) { return item.Check != 0; });
+    const auto checked = std::find_if(items.begin(), items.end(), [](const TToolbarListItem& item) {
+        return item.Check != TToolbarCheck::Hidden;
+    });
     m_selectedBar = checked != items.end() ? checked->Bar : items.empty() ? -1 : items.front().Bar;
     SetCustomisedBar(SelectedBarNumber());
     if (m_rebuild)
@@ -143,15 +144,15 @@ TToolbarSettings& TToolbarCustomisation::Active()
     return m_manager.ActiveSettings(m_view.Toolbars[1]);
 }
 
-uint8_t TToolbarCustomisation::ToolbarCheckState(int32_t bar) const
+TToolbarCheck TToolbarCustomisation::ToolbarCheckState(int32_t bar) const
 {
     const bool classic = m_view.Toolbars[1] == 1;
     if (classic && bar == ClassicBarIndex)
-        return 2;
+        return TToolbarCheck::AlwaysShown;
     if (bar == DocumentBarIndex)
-        return m_view.DocBar[0] != 0 && m_view.DocBar[1] == 0 ? 1 : 0;
+        return m_view.DocBar[0] != 0 && m_view.DocBar[1] == 0 ? TToolbarCheck::Shown : TToolbarCheck::Hidden;
     const TToolbarSettings& settings = m_manager.ActiveSettings(m_view.Toolbars[1]);
-    return settings.HiddenBars[size_t(bar)] ? 0 : 1;
+    return settings.HiddenBars[size_t(bar)] ? TToolbarCheck::Hidden : TToolbarCheck::Shown;
 }
 
 std::vector<TToolbarListItem> TToolbarCustomisation::ListItems() const
@@ -183,7 +184,7 @@ int32_t TToolbarCustomisation::SelectedBarNumber() const
     const std::vector<TToolbarListItem> items = ListItems();
     const auto item = std::find_if(items.begin(), items.end(),
                                    [this](const TToolbarListItem& it) { return it.Bar == m_selectedBar; });
-    return item != items.end() && item->Check != 0 ? m_selectedBar : -1;
+    return item != items.end() && item->Check != TToolbarCheck::Hidden ? m_selectedBar : -1;
 }
 
 TToolbarCustomisationState TToolbarCustomisation::State() const
@@ -272,7 +273,7 @@ bool TToolbarCustomisation::SelectBar(int32_t bar)
 void TToolbarCustomisation::CheckToolbar(int32_t item, bool checked)
 {
     const std::vector<TToolbarListItem> items = ListItems();
-    if (item < 0 || item >= int32_t(items.size()) || items[size_t(item)].Check == 2)
+    if (item < 0 || item >= int32_t(items.size()) || items[size_t(item)].Check == TToolbarCheck::AlwaysShown)
         return;
     const int32_t bar = items[size_t(item)].Bar;
     m_selectedBar = bar;
@@ -309,9 +310,9 @@ void TToolbarCustomisation::SetContextualBars(bool on)
     Changed();
 }
 
-void TToolbarCustomisation::SetButtonSize(uint8_t size)
+void TToolbarCustomisation::SetButtonSize(TButtonSize size)
 {
-    Active().ButtonSize = std::min<uint8_t>(size, 2);
+    Active().ButtonSize = std::min(size, TButtonSize::Large);
     Active().Modified = true;
     Changed();
 }

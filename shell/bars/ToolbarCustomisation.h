@@ -23,12 +23,19 @@ namespace shell {
 
 class TToolbarManager;
 
-/// An item of "Barres d'outils &actives :": a bar and its check state (0 hidden, 1 shown, 2 always
-/// shown and greyed).
+/// The check state of a bar in "Barres d'outils &actives :", the check list's own values.
+enum class TToolbarCheck : uint8_t {
+    Hidden = 0,
+    Shown = 1,
+    /// Always shown and greyed.
+    AlwaysShown = 2,
+};
+
+/// An item of "Barres d'outils &actives :": a bar and its check state.
 struct TToolbarListItem {
     int32_t Bar = 0;
     std::u16string Name;
-    uint8_t Check = 0;
+    TToolbarCheck Check = TToolbarCheck::Hidden;
     bool operator==(const TToolbarListItem&) const = default;
 };
 
@@ -46,7 +53,7 @@ struct TToolbarCustomisationState {
     bool CommandsShown = false;
     std::vector<int32_t> Commands;
     bool ContextualBars = false;
-    uint8_t ButtonSize = 0;
+    TButtonSize ButtonSize = TButtonSize::Small;
     uint8_t Rows = 1;
     bool RowsShown = true;
     uint8_t Brightness = 0;
@@ -94,7 +101,7 @@ public:
     void CheckToolbar(int32_t item, bool checked);
     void SelectCategory(int32_t index);
     void SetContextualBars(bool on);
-    void SetButtonSize(uint8_t size);
+    void SetButtonSize(TButtonSize size);
     /// 1..5; false, changing nothing, outside.
     bool SetRows(int32_t rows);
     void SetBrightness(uint8_t brightness);
@@ -123,7 +130,7 @@ public:
 private:
     TToolbarSettings& Active();
     std::vector<TToolbarListItem> ListItems() const;
-    uint8_t ToolbarCheckState(int32_t bar) const;
+    TToolbarCheck ToolbarCheckState(int32_t bar) const;
     int32_t SelectedBarNumber() const;
     void Changed();
 

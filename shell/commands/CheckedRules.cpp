@@ -15,23 +15,23 @@
 
 namespace shell {
 
-/// 1 when the attribute equals the value, 2 when it is mixed (unset), else 0.
-static uint8_t StateOf(int32_t attribute, int32_t value)
+/// Yes when the attribute equals the value, mixed when it is unset.
+static TChecked StateOf(int32_t attribute, int32_t value)
 {
     if (attribute == model::Unset)
-        return Checked::Mixed;
-    return attribute == value ? Checked::Yes : Checked::No;
+        return TChecked::Mixed;
+    return attribute == value ? TChecked::Yes : TChecked::No;
 }
 
-/// 1 when the flag attribute is set, 2 when mixed.
-static uint8_t FlagState(int32_t attribute)
+/// Yes when the flag attribute is set, mixed when it is unset.
+static TChecked FlagState(int32_t attribute)
 {
     if (attribute == model::Unset)
-        return Checked::Mixed;
-    return attribute != 0 ? Checked::Yes : Checked::No;
+        return TChecked::Mixed;
+    return attribute != 0 ? TChecked::Yes : TChecked::No;
 }
 
-static uint8_t ParagraphState(const model::TParFormat& par, int32_t id)
+static TChecked ParagraphState(const model::TParFormat& par, int32_t id)
 {
     if (id >= TCommandId::AlignLeft && id <= TCommandId::AlignJustify)
         return StateOf(model::GetParAttr(par, model::ParAttr::Alignment), id - TCommandId::AlignLeft);
@@ -40,21 +40,21 @@ static uint8_t ParagraphState(const model::TParFormat& par, int32_t id)
         const int32_t multiple = model::GetParAttr(par, model::ParAttr::LineSpacingMultiple);
         const int32_t spacing = model::GetParAttr(par, model::ParAttr::LineSpacing);
         if (multiple == model::Unset || spacing == model::Unset)
-            return Checked::Mixed;
+            return TChecked::Mixed;
         const int32_t wanted = id == TCommandId::LineSpacingSingle       ? 240
                                : id == TCommandId::LineSpacingOneAndHalf ? 360
                                                                          : 480;
-        return multiple == 1 && spacing == wanted ? Checked::Yes : Checked::No;
+        return multiple == 1 && spacing == wanted ? TChecked::Yes : TChecked::No;
     }
     static constexpr int attributes[] = {model::ParAttr::KeepWithNext, model::ParAttr::KeepTogether,
                                          model::ParAttr::PageBreakBefore, model::ParAttr::WidowControl,
                                          model::ParAttr::ContextualSpacing};
     if (id >= TCommandId::KeepWithNext && id <= TCommandId::NoSpaceBetweenSameStyle)
         return FlagState(model::GetParAttr(par, attributes[id - TCommandId::KeepWithNext]));
-    return Checked::No;
+    return TChecked::No;
 }
 
-static uint8_t CharacterState(const model::TCharFormat& format, int32_t id)
+static TChecked CharacterState(const model::TCharFormat& format, int32_t id)
 {
     using namespace model::CharAttr;
     switch (TCommandId(id)) {
@@ -79,7 +79,7 @@ static uint8_t CharacterState(const model::TCharFormat& format, int32_t id)
     default:
         if (id >= TCommandId::Underline && id <= TCommandId::UnderlineHeavyWave)
             return StateOf(format[Underline], UnderlineKindOfCommand(id));
-        return Checked::No;
+        return TChecked::No;
     }
 }
 
@@ -106,19 +106,19 @@ static TCommandId WrapCommandOf(const model::TShape& shape)
     }
 }
 
-static uint8_t ObjectState(model::TDoc& doc, int32_t id)
+static TChecked ObjectState(model::TDoc& doc, int32_t id)
 {
     const std::vector<model::TShape*>& shapes = doc.Select().SelectedShapes();
     if (shapes.empty())
-        return Checked::No;
+        return TChecked::No;
     if (id >= TCommandId::WrapInline && id <= TCommandId::WrapThrough) {
         const TCommandId first = WrapCommandOf(*shapes.front());
         for (const model::TShape* shape : shapes)
             if (WrapCommandOf(*shape) != first)
-                return Checked::Mixed;
-        return first == id ? Checked::Yes : Checked::No;
+                return TChecked::Mixed;
+        return first == id ? TChecked::Yes : TChecked::No;
     }
-    return Checked::No;
+    return TChecked::No;
 }
 
 /// The paragraph block's commands come before the character block, which FontFormat opens.
@@ -129,7 +129,7 @@ static bool IsParagraphCommand(int32_t id)
 
 /// The checked state of a format command: the armed painter shows what it carries; with no
 /// document the formats answer unchecked.
-static uint8_t FormatState(TCommandManager& manager, const TCommandContext& c, int32_t id)
+static TChecked FormatState(TCommandManager& manager, const TCommandContext& c, int32_t id)
 {
     if (c.PainterArmed && IsFormatPainterCommand(id)) {
         const editing::TFormatPainterState& painter = manager.Painter();
@@ -137,7 +137,7 @@ static uint8_t FormatState(TCommandManager& manager, const TCommandContext& c, i
                                       : CharacterState(painter.CharFormat, id);
     }
     if (!c.Target)
-        return Checked::No;
+        return TChecked::No;
     if (c.SelectedShapes > 0) {
         model::TCharFormat unset;
         model::ClearCharFormat(unset);
@@ -148,28 +148,29 @@ static uint8_t FormatState(TCommandManager& manager, const TCommandContext& c, i
     return IsParagraphCommand(id) ? ParagraphState(c.ParFormat, id) : CharacterState(c.CharFormat, id);
 }
 
-uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t id)
+TChecked TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t id)
 {
     const TCommandRow row = CommandRowOf(id);
     auto yes = [](bool on) {
-        return on ? Checked::Yes : Checked::No;
+        return on ? TChecked::Yes : TChecked::No;
     };
     auto bit = [&row](uint32_t flags) {
-        return (flags >> row.CheckArg) & 1 ? Checked::Yes : Checked::No;
+        return (flags >> row.CheckArg) & 1 ? TChecked::Yes : TChecked::No;
     };
     auto clear = [&row](uint32_t flags) {
-        return (flags >> row.CheckArg) & 1 ? Checked::No : Checked::Yes;
+        return (flags >> row.CheckArg) & 1 ? TChecked::No : TChecked::Yes;
     };
     switch (row.Checked) {
     case TCheckRule::None:
-        return Checked::No;
+        return TChecked::No;
     case TCheckRule::Format:
         return FormatState(manager, c, id);
     case TCheckRule::ListButton:
-        return c.Target && !c.PainterArmed ? ListButtonState(*c.Target, id - TCommandId::Bullets)
-                                           : Checked::No;
+        return c.Target && !c.PainterArmed
+                   ? ListButtonState(*c.Target, model::ListKind(id - TCommandId::Bullets))
+                   : TChecked::No;
     case TCheckRule::Wrap:
-        return c.Target ? ObjectState(*c.Target, id) : Checked::No;
+        return c.Target ? ObjectState(*c.Target, id) : TChecked::No;
     case TCheckRule::MouseTool:
         return yes(c.MouseTool == id - TCommandId::MouseNormal);
     case TCheckRule::PrintPreview:
@@ -211,7 +212,7 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
     case TCheckRule::SplitDirection:
         // The direction of the split, or of the next one.
         if (!c.Target)
-            return Checked::No;
+            return TChecked::No;
         return yes((layout::IsSplitOn(*c.Target) ? layout::DocSplitView(*c.Target).Orientation
                                                  : layout::SplitOptions().Orientation) ==
                    static_cast<layout::TSplitOrientation>(row.CheckArg));
@@ -222,7 +223,7 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
     case TCheckRule::PainterArmed:
         return yes(c.PainterArmed);
     case TCheckRule::ViewBar: {
-        uint8_t bars = Checked::No;
+        TChecked bars = TChecked::No;
         ViewBarChecked(id, bars);
         return bars;
     }
@@ -233,23 +234,25 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         return yes((c.DisabledBoardPages & page) == 0 && (c.SecondBoardPages & page) == 0);
     }
     case TCheckRule::RightBoardPage:
-        return (uint32_t(c.SecondBoardPages) >> (id - TCommandId::ToggleRightBoardPage1)) & 1 ? Checked::Yes
-                                                                                              : Checked::No;
+        return (uint32_t(c.SecondBoardPages) >> (id - TCommandId::ToggleRightBoardPage1)) & 1 ? TChecked::Yes
+                                                                                              : TChecked::No;
     case TCheckRule::MapLevels:
         return yes(c.DocMapLevels == id - TCommandId::OutlineLevels1);
     case TCheckRule::BoardPlacement:
         return yes(c.BoardPlacement == id - TCommandId::BoardsLeft);
     case TCheckRule::Zoom: {
         if (!c.Target)
-            return Checked::No;
-        static constexpr uint8_t fitModes[] = {1, 2, 3, 4, 0};
-        const uint8_t fit = fitModes[id - TCommandId::ZoomPageWidth];
+            return TChecked::No;
+        using model::TZoomMode;
+        static constexpr TZoomMode fitModes[] = {TZoomMode::PageWidth, TZoomMode::TextWidth,
+                                                 TZoomMode::WholePage, TZoomMode::TwoPages, TZoomMode::None};
+        const TZoomMode fit = fitModes[id - TCommandId::ZoomPageWidth];
         if (c.FitMode != fit)
-            return Checked::No;
-        return yes(fit != 0 || c.Zoom == 100);
+            return TChecked::No;
+        return yes(fit != TZoomMode::None || c.Zoom == 100);
     }
     }
-    return Checked::No;
+    return TChecked::No;
 }
 
 } // namespace shell

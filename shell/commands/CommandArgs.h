@@ -3,6 +3,8 @@
 // The arguments of the commands above 199999. A command receives one tagged
 // value; each id reads the record of its own kind and does nothing with any other.
 
+#include "model/DocTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -19,10 +21,10 @@ struct TAddToFavoritesArg {
     std::u16string Folder;
 };
 
-/// ZoomTo: a zoom percentage, or a fit mode to switch to (0: none, the percentage counts).
+/// ZoomTo: a zoom percentage, or a fit mode to switch to (none: the percentage counts).
 struct TZoomArg {
     int32_t Percent = 100;
-    uint8_t FitMode = 0;
+    model::TZoomMode FitMode = model::TZoomMode::None;
 };
 
 /// ZoomStep: one zoom step in or out, keeping the anchor (when given) in place.

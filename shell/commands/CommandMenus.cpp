@@ -270,7 +270,7 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
     TMenuItemRow row{item.Visible(), item.Checked(), item.Default(), item.CaptionW()};
     if (ChecksByState(id))
         row.Checked =
-            manager.GetChecked(TCommandId(id)) == Checked::Yes && (mainMenu || !ChecksInMainMenuOnly(id));
+            manager.GetChecked(TCommandId(id)) == TChecked::Yes && (mainMenu || !ChecksInMainMenuOnly(id));
     if (id >= TCommandId::DocBarVerticalButtons && id <= TCommandId::DocBarMaxWidth)
         row.Visible = enabled;
     switch (id) {

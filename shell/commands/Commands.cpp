@@ -34,7 +34,7 @@ bool ExecuteCommandParam(TCommandId command, int32_t argument, model::TDoc* targ
 {
     TTargetDocScope scope(target ? target : GetTargetDoc());
     if (command == TCommandId::ZoomTo)
-        return GetCommandManager().ExecuteParam(command, TZoomArg{argument, 0});
+        return GetCommandManager().ExecuteParam(command, TZoomArg{argument, model::TZoomMode::None});
     return GetCommandManager().ExecuteParam(command, argument);
 }
 

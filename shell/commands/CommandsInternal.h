@@ -16,6 +16,7 @@ class TAutoList;
 class TDoc;
 class TField;
 enum class ObjectKind : uint8_t;
+enum class ListKind : int;
 struct TDocPosition;
 struct TDocRange;
 enum class TApplyTo : int32_t;
@@ -26,6 +27,9 @@ class TFormatDialogHost;
 class TStyleHotKeyHolders;
 enum class TOptionsPage : int8_t;
 } // namespace dialogs
+namespace platform {
+enum class TWindowState : uint8_t;
+}
 
 namespace shell {
 
@@ -83,7 +87,7 @@ bool TestEnabled(TCommandManager& manager, const TCommandContext& context, int32
 /// The main text holds a paragraph of an outline level below `levels` (the document map lists it).
 bool DocumentHasMapHeadings(model::TDoc& doc, int32_t levels);
 /// The checked state of one id.
-uint8_t TestChecked(TCommandManager& manager, const TCommandContext& context, int32_t id);
+TChecked TestChecked(TCommandManager& manager, const TCommandContext& context, int32_t id);
 
 /// The commands carried out through their control on a command bar (a box's list or a button's
 /// menu dropped); false for any other id.
@@ -167,7 +171,7 @@ void ColourModeCommand(TCommandManager& manager, int32_t mode);
 void SetParagraphAlignment(TCommandManager& manager, int32_t alignment);
 void SetLineSpacing(TCommandManager& manager, int32_t spacing);
 void ToggleParagraphFlag(TCommandManager& manager, int32_t attribute);
-void ToggleListButton(TCommandManager& manager, int32_t kind);
+void ToggleListButton(TCommandManager& manager, int32_t index);
 /// The character block: clearing the language history, the font dialog, the text's and the default
 /// language, and the commands that set one attribute (the attribute of a flag the row gives, toggled;
 /// the underline kinds, a family from Underline), which change the armed painter's record instead
@@ -215,11 +219,10 @@ void ShowHelpTopic(TCommandManager& manager, int32_t index);
 void ShowAboutBox(TCommandManager& manager);
 void CheckForUpdatesCommand(TCommandManager& manager);
 /// The window group's enabled tests: a document window is not minimised; windows that 90060
-/// minimised are still open; the target's window is not in `state` (0 normal, 1 minimised, 2
-/// maximised).
+/// minimised are still open; the target's window is not in `state`.
 bool SomeWindowNotMinimised();
 bool WindowsMinimisedByCommand();
-bool WindowStateDiffers(model::TDoc* target, int32_t state);
+bool WindowStateDiffers(model::TDoc* target, platform::TWindowState state);
 /// The laid-out line holding the position (laid out first); false when the paragraph has no line.
 bool LineRangeAt(model::TDoc& doc, const model::TDocPosition& position, model::TDocRange& out);
 /// Makes the ranges (not empty) the selection, one range each, normalised; the caret goes to the
@@ -280,8 +283,8 @@ void InsertBreak(TCommandManager& manager, int32_t character);
 /// The fields of a kind (no kind: any) and code (255 any) touched by the selection, or at the caret.
 std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code,
                                               std::optional<model::ObjectKind> kind);
-/// The notes of the selection (their reference marks): all of them (`kind` -1), or the footnotes
-/// (0) or endnotes (1); with `notes` the notes themselves instead of their marks.
+/// The notes of the selection (their reference marks): all of them (`kind` -1), or those of a
+/// `model::NoteType`; with `notes` the notes themselves instead of their marks.
 std::vector<model::TField*> NotesOfSelection(model::TDoc& doc, int kind, bool notes);
 /// The vertical alignment of the table cells the selection touches (or of the caret's cell) and the
 /// horizontal alignment of their paragraphs: -1 for both outside a table, 0x80000000 when mixed.
@@ -303,7 +306,7 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
 void RefreshAllDocWindows();
 /// The checked state of the command bars' visibility, place and style, the scroll bars, the status
 /// bar and the colour modes; false for another id.
-bool ViewBarChecked(int32_t id, uint8_t& checked);
+bool ViewBarChecked(int32_t id, TChecked& checked);
 /// FullScreen: full screen on or off; leaving gives the main window and every document window still open
 /// the place it had.
 void ToggleFullScreen(TCommandManager& manager);
@@ -318,16 +321,16 @@ void MergeHighlightedSection(model::TDoc& doc, int32_t step);
 
 /// CopyBulletPicture: the picture of the caret's list level, alone in a new document, goes to the clipboard.
 void CopyBulletPicture(TCommandManager& manager, model::TDoc& doc);
-/// Bullets, Numbering and OutlineList (kind 0 bullets, 1 numbers, 2 multilevel lists): without a current
-/// gallery entry of the kind, or when the button already shows the selection's list (and the entry was not
-/// picked in its gallery), the selection leaves its list; else the entry is applied, through a list
+/// Bullets, Numbering and OutlineList (simple bulleted, simple numbered and multilevel lists): without a
+/// current gallery entry of the kind, or when the button already shows the selection's list (and the entry
+/// was not picked in its gallery), the selection leaves its list; else the entry is applied, through a list
 /// of the document with the same levels when there is one. Bullets sound.
-void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind);
+void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, model::ListKind kind);
 /// The checked state of the list button of a kind: Yes when the selection's level is a bullet
-/// level (kind 0) or a number level (kind 1), or its list is multilevel (kind 2); Mixed when the
+/// level (simple bullets) or a number level (simple numbers), or its list is multilevel; Mixed when the
 /// list (or, for bullets and numbers, the level) differs over the selection. Pressing the button
 /// in any state but No switches the list off.
-uint8_t ListButtonState(const model::TDoc& doc, int32_t kind);
+TChecked ListButtonState(const model::TDoc& doc, model::ListKind kind);
 /// The list of the caret's paragraph format, or nullptr.
 model::TAutoList* CurrentListOf(const model::TDoc& doc);
 /// The nearest list before the caret's paragraph in its story that is not `current` and numbers

@@ -167,8 +167,8 @@ struct TNotePair {
     model::TField* Mark;
 };
 
-/// The notes of one kind (0 footnotes, 1 endnotes) in the order of their marks.
-std::vector<TNotePair> NotesOfKind(TDoc& doc, int kind)
+/// The notes of one kind in the order of their marks.
+std::vector<TNotePair> NotesOfKind(TDoc& doc, uint8_t kind)
 {
     std::vector<TNotePair> notes;
     for (const auto& field : doc.Fields().All())
@@ -183,13 +183,14 @@ std::vector<TNotePair> NotesOfKind(TDoc& doc, int kind)
 /// GoToFootnote to NextEndnote: the current note of a kind, or its neighbour before or after (`step` -1, 0,
 /// 1); inside that note story the caret goes to the note (to its mark for GoToFootnote and GoToEndnote),
 /// elsewhere to the mark (to the note for GoToFootnote and GoToEndnote).
-void GoToNeighbourNote(TDoc& doc, int kind, int step, bool toggles)
+void GoToNeighbourNote(TDoc& doc, uint8_t kind, int step, bool toggles)
 {
     const std::vector<TNotePair> notes = NotesOfKind(doc, kind);
     if (notes.empty())
         return;
     const TDocPosition caret = doc.Select().SelectionStartOrCaret();
-    const model::TStory story = kind == 0 ? model::TStory::Footnotes : model::TStory::Endnotes;
+    const model::TStory story =
+        kind == model::NoteType::Footnote ? model::TStory::Footnotes : model::TStory::Endnotes;
     const bool inStory = doc.StoryOfParagraph(caret.Paragraph) == story;
     const int32_t count = int32_t(notes.size());
     int32_t current = 0;
@@ -223,10 +224,11 @@ void GoToNeighbourNote(TDoc& doc, int kind, int step, bool toggles)
 }
 
 /// ShowFootnote and ShowEndnote: from the first footnote (endnote) of the selection to its mark, or back.
-void SwitchNoteAndMark(TDoc& doc, int kind)
+void SwitchNoteAndMark(TDoc& doc, uint8_t kind)
 {
     const TDocPosition caret = doc.Select().SelectionStartOrCaret();
-    const model::TStory story = kind == 0 ? model::TStory::Footnotes : model::TStory::Endnotes;
+    const model::TStory story =
+        kind == model::NoteType::Footnote ? model::TStory::Footnotes : model::TStory::Endnotes;
     if (doc.StoryOfParagraph(caret.Paragraph) == story) {
         model::TField* note =
             editing::FieldAtPosition(doc, caret, nullptr, nullptr, 255, model::ObjectKind::Note);
@@ -297,49 +299,49 @@ void RunInvertSelection(TCommandManager&)
 void RunGoToFootnote(TCommandManager&)
 {
     if (TDoc* doc = GetTargetDoc())
-        GoToNeighbourNote(*doc, 0, 0, true);
+        GoToNeighbourNote(*doc, model::NoteType::Footnote, 0, true);
 }
 
 void RunGoToEndnote(TCommandManager&)
 {
     if (TDoc* doc = GetTargetDoc())
-        GoToNeighbourNote(*doc, 1, 0, true);
+        GoToNeighbourNote(*doc, model::NoteType::Endnote, 0, true);
 }
 
 void RunPreviousFootnote(TCommandManager&)
 {
     if (TDoc* doc = GetTargetDoc())
-        GoToNeighbourNote(*doc, 0, -1, false);
+        GoToNeighbourNote(*doc, model::NoteType::Footnote, -1, false);
 }
 
 void RunNextFootnote(TCommandManager&)
 {
     if (TDoc* doc = GetTargetDoc())
-        GoToNeighbourNote(*doc, 0, 1, false);
+        GoToNeighbourNote(*doc, model::NoteType::Footnote, 1, false);
 }
 
 void RunPreviousEndnote(TCommandManager&)
 {
     if (TDoc* doc = GetTargetDoc())
-        GoToNeighbourNote(*doc, 1, -1, false);
+        GoToNeighbourNote(*doc, model::NoteType::Endnote, -1, false);
 }
 
 void RunNextEndnote(TCommandManager&)
 {
     if (TDoc* doc = GetTargetDoc())
-        GoToNeighbourNote(*doc, 1, 1, false);
+        GoToNeighbourNote(*doc, model::NoteType::Endnote, 1, false);
 }
 
 void RunShowFootnote(TCommandManager&)
 {
     if (TDoc* doc = GetTargetDoc())
-        SwitchNoteAndMark(*doc, 0);
+        SwitchNoteAndMark(*doc, model::NoteType::Footnote);
 }
 
 void RunShowEndnote(TCommandManager&)
 {
     if (TDoc* doc = GetTargetDoc())
-        SwitchNoteAndMark(*doc, 1);
+        SwitchNoteAndMark(*doc, model::NoteType::Endnote);
 }
 
 void RunCollapse(TCommandManager&)

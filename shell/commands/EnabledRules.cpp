@@ -12,6 +12,7 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
+#include "platform/ui/TForm.h"
 #include "panels/BoardPages.h"
 #include "panels/board/ControlBoards.h"
 #include "panels/FindWindow.h"
@@ -261,7 +262,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TEnableCon
     case C::WindowsMinimisedByCommand:
         return WindowsMinimisedByCommand();
     case C::WindowStateDiffers:
-        return WindowStateDiffers(c.Target, id - TCommandId::WindowStateNormal);
+        // The commands follow the order of the window states.
+        return WindowStateDiffers(c.Target, platform::TWindowState(id - TCommandId::WindowStateNormal));
     case C::ClipCollectorOrProjectOrSaved:
         return c.ProjectOpen || (!c.IsClipCollector && c.HasFile);
     case C::ShapesSelected:

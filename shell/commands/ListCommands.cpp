@@ -102,10 +102,11 @@ void RunTabs(TCommandManager& manager)
         manager.ExecuteParam(TCommandId::TabStopsDialog, TCommandArg{});
 }
 
-void ToggleListButton(TCommandManager& manager, int32_t kind)
+void ToggleListButton(TCommandManager& manager, int32_t index)
 {
+    // The buttons follow one another in the order of the kinds.
     if (model::TDoc* doc = GetTargetDoc())
-        ToggleGalleryList(manager, *doc, kind);
+        ToggleGalleryList(manager, *doc, model::ListKind(index));
 }
 
 void RunStartNewList(TCommandManager&)

@@ -31,26 +31,28 @@ model::TAutoList* EquivalentList(model::TDoc& doc, const model::TAutoList& entry
 
 } // namespace
 
-uint8_t ListButtonState(const model::TDoc& doc, int32_t kind)
+TChecked ListButtonState(const model::TDoc& doc, model::ListKind kind)
 {
     const model::TParFormat& format = doc.Select().CurrentParFormat;
     // Over a selection the common format leaves a list that differs between paragraphs unset.
     if (doc.Select().HasSelection() && model::IsParAttrUnset(format, model::ParAttr::List))
-        return Checked::Mixed;
+        return TChecked::Mixed;
     const model::TListHandle handle = model::ListOf(format);
     const model::TAutoList* list =
         handle == model::TListHandle::None ? nullptr : model::TAutoList::FromHandle(handle);
     if (!list)
-        return Checked::No;
-    if (kind == 2)
-        return list->IsSimple() ? Checked::No : Checked::Yes;
+        return TChecked::No;
+    if (kind == model::ListKind::Multilevel)
+        return list->IsSimple() ? TChecked::No : TChecked::Yes;
     if (model::IsParAttrUnset(format, model::ParAttr::ListLevel))
-        return Checked::Mixed;
+        return TChecked::Mixed;
     const int32_t level = format.ListLevel;
-    return (kind == 0 ? list->IsBulletLevel(level) : list->IsNumberLevel(level)) ? Checked::Yes : Checked::No;
+    return (kind == model::ListKind::SimpleBullets ? list->IsBulletLevel(level) : list->IsNumberLevel(level))
+               ? TChecked::Yes
+               : TChecked::No;
 }
 
-void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
+void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, model::ListKind kind)
 {
     if (!editing::CheckStyleListControl(doc))
         return;
@@ -59,7 +61,7 @@ void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
         gallery ? GalleryEntries(*gallery, kind) : std::vector<const model::TAutoList*>{};
     const int32_t chosen = CurrentGalleryEntry(kind, entries.size());
     const bool picked = manager.StateWord() & ShellState::GalleryPick;
-    if (chosen < 0 || (!picked && ListButtonState(doc, kind) != Checked::No)) {
+    if (chosen < 0 || (!picked && ListButtonState(doc, kind) != TChecked::No)) {
         editing::actions::RemoveListFromParagraphs(doc);
         // The list commands that follow read the format at the caret.
         doc.Select().SelectionChanged();
@@ -73,7 +75,7 @@ void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
     }
     editing::actions::ApplyList(doc, *list);
     doc.Select().SelectionChanged();
-    if (kind == 0)
+    if (kind == model::ListKind::SimpleBullets)
         PlaySoundEvent(TSoundId::InsertBullets);
 }
 

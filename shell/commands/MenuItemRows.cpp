@@ -73,8 +73,8 @@ int32_t FirstFieldCode(model::TDoc* doc)
     return fields.empty() ? -1 : fields.front()->Code;
 }
 
-/// "singular" or "plural" by the number of notes of a kind (0 footnotes, 1 endnotes) selected.
-std::u16string ByNoteCount(int kind, std::u16string_view singular, std::u16string_view plural)
+/// "singular" or "plural" by the number of notes of a kind (a `model::NoteType`) selected.
+std::u16string ByNoteCount(uint8_t kind, std::u16string_view singular, std::u16string_view plural)
 {
     model::TDoc* doc = GetTargetDoc();
     const size_t count = doc ? NotesOfSelection(*doc, kind, false).size() : 0;
@@ -86,24 +86,29 @@ std::u16string NoteCaption(int32_t id)
 {
     switch (TCommandId(id)) {
     case TCommandId::ConvertToFootnote:
-        return ByNoteCount(1, u"&Convertir en note de bas de page", u"&Convertir en notes de bas de page");
+        return ByNoteCount(model::NoteType::Endnote, u"&Convertir en note de bas de page",
+                           u"&Convertir en notes de bas de page");
     case TCommandId::ConvertToEndnote:
-        return ByNoteCount(0, u"&Convertir en note de fin", u"&Convertir en notes de fin");
+        return ByNoteCount(model::NoteType::Footnote, u"&Convertir en note de fin",
+                           u"&Convertir en notes de fin");
     case TCommandId::DeleteFootnote:
-        return ByNoteCount(0, u"Su&pprimer la note de bas de page", u"Su&pprimer les notes de bas de page");
+        return ByNoteCount(model::NoteType::Footnote, u"Su&pprimer la note de bas de page",
+                           u"Su&pprimer les notes de bas de page");
     case TCommandId::DeleteEndnote:
-        return ByNoteCount(1, u"Su&pprimer la note de fin", u"Su&pprimer les notes de fin");
+        return ByNoteCount(model::NoteType::Endnote, u"Su&pprimer la note de fin",
+                           u"Su&pprimer les notes de fin");
     case TCommandId::SelectFootnoteReference:
-        return ByNoteCount(0, u"&Sélectionner l'appel de note de bas de page",
+        return ByNoteCount(model::NoteType::Footnote, u"&Sélectionner l'appel de note de bas de page",
                            u"&Sélectionner les appels de note de bas de page");
     case TCommandId::SelectEndnoteReference:
-        return ByNoteCount(1, u"&Sélectionner l'appel de note de fin",
+        return ByNoteCount(model::NoteType::Endnote, u"&Sélectionner l'appel de note de fin",
                            u"&Sélectionner les appels de note de fin");
     case TCommandId::SelectFootnote:
-        return ByNoteCount(0, u"Sé&lectionner la note de bas de page",
+        return ByNoteCount(model::NoteType::Footnote, u"Sé&lectionner la note de bas de page",
                            u"Sé&lectionner les notes de bas de page");
     case TCommandId::SelectEndnote:
-        return ByNoteCount(1, u"Sélec&tionner la note de fin", u"Sélec&tionner les notes de fin");
+        return ByNoteCount(model::NoteType::Endnote, u"Sélec&tionner la note de fin",
+                           u"Sélec&tionner les notes de fin");
     case TCommandId::ShowFootnote:
     case TCommandId::ShowEndnote: {
         const model::TDoc* doc = GetTargetDoc();
@@ -214,14 +219,17 @@ std::u16string SelectionObjectsCaption(model::TDoc* doc, int32_t id)
             doc ? FieldsOfSelection(*doc, model::FieldCode::Hyperlink, model::ObjectKind::Field).size() : 0,
             u"H&yperlien", u"H&yperliens");
     case Id(TCommandId::FootnotesMenu):
-        return Counted(doc ? NotesOfSelection(*doc, 0, false).size() : 0, u"&Note de bas de page",
-                       u"&Notes de bas de page");
+        return Counted(doc ? NotesOfSelection(*doc, model::NoteType::Footnote, false).size() : 0,
+                       u"&Note de bas de page", u"&Notes de bas de page");
     case Id(TCommandId::EndnotesMenu):
-        return Counted(doc ? NotesOfSelection(*doc, 1, false).size() : 0, u"&Note de fin", u"&Notes de fin");
+        return Counted(doc ? NotesOfSelection(*doc, model::NoteType::Endnote, false).size() : 0,
+                       u"&Note de fin", u"&Notes de fin");
     case Id(TCommandId::NotesMenu):
         return u"&Notes de bas de page (" +
-               Number(doc ? int64_t(NotesOfSelection(*doc, 0, false).size()) : 0) + u") et de fin (" +
-               Number(doc ? int64_t(NotesOfSelection(*doc, 1, false).size()) : 0) + u")";
+               Number(doc ? int64_t(NotesOfSelection(*doc, model::NoteType::Footnote, false).size()) : 0) +
+               u") et de fin (" +
+               Number(doc ? int64_t(NotesOfSelection(*doc, model::NoteType::Endnote, false).size()) : 0) +
+               u")";
     case Id(TCommandId::HeadingsMenu): {
         if (!doc)
             return Counted(0, u"Titre", u"Titres");
@@ -374,12 +382,15 @@ std::u16string BarNameLabelText(int32_t bar, std::u16string_view name, bool cust
     case 21:
         return counted(InlineObjectsOfSelection(*doc, true), u"Lignes\rHorizontales");
     case 22:
-        return counted(NotesOfSelection(*doc, 0, false).size(), u"Notes de bas de page");
+        return counted(NotesOfSelection(*doc, model::NoteType::Footnote, false).size(),
+                       u"Notes de bas de page");
     case 23:
-        return counted(NotesOfSelection(*doc, 1, false).size(), u"Notes de fin");
+        return counted(NotesOfSelection(*doc, model::NoteType::Endnote, false).size(), u"Notes de fin");
     case 24:
-        return u"Notes de bas de page (" + Number(int64_t(NotesOfSelection(*doc, 0, false).size())) +
-               u") &\rNotes de fin (" + Number(int64_t(NotesOfSelection(*doc, 1, false).size())) + u")";
+        return u"Notes de bas de page (" +
+               Number(int64_t(NotesOfSelection(*doc, model::NoteType::Footnote, false).size())) +
+               u") &\rNotes de fin (" +
+               Number(int64_t(NotesOfSelection(*doc, model::NoteType::Endnote, false).size())) + u")";
     case 28:
         return counted(FieldsOfSelection(*doc, model::FieldCode::Any, model::ObjectKind::DropCap).size(),
                        u"Lettrines");

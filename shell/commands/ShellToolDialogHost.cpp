@@ -21,7 +21,7 @@ namespace {
 
 class TShellToolDialogHost final : public dialogs::TToolDialogHost {
 public:
-    void ZoomTo(model::TDoc& doc, int32_t percent, uint8_t kind) override
+    void ZoomTo(model::TDoc& doc, int32_t percent, model::TZoomMode kind) override
     {
         SetZoom(doc, TZoomArg{percent, kind});
     }

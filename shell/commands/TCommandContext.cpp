@@ -107,7 +107,8 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
         context.SelectionInTable = context.SelectionInNotes = context.EditingHeaderFooter = false;
         context.PrintPreview = context.NeedsSaving = context.IsClipCollector = false;
         context.CanUndo = context.CanRedo = context.HasFile = false;
-        context.ViewMode = context.FitMode = 0;
+        context.ViewMode = 0;
+        context.FitMode = model::TZoomMode::None;
         context.Zoom = 100;
         model::ClearCharFormat(context.CharFormat);
         model::ClearParFormat(context.ParFormat);
@@ -133,7 +134,7 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
     context.ParFormat = doc->Select().CurrentParFormat;
     context.PrintPreview = doc->View().IsPrintPreview();
     context.ViewMode = uint8_t(doc->View().GetViewMode());
-    context.FitMode = uint8_t(doc->View().GetZoomMode());
+    context.FitMode = doc->View().GetZoomMode();
     context.Zoom = doc->View().Zoom();
     context.NeedsSaving = doc->NeedsSaving();
     context.IsClipCollector = doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument);

@@ -4,6 +4,7 @@
 // (or once per question outside one). It holds no allocation of its own, so a refresh after the
 // first allocates nothing.
 
+#include "model/DocTypes.h"
 #include "model/TCharFormat.h"
 #include "model/TParFormat.h"
 
@@ -42,7 +43,7 @@ struct TCommandContext {
     // The target document's view and file
     bool PrintPreview = false;
     uint8_t ViewMode = 0;
-    uint8_t FitMode = 0;
+    model::TZoomMode FitMode = model::TZoomMode::None;
     int32_t Zoom = 100;
     bool NeedsSaving = false;
     bool IsClipCollector = false;

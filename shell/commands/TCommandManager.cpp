@@ -149,7 +149,7 @@ bool TCommandManager::TableClipFits(int32_t id)
     return row.Start.Paragraph == table.Start.Paragraph;
 }
 
-uint8_t TCommandManager::GetChecked(TCommandId command)
+TChecked TCommandManager::GetChecked(TCommandId command)
 {
     const int32_t id = Id(command);
     return TestChecked(*this, Context(), id);

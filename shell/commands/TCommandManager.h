@@ -5,6 +5,7 @@
 // command can run, hands the id to the handler group of its block and stamps the command time.
 
 #include "platform/CommandIds.h"
+#include "shell/commands/CheckedState.h"
 #include "shell/commands/CommandArgs.h"
 #include "shell/commands/DisabledReasons.h"
 
@@ -48,11 +49,6 @@ enum class TMouseTool : uint8_t {
     CopyingFormat = 6
 };
 
-/// Checked states.
-namespace Checked {
-constexpr uint8_t No = 0, Yes = 1, Mixed = 2;
-}
-
 /// Flags of GetCommandHint.
 namespace HintFlag {
 constexpr uint32_t HotKey = 1, EmptyWhenUnknown = 2, Category = 4;
@@ -79,8 +75,7 @@ public:
 
     /// Whether the command can run now; a refusal leaves its reason at the current level.
     bool IsEnabled(TCommandId command);
-    /// 0 unchecked, 1 checked, 2 mixed.
-    uint8_t GetChecked(TCommandId command);
+    TChecked GetChecked(TCommandId command);
     /// The reason the last outermost IsEnabled left.
     TDisabledReason GetDisabledReason() const { return m_reasons[1]; }
     /// Its sentence part ("il n'y a pas de document actif"), with the heading levels of the

@@ -280,7 +280,7 @@ void RunCustomizeColourMode(TCommandManager&)
     ShowOptionsEditor(dialogs::TOptionsPage::ColourModes);
 }
 
-bool ViewBarChecked(int32_t id, uint8_t& checked)
+bool ViewBarChecked(int32_t id, TChecked& checked)
 {
     const platform::TViewOptions& view = platform::ViewOptions();
     const platform::TViewControls& live = platform::GetOptionsHolder().LiveViewState();
@@ -302,7 +302,7 @@ bool ViewBarChecked(int32_t id, uint8_t& checked)
         on = !modes.FollowSystem && modes.Current == id - TCommandId::ColourModeLight;
     else
         return false;
-    checked = on ? Checked::Yes : Checked::No;
+    checked = on ? TChecked::Yes : TChecked::No;
     return true;
 }
 

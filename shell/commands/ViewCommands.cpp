@@ -184,13 +184,13 @@ void RunZoomOut(TCommandManager& manager)
 
 void RunZoom100(TCommandManager& manager)
 {
-    manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, 0});
+    manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, model::TZoomMode::None});
 }
 
 void ZoomToFitCommand(TCommandManager& manager, int32_t index)
 {
-    // The fit modes count from 1: page width, text width, whole page, two pages.
-    manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, uint8_t(index + 1)});
+    // The family runs page width, text width, whole page, two pages: the fit modes after none.
+    manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, model::TZoomMode(index + 1)});
 }
 
 void HeaderFooterModeCommand(TCommandManager&)
@@ -372,8 +372,8 @@ void ToggleRightBoardPageCommand(TCommandManager&, int32_t page)
 
 void SetZoom(model::TDoc& doc, const TZoomArg& zoom)
 {
-    if (zoom.FitMode != 0 && zoom.FitMode <= 4) {
-        doc.View().SetZoomMode(model::TZoomMode(zoom.FitMode));
+    if (zoom.FitMode != model::TZoomMode::None && zoom.FitMode <= model::TZoomMode::TwoPages) {
+        doc.View().SetZoomMode(zoom.FitMode);
         doc.View().SetZoom(doc.View().ComputeFitZoom());
     } else {
         doc.View().SetZoomMode(model::TZoomMode::None);

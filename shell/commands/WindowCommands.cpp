@@ -154,10 +154,10 @@ bool WindowsMinimisedByCommand()
     return !marked.empty();
 }
 
-bool WindowStateDiffers(model::TDoc* target, int32_t state)
+bool WindowStateDiffers(model::TDoc* target, platform::TWindowState state)
 {
     docwindow::TDocForm* form = target ? docwindow::DocFormOf(*target) : nullptr;
-    return form && int32_t(form->WindowState()) != state;
+    return form && form->WindowState() != state;
 }
 
 // The window commands do nothing while the program has no documents' dispatcher.

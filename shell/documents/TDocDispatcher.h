@@ -169,7 +169,7 @@ private:
         int32_t Left = 0, Top = 0, Width = 0, Height = 0;
         uint8_t WindowState = 0;
         int32_t Zoom = 100;
-        uint8_t ZoomMode = 0;
+        model::TZoomMode ZoomMode = model::TZoomMode::None;
     };
     struct TSideBySidePair {
         model::TDoc* First = nullptr;

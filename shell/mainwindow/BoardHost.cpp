@@ -63,7 +63,7 @@ public:
     std::vector<model::TDoc*> SelectedDocuments() override { return GetCommandManager().SelectedDocuments(); }
 
 private:
-    static uint8_t ButtonSizeSetting()
+    static TButtonSize ButtonSizeSetting()
     {
         return GetToolbarManager().Settings(TToolbarStyle::Banded).ButtonSize;
     }

@@ -49,7 +49,7 @@ TFloatingToolbar*& BrowseToolbar()
 
 TButtonMetrics FloatingMetrics()
 {
-    return GetButtonMetrics(1, false, host::SystemMetrics().PixelsPerInch());
+    return GetButtonMetrics(TButtonSize::Normal, false, host::SystemMetrics().PixelsPerInch());
 }
 
 /// The browse button of a document window drawn pressed, or back to normal.

@@ -179,7 +179,7 @@ void TMainForm::BeginProgress(int32_t maximum, const std::u16string& text)
         return;
     m_statusBar->SetProgressRange(0, maximum);
     m_statusBar->SetProgress(0);
-    m_statusBar->SetMessage(1, host::Utf16ToUtf8(text));
+    m_statusBar->SetMessage(TStatusMessage::WithProgress, host::Utf16ToUtf8(text));
     m_statusBar->Repaint();
     m_progressShown = true;
 }
@@ -196,7 +196,7 @@ void TMainForm::EndProgress(bool fill)
         return;
     if (fill)
         m_statusBar->SetProgress(m_statusBar->ProgressMaximum());
-    m_statusBar->SetMessage(0, "");
+    m_statusBar->SetMessage(TStatusMessage::None, "");
     m_statusBar->Invalidate();
     m_progressShown = false;
 }
@@ -305,7 +305,7 @@ void TMainForm::ShowOccurrenceMessage(TDoc* doc)
         m_statusBar->SetMessage(OccurrenceMessage, host::Utf16ToUtf8(text));
         m_occurrenceMessage = true;
     } else if (m_occurrenceMessage) {
-        m_statusBar->SetMessage(0, "");
+        m_statusBar->SetMessage(TStatusMessage::None, "");
         m_occurrenceMessage = false;
     }
 }

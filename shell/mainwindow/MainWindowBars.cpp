@@ -125,12 +125,11 @@ void PlaceBand(TMainForm& main, TCommandBarBand& band, const TMainWindowBars& wa
                              : !band.AtSide()                    ? 0
                              : band.Align() == platform::alRight ? 2
                                                                  : 1;
-    const uint8_t style = band.FilledStyle() == TToolbarStyle::Classic ? 1 : 0;
-    if (position == wanted.BandPosition && style == wanted.BandStyle &&
+    if (position == wanted.BandPosition && band.FilledStyle() == wanted.BandStyle &&
         band.Floating() == wanted.BandFloating)
         return;
     // Each style brings back the user's own settings of that style.
-    const TToolbarSettings& settings = GetToolbarManager().ActiveSettings(wanted.BandStyle);
+    const TToolbarSettings& settings = GetToolbarManager().Settings(wanted.BandStyle);
     const uint32_t visible = BandVisibleMask(settings, contextual, GetCommandManager().IsCustomizing());
     band.SetFloating(false, 0);
     if (wanted.BandPosition == platform::BandPosition::Top) {
@@ -163,7 +162,7 @@ TMainWindowBars WantedMainWindowBars()
     bars.BandFloating =
         !customizing && (view.Toolbars[0] == 2 ||
                          (view.Toolbars[0] == 1 && !FullScreenAllows(platform::FullScreenKeeps::Toolbars)));
-    bars.BandStyle = view.Toolbars[1] == 1 ? 1 : 0;
+    bars.BandStyle = view.Toolbars[1] == 1 ? TToolbarStyle::Classic : TToolbarStyle::Banded;
     bars.BandPosition =
         uint8_t(std::min<int>(platform::GetToolbarPosition(view), platform::BandPosition::Right));
     bars.StatusBar = !customizing && platform::GetOptionsHolder().LiveViewState().StatusBar != 0 &&

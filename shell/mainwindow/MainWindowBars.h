@@ -3,6 +3,8 @@
 // Which of the main window's bars show: the main menu, the command-bar band (its place and style),
 // the document tab bar and the status bar follow the view options and what full screen keeps.
 
+#include "shell/bars/TToolbarSettings.h"
+
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionFlags.h"
 
@@ -23,7 +25,7 @@ struct TMainWindowBars {
     /// The bars hidden automatically: the band floats, shown while the pointer is at its edge.
     bool BandFloating = false;
     uint8_t BandPosition = platform::BandPosition::Top;
-    uint8_t BandStyle = 0; ///< 0 banded, 1 classic
+    TToolbarStyle BandStyle = TToolbarStyle::Banded;
     bool StatusBar = true;
     friend bool operator==(const TMainWindowBars&, const TMainWindowBars&) = default;
 };

@@ -69,14 +69,14 @@ public:
     void RunCommand(int32_t command) override { GetCommandManager().Execute(TCommandId(command)); }
     bool IsCommandChecked(int32_t command) override
     {
-        return GetCommandManager().GetChecked(TCommandId(command)) == Checked::Yes;
+        return GetCommandManager().GetChecked(TCommandId(command)) == TChecked::Yes;
     }
-    uint8_t ButtonSize() override { return GetToolbarManager().ActiveSettings().ButtonSize; }
+    uint8_t ButtonSize() override { return uint8_t(GetToolbarManager().ActiveSettings().ButtonSize); }
     bool CompactSpacing() override { return GetToolbarManager().ActiveSettings().ReducedSpacing; }
     void SetButtons(uint8_t size, bool compact) override
     {
         TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
-        settings.ButtonSize = size;
+        settings.ButtonSize = TButtonSize(size);
         settings.ReducedSpacing = compact;
         settings.Modified = true;
         RebuildCommandBars();
@@ -160,10 +160,10 @@ public:
         if (std::find(open.begin(), open.end(), doc) != open.end())
             dispatcher->CloseDocument(doc, true);
     }
-    int32_t ActiveViewMode() override
+    std::optional<model::TViewMode> ActiveViewMode() override
     {
         model::TDoc* doc = GetActiveDoc();
-        return doc ? int32_t(doc->View().GetViewMode()) : -1;
+        return doc ? std::optional(doc->View().GetViewMode()) : std::nullopt;
     }
     bool ReadTemplateFont(std::u16string& font, int32_t& halfPoints) override
     {

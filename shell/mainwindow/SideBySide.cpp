@@ -21,7 +21,7 @@ namespace shell {
 
 namespace {
 
-void SetZoomOf(model::TDoc& doc, int32_t percent, uint8_t fitMode)
+void SetZoomOf(model::TDoc& doc, int32_t percent, model::TZoomMode fitMode)
 {
     TTargetDocScope target(&doc);
     GetCommandManager().ExecuteParam(TCommandId::ZoomTo, TZoomArg{percent, fitMode});
@@ -65,7 +65,7 @@ void TDocDispatcher::SideBySide(model::TDoc* a, model::TDoc* b)
                 return;
             }
             side.Zoom = doc.View().Zoom();
-            side.ZoomMode = uint8_t(doc.View().GetZoomMode());
+            side.ZoomMode = doc.View().GetZoomMode();
             doc.View().PartnerScrollOffset = 0;
             docwindow::TDocForm* form = docwindow::DocFormOf(doc);
             if (!form)
@@ -118,8 +118,9 @@ void TDocDispatcher::ArrangeSideBySide()
         }
     }
     const platform::TGeneralOptions& options = platform::GeneralOptions();
-    SetZoomOf(*a, options.SideBySideZoom, options.SideBySideZoomKind);
-    SetZoomOf(*b, options.SideBySideZoom, options.SideBySideZoomKind);
+    const auto fitMode = model::TZoomMode(options.SideBySideZoomKind);
+    SetZoomOf(*a, options.SideBySideZoom, fitMode);
+    SetZoomOf(*b, options.SideBySideZoom, fitMode);
     if (second)
         second->BringToFront();
     Activate(*a);

@@ -35,6 +35,7 @@ namespace shell {
 class TDocBar;
 class TCommandBarBand;
 class TStatusBar;
+enum class TStatusMessage : uint8_t;
 
 /// A request of another copy (second copy hand-over), answered on the user-interface thread.
 constexpr uint32_t WM_INSTANCEREQUEST = host::WM_USER + 1000;
@@ -163,7 +164,7 @@ private:
     std::atomic<bool> m_answering{false};
     int32_t m_statusSaveCount = 0;
     std::string m_savedStatusText;
-    uint8_t m_savedStatusFlag = 0;
+    TStatusMessage m_savedStatusFlag{};
     int64_t m_lastRecoveryTime = 0;
     bool m_recoveryRunning = false;
     int64_t m_lastMediumCheck = 0;

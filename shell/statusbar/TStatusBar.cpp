@@ -104,18 +104,18 @@ int32_t TZoomSlider::ZoomAt(int32_t x, int32_t unit) const
     return std::min(500, RoundToMultiple(host::MulDiv(d + 1, 400, h) + 100, 10));
 }
 
-uint8_t TZoomSlider::PartAt(host::TPoint point, int32_t zoom, int32_t unit) const
+TSliderPart TZoomSlider::PartAt(host::TPoint point, int32_t zoom, int32_t unit) const
 {
     if (Minus.Contains(point))
-        return 0;
+        return TSliderPart::Minus;
     if (Plus.Contains(point))
-        return 3;
+        return TSliderPart::Plus;
     if (Thumb(zoom, unit).Contains(point))
-        return 2;
+        return TSliderPart::Thumb;
     TRect track = Track;
     track.Top = Minus.Top;
     track.Bottom = Minus.Bottom;
-    return track.Contains(point) ? 1 : NoField;
+    return track.Contains(point) ? TSliderPart::Track : TSliderPart::None;
 }
 
 int32_t SteppedZoom(int32_t zoom, bool plus)
@@ -135,11 +135,11 @@ int32_t GaugeBlocks(int32_t position, int32_t minimum, int32_t maximum)
     return host::MulDiv(position, 20, maximum - minimum);
 }
 
-int32_t CountScope(int field, bool selection, int32_t selectedDocuments)
+TCountScope CountScope(int field, bool selection, int32_t selectedDocuments)
 {
     if (selectedDocuments > 1 && (field == 10 || !selection))
-        return 1;
-    return selection && field != 10 ? 2 : 0;
+        return TCountScope::SelectedDocuments;
+    return selection && field != 10 ? TCountScope::Selection : TCountScope::Document;
 }
 
 bool IsClickableField(int field, bool saveEnabled)
@@ -228,8 +228,8 @@ std::string StatusFieldHint(int field, const TStatusHintFacts& facts)
     case 8:
     case 9:
     case 10:
-        return std::string(
-                   CountHints[field - 7][CountScope(field, facts.Selection, facts.SelectedDocuments)]) +
+        return std::string(CountHints[field - 7]
+                                     [size_t(CountScope(field, facts.Selection, facts.SelectedDocuments))]) +
                ".\r\rCliquez pour voir les statistiques détaillées.";
     case 11:
         return std::string("Durée d'écriture (Heures:Minutes:Secondes)") + RightClickOptions;
@@ -334,7 +334,7 @@ TRect TStatusBar::FieldRect(int field) const
 
 uint8_t TStatusBar::HitTest(host::TPoint point) const
 {
-    if (m_messageFlag != 0 || !GetActiveDoc() || dialogs::StringListPopupOpen())
+    if (m_messageFlag != TStatusMessage::None || !GetActiveDoc() || dialogs::StringListPopupOpen())
         return NoField;
     for (int field = 0; field < StatusFieldCount; ++field)
         if (FieldRect(field).Contains(point))
@@ -427,7 +427,7 @@ void TStatusBar::UpdateTexts(model::TDoc* doc)
     }
 }
 
-void TStatusBar::SetMessage(uint8_t flag, const std::string& text)
+void TStatusBar::SetMessage(TStatusMessage flag, const std::string& text)
 {
     if (flag == m_messageFlag && text == m_messageText)
         return;
@@ -486,12 +486,13 @@ void TStatusBar::StopRepeat()
 
 void TStatusBar::RepeatZoomStep()
 {
-    if (m_pressed != SliderField || (m_pressedPart != 0 && m_pressedPart != 3))
+    if (m_pressed != SliderField ||
+        (m_pressedPart != TSliderPart::Minus && m_pressedPart != TSliderPart::Plus))
         return;
     const int64_t now = int64_t(host::TickCount64());
     if (!ZoomRepeatDue(m_pressTime, m_lastStepTime, m_repeats, now))
         return;
-    StepZoom(m_pressedPart == 3);
+    StepZoom(m_pressedPart == TSliderPart::Plus);
     ++m_repeats;
     m_lastStepTime = now;
 }
@@ -584,13 +585,13 @@ void TStatusBar::MouseDown(platform::TMouseButton button, platform::TShiftState,
     if (field == SliderField) {
         m_pressed = field;
         const TZoomSlider slider = MakeZoomSlider(FieldRect(field), Canvas().TextHeight(), m_margin, Unit());
-        const uint8_t part = slider.PartAt({x, y}, CurrentZoom(), Unit());
-        m_pressedPart = part == 1 ? NoField : part;
+        const TSliderPart part = slider.PartAt({x, y}, CurrentZoom(), Unit());
+        m_pressedPart = part == TSliderPart::Track ? TSliderPart::None : part;
         m_pressTime = int64_t(host::TickCount64());
         m_repeats = 0;
-        if (part == 0 || part == 3)
+        if (part == TSliderPart::Minus || part == TSliderPart::Plus)
             StartRepeat();
-        if (part != 1)
+        if (part != TSliderPart::Track)
             Invalidate();
         return;
     }
@@ -603,12 +604,12 @@ void TStatusBar::MouseDown(platform::TMouseButton button, platform::TShiftState,
 void TStatusBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
 {
     const uint8_t hot = HitTest({x, y});
-    uint8_t hotPart = NoField;
+    TSliderPart hotPart = TSliderPart::None;
     if (hot == SliderField)
         hotPart = MakeZoomSlider(FieldRect(SliderField), Canvas().TextHeight(), m_margin, Unit())
                       .PartAt({x, y}, CurrentZoom(), Unit());
     // The track's hint follows the zoom under the mouse, the icons' hint the icon under it.
-    if (hot != m_hot || hotPart != m_hotPart || hotPart == 1 || hot == 4) {
+    if (hot != m_hot || hotPart != m_hotPart || hotPart == TSliderPart::Track || hot == 4) {
         const bool repaint = hot != m_hot || hotPart != m_hotPart;
         m_hot = hot;
         m_hotPart = hotPart;
@@ -616,7 +617,7 @@ void TStatusBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
         if (repaint)
             Invalidate();
     }
-    if (m_pressed == SliderField && m_pressedPart == 2) {
+    if (m_pressed == SliderField && m_pressedPart == TSliderPart::Thumb) {
         const TZoomSlider slider =
             MakeZoomSlider(FieldRect(SliderField), Canvas().TextHeight(), m_margin, Unit());
         ApplyZoom(slider.ZoomAt(x, Unit()));
@@ -638,14 +639,14 @@ void TStatusBar::MouseUp(platform::TMouseButton button, platform::TShiftState sh
         ClickField(field, shift, x);
     } else if (field == SliderField && m_pressed == SliderField && !m_stepped) {
         const TZoomSlider slider = MakeZoomSlider(FieldRect(field), Canvas().TextHeight(), m_margin, Unit());
-        const uint8_t part = slider.PartAt({x, y}, CurrentZoom(), Unit());
-        if (m_pressedPart == NoField && part != NoField)
+        const TSliderPart part = slider.PartAt({x, y}, CurrentZoom(), Unit());
+        if (m_pressedPart == TSliderPart::None && part != TSliderPart::None)
             ApplyZoom(slider.ZoomAt(x, Unit()));
-        else if ((part == 0 || part == 3) && part == m_pressedPart)
-            StepZoom(part == 3);
+        else if ((part == TSliderPart::Minus || part == TSliderPart::Plus) && part == m_pressedPart)
+            StepZoom(part == TSliderPart::Plus);
     }
     m_pressed = NoField;
-    m_pressedPart = NoField;
+    m_pressedPart = TSliderPart::None;
     m_stepped = false;
     Invalidate();
 }
@@ -720,12 +721,12 @@ void TStatusBar::UpdateHint(int32_t x, int32_t y)
     std::string hint;
     if (m_hot == SliderField) {
         static constexpr const char* PartHints[] = {"Zoom arrière", nullptr, "Zoom", "Zoom avant"};
-        if (m_hotPart == 1)
+        if (m_hotPart == TSliderPart::Track)
             hint = FormatText("Zoom %lld%%",
                               MakeZoomSlider(FieldRect(SliderField), Canvas().TextHeight(), m_margin, Unit())
                                   .ZoomAt(x, Unit()));
-        else if (m_hotPart != NoField)
-            hint = PartHints[m_hotPart];
+        else if (m_hotPart != TSliderPart::None)
+            hint = PartHints[size_t(m_hotPart)];
     } else if (m_hot >= 14 && m_hot <= 16) {
         static constexpr TCommandId ViewCommands[] = {TCommandId::DraftPartialView, TCommandId::DraftView,
                                                       TCommandId::PageLayoutView};
@@ -774,7 +775,8 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
     case 9:
     case 10:
         ExecuteCommand(CountScope(field, doc->Select().HasSelection(),
-                                  int32_t(GetCommandManager().SelectedDocuments().size())) == 1
+                                  int32_t(GetCommandManager().SelectedDocuments().size())) ==
+                               TCountScope::SelectedDocuments
                            ? TCommandId::CombinedStatistics
                            : TCommandId::Statistics);
         break;
@@ -989,9 +991,9 @@ void TStatusBar::Paint()
     canvas.FillRectColor(FaceColour, {0, u, client.Right, client.Bottom});
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     const int32_t textTop = std::max(u, (client.Height() - canvas.TextHeight()) / 2);
-    if (m_messageFlag != 0) {
+    if (m_messageFlag != TStatusMessage::None) {
         int32_t x = m_margin;
-        if (m_messageFlag == 1) {
+        if (m_messageFlag == TStatusMessage::WithProgress) {
             int32_t block = (client.Height() * 3 - 3) / 10 + ((client.Height() & 1) == 0 ? 1 : 0);
             block = std::max(2, std::min(block, client.Height() - 2 * u));
             const int32_t top = (client.Height() - block) / 2;

@@ -32,6 +32,9 @@ constexpr uint8_t NoField = 255;
 uint32_t RoomHiddenFields(const std::array<int32_t, StatusFieldCount>& widths, uint32_t shown,
                           int32_t barWidth, int32_t unit, int32_t freeSides);
 
+/// The parts of the zoom slider a point may be on.
+enum class TSliderPart : uint8_t { Minus = 0, Track = 1, Thumb = 2, Plus = 3, None = 255 };
+
 /// The zoom slider inside its field.
 struct TZoomSlider {
     host::TRect Minus, Plus, Track;
@@ -42,8 +45,7 @@ struct TZoomSlider {
     /// The zoom at a point x of the track: 100 in the middle ±2u, 10 at the left end (multiples of
     /// 5), 500 at the right end (multiples of 10).
     int32_t ZoomAt(int32_t x, int32_t unit) const;
-    /// 0 minus, 1 track, 2 thumb, 3 plus, NoField elsewhere.
-    uint8_t PartAt(host::TPoint point, int32_t zoom, int32_t unit) const;
+    TSliderPart PartAt(host::TPoint point, int32_t zoom, int32_t unit) const;
 };
 TZoomSlider MakeZoomSlider(const host::TRect& field, int32_t textHeight, int32_t margin, int32_t unit);
 /// One step of the slider's buttons: +10 or −10 within 10..500.
@@ -112,9 +114,11 @@ std::string_view StatusMenuName(TStatusMenu menu);
 std::string StatusFieldHint(int field, const TStatusHintFacts& facts);
 /// Whether a left click on a field acts (field 2 only while Save can run).
 bool IsClickableField(int field, bool saveEnabled);
-/// Which count fields 7 to 10 show: 0 the document, 1 the documents selected in the document
-/// bar, 2 the selection.
-int32_t CountScope(int field, bool selection, int32_t selectedDocuments);
+/// What count fields 7 to 10 count, in the order of their hints.
+enum class TCountScope : uint8_t { Document = 0, SelectedDocuments = 1, Selection = 2 };
+/// Which count fields 7 to 10 show: the documents selected in the document bar only when there are
+/// several.
+TCountScope CountScope(int field, bool selection, int32_t selectedDocuments);
 
 /// What the fields' texts tell of the active document.
 struct TStatusFacts {
@@ -148,9 +152,16 @@ std::array<std::string, StatusFieldCount> StatusFieldTexts(const TStatusFacts& f
 /// one; counted again only after a change, once commands have been idle a while), its file.
 TStatusFacts StatusFactsOf(model::TDoc& doc);
 
+/// What the status bar shows: its fields, or a message in their place.
+enum class TStatusMessage : uint8_t {
+    None = 0,
+    /// The message with the progress gauge before it.
+    WithProgress = 1,
+    Alone = 2,
+};
 /// The message mode of the count of the occurrences of the selected text: a click on the bar opens
 /// their menu.
-constexpr uint8_t OccurrenceMessage = 2;
+constexpr TStatusMessage OccurrenceMessage = TStatusMessage::Alone;
 
 /// The status bar of the main window.
 class TStatusBar final : public platform::TCustomControl {
@@ -162,10 +173,9 @@ public:
     /// The texts and widths of the fields from the active document (none: every text cleared).
     void UpdateTexts(model::TDoc* doc);
     const std::string& FieldText(int field) const { return m_text[size_t(field)]; }
-    /// Message mode: 0 fields, 1 message with the progress gauge, other values the message alone.
     /// Repaints only when something changed.
-    void SetMessage(uint8_t flag, const std::string& text);
-    uint8_t MessageFlag() const { return m_messageFlag; }
+    void SetMessage(TStatusMessage flag, const std::string& text);
+    TStatusMessage MessageFlag() const { return m_messageFlag; }
     const std::string& MessageText() const { return m_messageText; }
     void SetProgressRange(int32_t minimum, int32_t maximum);
     int32_t ProgressMaximum() const { return m_progressMax; }
@@ -242,8 +252,8 @@ private:
     int32_t m_textTop = 3;
     uint8_t m_hot = NoField;
     uint8_t m_pressed = NoField;
-    uint8_t m_hotPart = NoField;
-    uint8_t m_pressedPart = NoField;
+    TSliderPart m_hotPart = TSliderPart::None;
+    TSliderPart m_pressedPart = TSliderPart::None;
     bool m_stepped = false;
     int64_t m_pressTime = 0;
     int64_t m_lastStepTime = 0;
@@ -251,7 +261,7 @@ private:
     bool m_repeatTimer = false;
     uint32_t m_roomHidden = 0;
     uint32_t m_shown = 0;
-    uint8_t m_messageFlag = 0;
+    TStatusMessage m_messageFlag = TStatusMessage::None;
     std::string m_messageText;
     int32_t m_progressMin = 0;
     int32_t m_progressMax = 100;

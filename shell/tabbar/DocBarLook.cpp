@@ -16,7 +16,7 @@ void TintBandTab(std::span<TPixel> pixels, int32_t width, const TBandTabLook& lo
         return;
     TButtonLook button;
     button.Brightness = look.Brightness;
-    button.Checked = look.Active ? 1 : 0;
+    button.Checked = look.Active ? TChecked::Yes : TChecked::No;
     button.StripeWidth = std::max(1, look.StripeWidth);
     button.InterfaceColor = LightInterfaceColor;
     if (!look.Picked) {
@@ -28,10 +28,10 @@ void TintBandTab(std::span<TPixel> pixels, int32_t width, const TBandTabLook& lo
     std::vector<TPixel> striped(pixels.begin(), pixels.end()), solid(pixels.begin(), pixels.end());
     TintButtonPixels(pixels, width, button);
     TButtonLook mixed = button;
-    mixed.Checked = look.Active ? 1 : 2;
+    mixed.Checked = look.Active ? TChecked::Yes : TChecked::Mixed;
     TintButtonPixels(striped, width, mixed);
     TButtonLook checked = button;
-    checked.Checked = 1;
+    checked.Checked = TChecked::Yes;
     TintButtonPixels(solid, width, checked);
     const int32_t height = int32_t(pixels.size() / size_t(width));
     for (int32_t y = 0; y < height; ++y)

@@ -14,7 +14,7 @@
 
 namespace shell {
 
-/// The direction of a copy: 0 onto a removable medium (the program is installed), 1 onto the
+/// The direction of a copy: onto a removable medium (the program is installed), or onto the
 /// computer (the program runs portable).
 enum class TCopyDirection : uint8_t { ToRemovable = 0, ToComputer = 1 };
 

@@ -156,9 +156,9 @@ TEST_F(BackupOptionsTest, TheFolderChangesOnlyToAnAllowedFolderAndCancelThenMean
     TenBackups(m_folder);
     TBackupOptionsController controller(TBackupRecord{}, Folder16());
     int32_t asked = 0;
-    const TFolderModeAsker move = [&asked](int32_t& mode, bool& overwrite) {
+    const TFolderModeAsker move = [&asked](TFolderFiles& mode, bool& overwrite) {
         ++asked;
-        mode = 2;
+        mode = TFolderFiles::Move;
         overwrite = false;
         return true;
     };

@@ -177,7 +177,7 @@ TEST_F(DateTimeDialogTest, TheFormatEditorPreviewsRefusesEmptyAndShowsTheLegendO
         form.SetFormat(u"yyyy");
         return true;
     };
-    ASSERT_TRUE(ShowEditDateFormatDialog(format, 0, French));
+    ASSERT_TRUE(ShowEditDateFormatDialog(format, false, French));
     EXPECT_EQ(format, u"yyyy");
     ASSERT_EQ(boxes.Texts.size(), 1u);
     EXPECT_EQ(boxes.Texts[0], "Cette valeur ne peut pas être vide");

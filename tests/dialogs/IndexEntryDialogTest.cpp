@@ -170,7 +170,7 @@ TEST_F(IndexEntryDialogTest, ModifyingShowsOkWithoutMarkAll)
         form.Find<platform::TCheckBox>("IChkBx")->SetChecked(true);
         return platform::ModalResult::Ok;
     };
-    EXPECT_EQ(ShowIndexEntryDialog(Doc, instruction, 1), platform::ModalResult::Ok);
+    EXPECT_EQ(ShowIndexEntryDialog(Doc, instruction, TXEMode::Modify), platform::ModalResult::Ok);
     EXPECT_EQ(instruction, u"XE \"ours\" \\t \"Voir grizzly\" \\b \\i");
 }
 

@@ -121,12 +121,13 @@ TEST_F(ListFormTest, SeveralListsShowTheirTextAndComeBackUnchanged)
         return true;
     };
     TListChoice choice{nullptr, true};
-    int32_t level = 3, scope = 5;
+    int32_t level = 3;
+    TListScope scope = TListScope::WholeList;
     ASSERT_TRUE(ShowListFormatDialog(choice, level, Doc, u"Liste", &scope, Options,
                                      ListDialogFlag::Gallery | ListDialogFlag::Scope));
     EXPECT_TRUE(choice.Several);
     EXPECT_EQ(choice.List, nullptr);
-    EXPECT_EQ(scope, 0);
+    EXPECT_EQ(scope, TListScope::Paragraphs);
     dialogruns::AcceptRun<dialogs::TListForm>() = nullptr;
 }
 

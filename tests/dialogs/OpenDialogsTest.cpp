@@ -547,7 +547,7 @@ TEST_F(ExOpenDialogTest, TheTemplatesKeepTheirOwnPreviewMode)
     };
     OpenDocuments(request);
     TExOpenDialog dialog(nullptr);
-    dialog.ModeByte = 1;
+    dialog.ChoosingTemplates = true;
     int32_t shownMode = -1;
     User = [&](const host::TFileDialogRequest&) {
         shownMode = int32_t(dialog.Preview()->Mode());

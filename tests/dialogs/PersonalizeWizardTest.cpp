@@ -84,7 +84,7 @@ public:
         --Documents;
         Closed.push_back(document);
     }
-    int32_t ActiveViewMode() override { return ViewMode; }
+    std::optional<model::TViewMode> ActiveViewMode() override { return ViewMode; }
     bool ReadTemplateFont(std::u16string& font, int32_t& halfPoints) override
     {
         font = u"Arial";
@@ -114,7 +114,8 @@ public:
     uint8_t Size = 1, SavedSize = 0;
     bool Compact = true, Maximised = false, Suspended = false, Helpers = true, SoundsOffered = false;
     bool ReportsColourScheme = false;
-    int32_t Documents = 1, Made = 0, ViewMode = 0, Refreshes = 0, Applied = 0;
+    int32_t Documents = 1, Made = 0, Refreshes = 0, Applied = 0;
+    model::TViewMode ViewMode = model::TViewMode::PageLayout;
     uint32_t Highlight = 0;
     std::vector<uintptr_t> Closed;
     std::vector<uint32_t> Topics;
@@ -198,14 +199,14 @@ TEST_F(PersonalizeWizardTest, AnnulerPutsBackStyleButtonsColoursRulersAndBoard)
     platform::ViewOptions().ControlBoard = {1, 0};
     Program.Checked[Id(TCommandId::ShowHorizontalRuler)] = true;
     const uint8_t mode = platform::ColorModes().Current;
-    Program.ViewMode = 2;
+    Program.ViewMode = model::TViewMode::Draft;
     {
         TPersonalizeWizard wizard(Program, false);
         EXPECT_EQ(Program.Commands.back(), Id(TCommandId::PageLayoutView)) << "a draft view shows the page";
-        EXPECT_EQ(wizard.State().Rulers, 2) << "one ruler: the box is grey";
+        EXPECT_EQ(wizard.State().Rulers, TCheckState::Grey) << "one ruler: the box is grey";
         wizard.SetRulers(true);
         EXPECT_TRUE(Program.Checked[Id(TCommandId::ShowVerticalRuler)]);
-        EXPECT_EQ(wizard.State().Rulers, 1);
+        EXPECT_EQ(wizard.State().Rulers, TCheckState::On);
         wizard.SetClassic(true);
         wizard.SetButtonSize(2);
         wizard.SetColourMode(1);

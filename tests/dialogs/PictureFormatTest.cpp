@@ -105,7 +105,7 @@ TEST(PictureFormatEditor, SizesAndScalesKeepTheProportionsWhenLocked)
     model::TShapeProps picture = Inline(1000, 500);
     picture.SetProp(ShapeProp::LockAspectRatio, 1);
     TPictureFormatEditor editor({picture}, {});
-    EXPECT_EQ(editor.LockAspect(), 1);
+    EXPECT_EQ(editor.LockAspect(), TCheckState::On);
     editor.SetWidth(500);
     EXPECT_EQ(editor.ScaleX(), 50);
     EXPECT_EQ(editor.ScaleY(), 50);
@@ -120,7 +120,7 @@ TEST(PictureFormatEditor, SizesAndScalesKeepTheProportionsWhenLocked)
     placed.SetHeight(500);
     EXPECT_EQ(placed.ShownWidth(), 1000);
     EXPECT_EQ(placed.ShownHeight(), 500);
-    EXPECT_EQ(placed.FitToPage(), 0);
+    EXPECT_EQ(placed.FitToPage(), TCheckState::Off);
     EXPECT_EQ(placed.InlineCount(), 0);
 
     // No natural size: nothing divides by zero and the sizes stay.
@@ -149,19 +149,20 @@ TEST(PictureFormatEditor, ALinkedPictureShowsItsLinkAndMayBeKeptInTheDocument)
     TPictureFormatEditor linked({Inline(1, 1)}, {{K::Png, 10, 1, 1, u"/images/plan.png"}});
     EXPECT_EQ(linked.InfoText(), u"Format graphique : PNG\r\rTaille du fichier graphique : 10 octets\r\r"
                                  u"Taille originale en pixels : 1 x 1\r\rImage liée à : /images/plan.png");
-    EXPECT_EQ(linked.SavedInDocument(), 0) << "a link stays a link unless the user says otherwise";
+    EXPECT_EQ(linked.SavedInDocument(), TCheckState::Off)
+        << "a link stays a link unless the user says otherwise";
     linked.SetSavedInDocument(true);
-    EXPECT_EQ(linked.SavedInDocument(), 1);
+    EXPECT_EQ(linked.SavedInDocument(), TCheckState::On);
     EXPECT_TRUE(linked.KeepsInDocument(0));
 
     TPictureFormatEditor two({Inline(1, 1), Inline(1, 1)},
                              {{K::Png, 10, 1, 1, u"a.png"}, {K::Png, 10, 1, 1}});
-    EXPECT_EQ(two.SavedInDocument(), 0) << "only the linked picture counts";
+    EXPECT_EQ(two.SavedInDocument(), TCheckState::Off) << "only the linked picture counts";
     two.SetSavedInDocument(true);
     EXPECT_TRUE(two.KeepsInDocument(0));
     EXPECT_FALSE(two.KeepsInDocument(1)) << "the document holds the other already";
     TPictureFormatEditor held({Inline(1, 1)}, {{K::Png, 10, 1, 1}});
-    EXPECT_EQ(held.SavedInDocument(), -1);
+    EXPECT_EQ(held.SavedInDocument(), std::nullopt);
 }
 
 class PictureFormatFormTest : public uitest::UiTest {

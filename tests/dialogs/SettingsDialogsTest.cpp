@@ -22,7 +22,7 @@ namespace {
 
 class TFakeHost final : public TToolDialogHost {
 public:
-    void ZoomTo(model::TDoc&, int32_t, uint8_t) override {}
+    void ZoomTo(model::TDoc&, int32_t, model::TZoomMode) override {}
     bool EditDefaultZoom() override { return false; }
     void RefreshDocumentWindows() override {}
     void RefreshInterface() override { ++Refreshes; }

@@ -43,7 +43,10 @@ public:
 
 class TRecordingHost final : public TToolDialogHost {
 public:
-    void ZoomTo(model::TDoc&, int32_t percent, uint8_t kind) override { Zooms.push_back({percent, kind}); }
+    void ZoomTo(model::TDoc&, int32_t percent, model::TZoomMode kind) override
+    {
+        Zooms.push_back({percent, kind});
+    }
     bool EditDefaultZoom() override { return false; }
     void RefreshDocumentWindows() override {}
     void RefreshInterface() override { ++Refreshes; }
@@ -109,7 +112,7 @@ TEST_F(ToolFormsTest, EachFormFindsItsControlsOnItsLayout)
            {"FolderEdt", "BrowseBtn", "SizeLbl", "CreateChk", "IntervalCmbBx", "SubfolderChk", "MaxCmbBx",
             "RemoveChk", "DaysEdt", "ViewBtn", "DeleteBtn"});
     Expect([&] { return ShowDeleteBackups(u"/introuvable"); }, "TDelBackupFilesForm", {"NamesLst"});
-    int32_t mode = 0;
+    TFolderFiles mode = TFolderFiles::Ignore;
     bool overwrite = false;
     Expect([&] { return AskFolderChangeMode(mode, overwrite, u"Changement"); }, "TChangeSysFolderFrm",
            {"IgnoreRb", "CopyRb", "MoveRb", "OverwriteChk"});
@@ -119,14 +122,14 @@ TEST_F(ToolFormsTest, ZoomButtonsApplyAtOnceAndAnnulerPutsTheZoomBack)
 {
     SetText({u"un"});
     const int32_t zoom = Doc->View().Zoom();
-    const uint8_t kind = uint8_t(Doc->View().GetZoomMode());
+    const model::TZoomMode kind = Doc->View().GetZoomMode();
     Expect([&] { return ShowZoom(*Doc, Host); }, "TZoomForm", {},
            [](platform::TForm& form) {
                dynamic_cast<platform::TRadioButton*>(form.FindComponent("Zoom200Rb"))->Click();
                return false;
            });
     ASSERT_EQ(Host.Zooms.size(), 2u);
-    EXPECT_EQ(Host.Zooms[0], (TZoomValue{200, 0}));
+    EXPECT_EQ(Host.Zooms[0], (TZoomValue{200, model::TZoomMode::None}));
     EXPECT_EQ(Host.Zooms[1], (TZoomValue{zoom, kind})) << "Annuler puts the zoom of the opening back";
 }
 

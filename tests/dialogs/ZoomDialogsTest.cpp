@@ -14,12 +14,12 @@ namespace {
 
 /// The document's zoom as the zoom command leaves it: fits give the fitted percentage.
 struct TFakeZoom {
-    TZoomValue Zoom{120, 0};
+    TZoomValue Zoom{120, model::TZoomMode::None};
     std::vector<TZoomValue> Runs;
     TZoomValue Apply(TZoomValue value)
     {
         Runs.push_back(value);
-        Zoom = value.Kind == 0 ? value : TZoomValue{87, value.Kind};
+        Zoom = value.Kind == model::TZoomMode::None ? value : TZoomValue{87, value.Kind};
         return Zoom;
     }
 };
@@ -63,8 +63,8 @@ TEST(ZoomController, EachChoiceRunsAtOnceAndAnnulerPutsTheZoomBack)
     controller.Typed(501);
     EXPECT_EQ(zoom.Runs.size(), 3u) << "numbers out of range are not applied";
     controller.Cancel();
-    EXPECT_EQ(zoom.Zoom, (TZoomValue{120, 0}));
-    EXPECT_EQ(zoom.Runs.back(), (TZoomValue{120, 0}));
+    EXPECT_EQ(zoom.Zoom, (TZoomValue{120, model::TZoomMode::None}));
+    EXPECT_EQ(zoom.Runs.back(), (TZoomValue{120, model::TZoomMode::None}));
 
     TFakeZoom kept;
     TZoomController accepted(kept.Zoom, model::TViewMode::PageLayout,
@@ -73,7 +73,7 @@ TEST(ZoomController, EachChoiceRunsAtOnceAndAnnulerPutsTheZoomBack)
     EXPECT_FALSE(accepted.Accept(false)) << "an invalid edit keeps the dialog open";
     EXPECT_TRUE(accepted.Accept(true));
     accepted.Cancel();
-    EXPECT_EQ(kept.Zoom, (TZoomValue{200, 0})) << "after OK the end puts nothing back";
+    EXPECT_EQ(kept.Zoom, (TZoomValue{200, model::TZoomMode::None})) << "after OK the end puts nothing back";
 }
 
 TEST(SpotController, TheOptionWordFollowsTheControls)

@@ -158,14 +158,14 @@ TEST_F(PrintDialogTest, TwoSidedAsksThePrinterSettingsOnceAndCancelKeepsTheDialo
     bool confirm = false;
     dialog.RunWizard = [&](const std::u16string&, TDuplexSettings& settings) {
         ++asked;
-        settings = {false, 0, 2};
+        settings = {false, TBinding::Book, 2};
         return confirm;
     };
     Item<TCheckBox>(1051).SetChecked(true);
     EXPECT_FALSE(dialog.Accept());
     confirm = true;
     ASSERT_TRUE(dialog.Accept());
-    EXPECT_EQ(dialog.Choices().Duplex, (TDuplexSettings{false, 0, 2}));
+    EXPECT_EQ(dialog.Choices().Duplex, (TDuplexSettings{false, TBinding::Book, 2}));
     EXPECT_EQ(dialog.DuplexList(), "CorvalenTest||002||");
     ASSERT_TRUE(dialog.Accept());
     EXPECT_EQ(asked, 2);
@@ -211,8 +211,8 @@ TEST_F(TwoSidedDialogsTest, TheWizardWalksItsPagesAndReturnsTheSettings)
         TDuplexSettings Settings;
     };
     const TCase cases[] = {
-        {"DuplexRadBtn", {"DuplexTabSheet"}, {true, 1, 0}},
-        {"NonDuplexRadBtn", {"NonDuplexTabSheet1", "NonDuplexTabSheet2"}, {false, 0, 3}},
+        {"DuplexRadBtn", {"DuplexTabSheet"}, {true, TBinding::Tablet, 0}},
+        {"NonDuplexRadBtn", {"NonDuplexTabSheet1", "NonDuplexTabSheet2"}, {false, TBinding::Book, 3}},
     };
     for (const TCase& c : cases) {
         auto* form = new TTwoSidePrnOptFrm(m_owner.get());
@@ -244,7 +244,7 @@ TEST_F(TwoSidedDialogsTest, ThePromptNamesTheSheetsAndTheFaceToTurn)
     EXPECT_EQ(form->Text(),
               u"Veuillez placer 3 feuille(s) vierge(s) dans le bac d'alimentation de votre imprimante, "
               u"puis appuyez sur OK.");
-    form->Init(u"Bureau", 3, 2, {false, 0, 1});
+    form->Init(u"Bureau", 3, 2, {false, TBinding::Book, 1});
     EXPECT_EQ(form->Text(), u"Quand le lot de 3 page(s) aura été imprimé, veuillez le replacer dans le bac "
                             u"d'alimentation, côté non imprimé dirigé vers le HAUT. Puis, appuyez sur OK.");
     form->Init(u"Bureau", 1, 2, {});
@@ -283,9 +283,9 @@ TEST_F(TwoSidedDialogsTest, EachPageShowsThePictureOfItsCheckedAnswer)
     auto* prompt = new TTwoSidePrintFrm(m_owner.get());
     prompt->Init(u"Bureau", 2, 1, {});
     EXPECT_EQ(prompt->PictureBits(), pic::BlankSheets);
-    prompt->Init(u"Bureau", 2, 2, {false, 0, 1});
+    prompt->Init(u"Bureau", 2, 2, {false, TBinding::Book, 1});
     EXPECT_EQ(prompt->PictureBits(), pic::BlankSheets | pic::BlankSideUp);
-    prompt->Init(u"Bureau", 2, 2, {false, 0, 0});
+    prompt->Init(u"Bureau", 2, 2, {false, TBinding::Book, 0});
     EXPECT_EQ(prompt->PictureBits(), pic::BlankSheets | pic::BlankSideDown);
 }
 

@@ -23,14 +23,14 @@ TEST(DuplexSettings, ReadsThreeDigitsAndShortTextsAsNone)
         {"1", {}},
         {"10", {}},
         {"000", {}},
-        {"110", {true, 1, 0}},
-        {"003", {false, 0, 3}},
-        {"0x2", {false, 0, 2}},
-        {"107", {true, 0, 3}},
+        {"110", {true, TBinding::Tablet, 0}},
+        {"003", {false, TBinding::Book, 3}},
+        {"0x2", {false, TBinding::Book, 2}},
+        {"107", {true, TBinding::Book, 3}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ParseDuplexSettings(c.Text), c.Settings) << c.Text;
-    EXPECT_EQ(FormatDuplexSettings({true, 1, 2}), "112");
+    EXPECT_EQ(FormatDuplexSettings({true, TBinding::Tablet, 2}), "112");
 }
 
 TEST(DuplexSettings, ListKeepsTheLastConfiguredPrinterFirst)

@@ -210,7 +210,7 @@ TEST_F(PackageDialogsTest, CancelPutsTheOptionsBackAndOkKeepsThem)
     const TEbookOptions kept = EbookOptionsFromRecords();
     EXPECT_TRUE(kept.PageMargins);
     EXPECT_FALSE(kept.Limit300);
-    EXPECT_EQ(kept.FontMode, 2);
+    EXPECT_EQ(kept.FontMode, packages::TEbookFonts::Embedded);
     EXPECT_TRUE(std::filesystem::exists(host::Utf16ToUtf8(Folder() + u"livre.epub")));
 }
 

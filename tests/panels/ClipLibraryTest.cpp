@@ -92,7 +92,7 @@ TEST_F(ClipLibraryTest, ScanListsClipsInOrderLeavesHiddenOnesOutAndRecreatesImag
     Write("Bizarres/deux\nlignes.rtf", "x");
     Write("Bizarres/pas utf8 \xff\xfe.rtf", "x");
     TClipLibrary& library = ClipLibrary();
-    EXPECT_EQ(library.Rescan(), 2);
+    EXPECT_EQ(library.Rescan(), TClipChange::Structure);
     TClipLibFolder* root = library.Root();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Name, RootFolderName);
@@ -112,7 +112,7 @@ TEST_F(ClipLibraryTest, ScanListsClipsInOrderLeavesHiddenOnesOutAndRecreatesImag
 
     // The user deleted "Images": the next scan makes it again, before it looks.
     fs::remove_all(m_root / "Images");
-    EXPECT_EQ(library.Rescan(), 0);
+    EXPECT_EQ(library.Rescan(), TClipChange::None);
     EXPECT_TRUE(fs::is_directory(m_root / "Images"));
 }
 
@@ -121,35 +121,36 @@ TEST_F(ClipLibraryTest, RescanTellsFileChangesFromStructureChangesAndKeepsFolder
     Write("Images/a.bmp", BmpBytes(4, 4));
     Write("Textes/Un.rtf", "{\\rtf1 un}");
     TClipLibrary& library = ClipLibrary();
-    ASSERT_EQ(library.Rescan(), 2);
-    EXPECT_EQ(library.Rescan(), 0);
+    ASSERT_EQ(library.Rescan(), TClipChange::Structure);
+    EXPECT_EQ(library.Rescan(), TClipChange::None);
 
     struct TCase {
         const char* Name;
         std::function<void()> Change;
-        int32_t Expected;
+        TClipChange Expected;
     };
     const TCase cases[] = {
-        {"file added", [this] { Write("Textes/Deux.rtf", "{\\rtf1 deux}"); }, 1},
+        {"file added", [this] { Write("Textes/Deux.rtf", "{\\rtf1 deux}"); }, TClipChange::Files},
         {"file renamed by case", [this] { fs::rename(m_root / "Textes/Un.rtf", m_root / "Textes/UN.rtf"); },
-         1},
-        {"file grows", [this] { Write("Textes/UN.rtf", "{\\rtf1 un un}"); }, 1},
-        {"folder added", [this] { fs::create_directories(m_root / "Textes/Sous"); }, 2},
-        {"folder renamed by case", [this] { fs::rename(m_root / "Textes/Sous", m_root / "Textes/SOUS"); }, 2},
+         TClipChange::Files},
+        {"file grows", [this] { Write("Textes/UN.rtf", "{\\rtf1 un un}"); }, TClipChange::Files},
+        {"folder added", [this] { fs::create_directories(m_root / "Textes/Sous"); }, TClipChange::Structure},
+        {"folder renamed by case", [this] { fs::rename(m_root / "Textes/Sous", m_root / "Textes/SOUS"); },
+         TClipChange::Structure},
         {"folder and file added",
          [this] {
              fs::create_directories(m_root / "Autres");
              Write("Textes/Trois.rtf", "x");
          },
-         2},
+         TClipChange::Structure},
     };
     for (const TCase& c : cases) {
         TClipLibFolder* texts = FindClipFolder(library.Root(), Folder() + u"Textes/");
         ASSERT_NE(texts, nullptr) << c.Name;
         c.Change();
         EXPECT_EQ(library.Rescan(), c.Expected) << c.Name;
-        EXPECT_EQ(library.Rescan(), 0) << c.Name;
-        if (c.Expected == 1) {
+        EXPECT_EQ(library.Rescan(), TClipChange::None) << c.Name;
+        if (c.Expected == TClipChange::Files) {
             EXPECT_EQ(FindClipFolder(library.Root(), Folder() + u"Textes/"), texts) << c.Name;
         }
     }
@@ -166,7 +167,7 @@ TEST_F(ClipLibraryTest, ATouchedClipLosesItsThumbnailEvenOnAnotherDayAtTheSameHo
     PreviewCache().GetThumbnail(path, images);
     ASSERT_TRUE(PreviewCache().Has(path));
     fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(24));
-    EXPECT_EQ(library.Rescan(), 1);
+    EXPECT_EQ(library.Rescan(), TClipChange::Files);
     EXPECT_FALSE(PreviewCache().Has(path));
 }
 
@@ -176,7 +177,7 @@ TEST_F(ClipLibraryTest, LinksToFoldersAreNeverFollowedSoALoopEnds)
     fs::create_directory_symlink(m_root, m_root / "Boucle/retour");
     fs::create_directory_symlink(m_root / "Boucle", m_root / "Boucle/soi");
     TClipLibrary& library = ClipLibrary();
-    EXPECT_EQ(library.Rescan(), 2);
+    EXPECT_EQ(library.Rescan(), TClipChange::Structure);
     TClipLibFolder* loop = FindClipFolder(library.Root(), Folder() + u"Boucle/");
     ASSERT_NE(loop, nullptr);
     EXPECT_TRUE(loop->Subfolders.empty());

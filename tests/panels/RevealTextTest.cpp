@@ -579,7 +579,7 @@ TEST_F(TRevealTextTest, ComparingRefusesTheSameFragmentAndAppliesInOneStep)
     Format(0, 0, 7, Bold, 1);
     Select(0, 0, 0, 7);
     StartFormatComparison(*Doc);
-    EXPECT_EQ(FormatComparisonState(*Doc), 2);
+    EXPECT_EQ(FormatComparisonState(*Doc), TComparison::WaitingSecond);
     std::u16string text = ProduceRevealText(*Doc, Choice(true, false));
     EXPECT_TRUE(Has(text, u"premier fragment\x01 est enregistré."));
     EXPECT_TRUE(Has(text, u"\x0f[    OK    ]\x0f")) << "nothing selected: OK is grey";
@@ -590,11 +590,11 @@ TEST_F(TRevealTextTest, ComparingRefusesTheSameFragmentAndAppliesInOneStep)
     ASSERT_EQ(Messages.Shown.size(), 1u);
     EXPECT_EQ(Messages.Shown[0],
               u"Veuillez, s'il vous plaît, faire une sélection différente de la première.");
-    EXPECT_EQ(FormatComparisonState(*Doc), 2);
+    EXPECT_EQ(FormatComparisonState(*Doc), TComparison::WaitingSecond);
 
     Select(1, 0, 1, 6);
     RunRevealLink(Host, *Doc, reveallink::CompareOk, 0, "");
-    EXPECT_EQ(FormatComparisonState(*Doc), 3);
+    EXPECT_EQ(FormatComparisonState(*Doc), TComparison::Done);
     text = ProduceRevealText(*Doc, Choice(true, false));
     EXPECT_TRUE(Has(text, u"Différences de mise en forme :"));
     ExpectLinksAreTheBuilders(text);
@@ -614,7 +614,7 @@ TEST_F(TRevealTextTest, ComparingRefusesTheSameFragmentAndAppliesInOneStep)
     EXPECT_EQ(Doc->UndoIndex, index) << "one undo takes the whole application back";
 
     RunRevealLink(Host, *Doc, reveallink::CompareEnd, 0, "");
-    EXPECT_EQ(FormatComparisonState(*Doc), 0);
+    EXPECT_EQ(FormatComparisonState(*Doc), TComparison::None);
 }
 
 TEST_F(TRevealTextTest, TwoSelectedRangesAreComparedAtOnce)
@@ -625,7 +625,7 @@ TEST_F(TRevealTextTest, TwoSelectedRangesAreComparedAtOnce)
     Doc->Select().SetSelection(1, 0, 1, 4, 4);
     ASSERT_EQ(Doc->Select().Ranges().GetCount(), 2);
     StartFormatComparison(*Doc);
-    EXPECT_EQ(FormatComparisonState(*Doc), 3);
+    EXPECT_EQ(FormatComparisonState(*Doc), TComparison::Done);
     const std::u16string text = ProduceRevealText(*Doc, Choice(true, false));
     EXPECT_TRUE(Has(text, u"ont une mise en forme identique."));
 }
@@ -695,7 +695,7 @@ TEST_F(TRevealTextTest, ThePageFollowsTheScopeChoiceAndRunsItsLinks)
 
     panel->DocumentDestroyed(*Doc);
     EXPECT_TRUE(panel->Text().empty());
-    EXPECT_EQ(FormatComparisonState(*Doc), 0) << "the document's state is gone";
+    EXPECT_EQ(FormatComparisonState(*Doc), TComparison::None) << "the document's state is gone";
 }
 
 TEST_F(TRevealTextTest, TheStampSeesEveryChangeTheTextDependsOn)

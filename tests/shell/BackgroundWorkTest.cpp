@@ -619,7 +619,8 @@ TEST_F(BackgroundWorkTest, TheIdleWorkMarksTheSelectedWordAndTheStatusBarCountsA
     root.GetItem(0)->Click();
     EXPECT_EQ(doc.Select().Ranges().GetCount(), 3);
     shell::UpdateUINow();
-    EXPECT_EQ(bar.MessageFlag(), 0) << "selecting them ends the marking and its count";
+    EXPECT_EQ(bar.MessageFlag(), shell::TStatusMessage::None)
+        << "selecting them ends the marking and its count";
     panels::SetWordOccurrenceClock(nullptr);
     Dispatcher().CloseDocument(&doc, true);
 }

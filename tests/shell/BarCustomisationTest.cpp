@@ -100,7 +100,7 @@ TEST(BarCustomisationTest, ADropGoesBeforeOrAfterTheNearestItemAndNotOntoTheDrag
     input.Commands = commands;
     input.Rows = 1;
     input.WidthPx = 200;
-    input.Metrics = GetButtonMetrics(1, true, 96);
+    input.Metrics = GetButtonMetrics(TButtonSize::Normal, true, 96);
     input.HasOverflow = true;
     input.Customisable = true;
     const TBarLayout layout = LayoutBarItems(input);

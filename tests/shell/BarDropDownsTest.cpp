@@ -447,8 +447,9 @@ TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheLis
                  {Id(TCommandId::Numbering), 7, 90, 120},
                  {Id(TCommandId::OutlineList), 5, 120, 200}};
     for (const auto& c : cases) {
-        const int32_t kind = GalleryKindOfButton(c.Command);
-        const std::vector<const model::TAutoList*> entries = GalleryEntries(*gallery, kind);
+        const std::optional<model::ListKind> kind = GalleryKindOfButton(c.Command);
+        ASSERT_TRUE(kind) << c.Command;
+        const std::vector<const model::TAutoList*> entries = GalleryEntries(*gallery, *kind);
         ASSERT_EQ(entries.size(), c.Entries) << c.Command;
         EXPECT_TRUE(HasBuiltDropDown(c.Command));
 
@@ -456,7 +457,7 @@ TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheLis
         const size_t chosen = c.Entries - 2;
         doc.Select().CurrentParFormat.List = uint32_t(entries[chosen]->Handle());
         doc.Select().CurrentParFormat.ListLevel = 0;
-        EXPECT_EQ(GalleryEntryAtSelection(entries, kind, doc), int32_t(chosen)) << c.Command;
+        EXPECT_EQ(GalleryEntryAtSelection(entries, *kind, doc), int32_t(chosen)) << c.Command;
 
         platform::TPopupMenu menu(nullptr);
         // A screen tall enough for the gallery's every entry of the kind.
@@ -492,8 +493,9 @@ TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheLis
 
     // Without a list at the selection the no-list item is the one marked.
     doc.Select().CurrentParFormat.List = 0x80000000u;
-    const std::vector<const model::TAutoList*> bullets = GalleryEntries(*gallery, 0);
-    EXPECT_EQ(GalleryEntryAtSelection(bullets, 0, doc), -1);
+    const std::vector<const model::TAutoList*> bullets =
+        GalleryEntries(*gallery, model::ListKind::SimpleBullets);
+    EXPECT_EQ(GalleryEntryAtSelection(bullets, model::ListKind::SimpleBullets, doc), -1);
     platform::TPopupMenu menu(nullptr);
     BuildBarDropDown(menu, Id(TCommandId::Bullets), {100, 130, 0, 400, 1920});
     EXPECT_TRUE(menu.Items()->GetItem(0)->Checked());
@@ -513,7 +515,8 @@ TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheLis
     } defaults[] = {{3, 4, 3}, {99, 4, 3}, {1, 4, 1}, {3, 0, -1}};
     for (const auto& d : defaults) {
         options.DefBulList = d.Stored;
-        EXPECT_EQ(CurrentGalleryEntry(0, d.Entries), d.Current) << d.Stored << " of " << d.Entries;
+        EXPECT_EQ(CurrentGalleryEntry(model::ListKind::SimpleBullets, d.Entries), d.Current)
+            << d.Stored << " of " << d.Entries;
     }
     options.DefBulList = stored;
     model::DestroyDocument(gallery);

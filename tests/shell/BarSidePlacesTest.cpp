@@ -408,7 +408,7 @@ TEST_F(SideBandTest, WithNamesTheSideOverflowIsAtLeastAsWideAsTheNameLabelAndABu
 {
     // A bar whose overflow holds one narrow row, below a long name.
     std::vector<int32_t> commands(12, Id(TCommandId::Bold));
-    const TButtonMetrics m = GetButtonMetrics(1, true, 96);
+    const TButtonMetrics m = GetButtonMetrics(TButtonSize::Normal, true, 96);
     auto* bar = new TCommandBar(m_owner.get(), 2);
     bar->SetParent(NewForm(0, 0, 200, 560));
     bar->Placement = TBarPlacement::Left;

@@ -40,9 +40,9 @@ TEST(ButtonTintTest, PixelsTakeTheTintOfTheirState)
     TButtonLook disabled;
     disabled.Enabled = disabled.LooksEnabled = false;
     TButtonLook checked;
-    checked.Checked = 1;
+    checked.Checked = TChecked::Yes;
     TButtonLook checkedDisabled = disabled;
-    checkedDisabled.Checked = 1;
+    checkedDisabled.Checked = TChecked::Yes;
     TButtonLook hot;
     hot.Brightness = 4;
     hot.Frameless = hot.Hot = true;
@@ -68,7 +68,7 @@ TEST(ButtonTintTest, PixelsTakeTheTintOfTheirState)
     }
     // Mixed: diagonal stripes two pixels wide.
     TButtonLook mixed;
-    mixed.Checked = 2;
+    mixed.Checked = TChecked::Mixed;
     std::vector<TPixel> row(4, 0xFFFFFF);
     TintButtonPixels(row, 4, mixed);
     EXPECT_EQ(row, (std::vector<TPixel>{0xC8DFF7, 0xC8DFF7, 0xFFFFFF, 0xFFFFFF}));
@@ -91,7 +91,7 @@ protected:
     {
         auto* bar = new TCommandBar(m_owner.get(), 1);
         bar->SetParent(NewForm(100, 100, width + 40, 200));
-        bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, width, true);
+        bar->FillCommands(commands, GetButtonMetrics(TButtonSize::Normal, true, 96), 1, width, true);
         return bar;
     }
     static int32_t ItemOf(const TCommandBar& bar, int32_t command, bool arrow = false)
@@ -117,7 +117,7 @@ TEST_F(CommandBarTest, ButtonsShowTheirPicturesAndACheckedButtonItsTint)
     const int32_t bold = ItemOf(*bar, Id(TCommandId::Bold)), paste = ItemOf(*bar, Id(TCommandId::EditPaste));
     ASSERT_GE(bold, 0);
     ASSERT_GE(ItemOf(*bar, Id(TCommandId::EditPaste), true), 0) << "the paste button has its arrow part";
-    bar->SetItemState(size_t(bold), {true, 1});
+    bar->SetItemState(size_t(bold), {true, TChecked::Yes});
     host::UpdateWindow(bar->Handle());
     const auto shown = host::GrabWindow(bar->Handle());
     ASSERT_NE(shown, nullptr);
@@ -145,7 +145,7 @@ TEST_F(CommandBarTest, ButtonsShowTheirColourBarsTheirStateFramesAndTheFormatPai
                                 Id(TCommandId::Bold), Id(TCommandId::Italic)};
     TCommandBar* bar = NewBar(commands);
     const int32_t bold = ItemOf(*bar, Id(TCommandId::Bold)), italic = ItemOf(*bar, Id(TCommandId::Italic));
-    bar->SetItemState(size_t(bold), {true, 1});
+    bar->SetItemState(size_t(bold), {true, TChecked::Yes});
     auto pixel = [&](int32_t x, int32_t y) {
         host::UpdateWindow(bar->Handle());
         const auto shown = host::GrabWindow(bar->Handle());
@@ -267,7 +267,7 @@ TEST_F(CommandBarTest, ItemsThatDoNotFitShowInTheOverflowWindowWhileTheMouseStay
     std::vector<int32_t> commands;
     for (int32_t i = 0; i < 30; ++i)
         commands.push_back(i % 2 ? Id(TCommandId::Bold) : Id(TCommandId::Italic));
-    const TButtonMetrics metrics = GetButtonMetrics(1, true, 96);
+    const TButtonMetrics metrics = GetButtonMetrics(TButtonSize::Normal, true, 96);
     auto* bar = new TCommandBar(m_owner.get(), 2);
     bar->SetParent(NewForm(100, 100, 400, 200));
     // Two rows with room for ten buttons each.
@@ -334,7 +334,7 @@ TEST_F(CommandBarTest, TheOverflowWindowClosesWhenAnotherWindowIsActiveAndOpensO
     auto* bar = new TCommandBar(m_owner.get(), 2);
     platform::TForm* form = NewForm(100, 100, 400, 200);
     bar->SetParent(form);
-    bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 330, true);
+    bar->FillCommands(commands, GetButtonMetrics(TButtonSize::Normal, true, 96), 1, 330, true);
     const host::TPoint over = bar->ClientToScreen({100, 10});
     host::SetActiveWindow(form->Handle());
     bar->TrackOverflow(1000, over);
@@ -366,7 +366,7 @@ TEST_F(CommandBarTest, TheBarsNameShowsInALabelJoinedBelowItsOverflowWindowWhich
     std::vector<int32_t> commands(30, Id(TCommandId::Bold));
     auto* bar = new TCommandBar(m_owner.get(), 20);
     bar->SetParent(NewForm(100, 100, 400, 200));
-    bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 330, true);
+    bar->FillCommands(commands, GetButtonMetrics(TButtonSize::Normal, true, 96), 1, 330, true);
     bar->Name = u"Images";
     const host::TPoint over = bar->ClientToScreen({100, 10});
     bar->TrackOverflow(1000, over);
@@ -467,7 +467,7 @@ TEST_F(CommandBarTest, ABoxInTheOverflowWindowStillShowsOnceCustomisingTurnsItLi
     bar->ShowOverflow();
     ASSERT_TRUE(bar->IsOverflowShown());
     commands.push_back(Id(TCommandId::FontSize));
-    bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 200, true);
+    bar->FillCommands(commands, GetButtonMetrics(TButtonSize::Normal, true, 96), 1, 200, true);
     TCommandBar* inner = bar->OverflowBar();
     ASSERT_NE(inner->ComboBox(Id(TCommandId::FontSize)), nullptr) << "the size box overflows";
     Pump();
@@ -491,7 +491,7 @@ TEST_F(CommandBarTest, WithANameTheOverflowWindowHasNoBottomBorderAndTheLabelNoT
     std::vector<int32_t> commands(30, Id(TCommandId::Bold));
     auto* bar = new TCommandBar(m_owner.get(), 20);
     bar->SetParent(NewForm(100, 100, 400, 200));
-    bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 330, true);
+    bar->FillCommands(commands, GetButtonMetrics(TButtonSize::Normal, true, 96), 1, 330, true);
     struct TCase {
         const char16_t* Name;
         bool BottomBorder;

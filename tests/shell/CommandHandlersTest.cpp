@@ -931,11 +931,11 @@ TEST_F(CommandHandlersTest, TheRulerAndSplitCommandsShowAndHideThemAndTellTheirS
         return platform::GetOptionsHolder().LiveViewState().HorizontalRuler != 0;
     };
     const bool before = shown();
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowHorizontalRuler) == 1, before);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowHorizontalRuler) == shell::TChecked::Yes, before);
     EXPECT_TRUE(Manager().Execute(TCommandId::ShowHorizontalRuler));
     EXPECT_NE(shown(), before);
     EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].HorizontalRuler != 0, !before) << "kept";
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowHorizontalRuler) == 1, !before);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowHorizontalRuler) == shell::TChecked::Yes, !before);
     Manager().Execute(TCommandId::ShowHorizontalRuler);
     EXPECT_EQ(shown(), before);
 
@@ -944,11 +944,11 @@ TEST_F(CommandHandlersTest, TheRulerAndSplitCommandsShowAndHideThemAndTellTheirS
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::RemoveSplit));
     EXPECT_TRUE(Manager().Execute(TCommandId::Split));
     EXPECT_TRUE(layout::IsSplitOn(doc));
-    EXPECT_EQ(Manager().GetChecked(TCommandId::Split), 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Split), shell::TChecked::Yes);
     EXPECT_TRUE(Manager().IsEnabled(TCommandId::SwapPanes));
     EXPECT_TRUE(Manager().Execute(TCommandId::RemoveSplit));
     EXPECT_FALSE(layout::IsSplitOn(doc));
-    EXPECT_EQ(Manager().GetChecked(TCommandId::Split), 0);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Split), shell::TChecked::No);
     Manager().Execute(TCommandId::RemoveSplit);
     EXPECT_FALSE(layout::IsSplitOn(doc)) << "undoing a split never splits";
 }
@@ -1277,24 +1277,24 @@ TEST_F(CommandHandlersTest, ControlBoardPagesMoveBetweenTheBoardsAndBoardOneIsNe
     view.DisCBTabs = all & ~(1 << 10);
     view.CBTabs2 = 0;
     view.CBTab = 10;
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage11), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage11), shell::TChecked::Yes);
     Manager().Execute(TCommandId::ToggleBoardPage11);
     EXPECT_EQ(view.DisCBTabs, all & ~1);
     EXPECT_EQ(view.CBTab & 0xFFFF, 0);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage1), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage11), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage1), shell::TChecked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage11), shell::TChecked::No);
 
     // Board 1 shows only page 5: moving it to board 2 gives board 2 up.
     view.ControlBoard = {1, 2};
     view.DisCBTabs = all & ~((1 << 5) | (1 << 3));
     view.CBTabs2 = 1 << 3;
     view.CBTab = (3 << 16) | 5;
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleRightBoardPage4), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleRightBoardPage4), shell::TChecked::Yes);
     Manager().Execute(TCommandId::ToggleRightBoardPage6);
     EXPECT_EQ(view.ControlBoard[1], 1);
     EXPECT_EQ(view.CBTabs2, 0);
     EXPECT_EQ(view.CBTab & 0xFFFF, 5);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::BoardsRight), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::BoardsRight), shell::TChecked::Yes);
 
     // Two boards with no disabled page: the five highest pages but board 1's go to board 2.
     view.ControlBoard = {1, 0};
@@ -1306,8 +1306,8 @@ TEST_F(CommandHandlersTest, ControlBoardPagesMoveBetweenTheBoardsAndBoardOneIsNe
     EXPECT_EQ(view.ControlBoard[1], 2);
     EXPECT_EQ(view.CBTabs2, (1 << 10) | (1 << 9) | (1 << 7) | (1 << 6) | (1 << 5));
     EXPECT_EQ(view.CBTab & 0xFFFF, 8);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage9), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleRightBoardPage11), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage9), shell::TChecked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleRightBoardPage11), shell::TChecked::Yes);
 
     // Closing the left board keeps board 2's pages, alone, on the one board left.
     const int second = (view.CBTab >> 16) & 0xFFFF;
@@ -1320,7 +1320,7 @@ TEST_F(CommandHandlersTest, ControlBoardPagesMoveBetweenTheBoardsAndBoardOneIsNe
     Manager().Execute(TCommandId::ControlBoard);
     EXPECT_EQ(view.ControlBoard[0], 0);
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::BoardsLeft));
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ControlBoard), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ControlBoard), shell::TChecked::No);
 }
 
 TEST_F(EditingCommandsTest, AStyleByNameIsFoundWhateverItsCaseOrMadeFromTheSelectionWhenTheUserAgrees)
@@ -1404,42 +1404,42 @@ TEST_F(EditingCommandsTest, ViewCommandsToggleTheirOptionAndTheirCheckedStateFol
         Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(view.Flags, before ^ c.Flag);
         EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)),
-                  (view.Flags & c.Flag) ? shell::Checked::Yes : shell::Checked::No);
+                  (view.Flags & c.Flag) ? shell::TChecked::Yes : shell::TChecked::No);
         Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(view.Flags, before);
     }
 
     Manager().Execute(TCommandId::OutlineLevels4);
     EXPECT_EQ(view.DocMapLvls, 3);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::OutlineLevels4), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::OutlineLevelsAll), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::OutlineLevels4), shell::TChecked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::OutlineLevelsAll), shell::TChecked::No);
 
     // Headers and footers: in and out again; a draft view leaves them.
     view.Flags |= 0x8;
     Manager().Execute(TCommandId::HeaderFooter);
     EXPECT_EQ(view.Flags & 0x8, 0u) << "white space comes back first";
-    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::TChecked::Yes);
     Manager().Execute(TCommandId::CloseHeaderFooter);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::TChecked::No);
     Manager().Execute(TCommandId::HeaderFooter);
     Manager().Execute(platform::TCommandId(Id(TCommandId::CloseHeaderFooter) + 1));
-    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::Yes)
+    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::TChecked::Yes)
         << "an id in the run after the closing command is no command";
     Manager().Execute(TCommandId::DraftView);
     EXPECT_EQ(doc.View().GetViewMode(), model::TViewMode::Draft);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::No);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::DraftView), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::TChecked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::DraftView), shell::TChecked::Yes);
     Manager().Execute(TCommandId::PageLayoutView);
     EXPECT_EQ(doc.View().GetViewMode(), model::TViewMode::PageLayout);
 
     // The zoom presets: a fit mode, then 100 %.
     Manager().Execute(TCommandId::ZoomWholePage);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ZoomWholePage), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::Zoom100), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ZoomWholePage), shell::TChecked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Zoom100), shell::TChecked::No);
     Manager().Execute(TCommandId::Zoom100);
     EXPECT_EQ(doc.View().Zoom(), 100);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::Zoom100), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ZoomWholePage), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Zoom100), shell::TChecked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ZoomWholePage), shell::TChecked::No);
 }
 
 namespace {
@@ -2446,7 +2446,8 @@ TEST_F(EditingCommandsTest, FullScreenTwiceGivesBackTheStateAndKeepsTheDocuments
         SCOPED_TRACE(on);
         EXPECT_TRUE(Manager().Execute(TCommandId::FullScreen));
         EXPECT_EQ(Manager().IsFullScreen(), on);
-        EXPECT_EQ(Manager().GetChecked(TCommandId::FullScreen), on ? 1 : 0);
+        EXPECT_EQ(Manager().GetChecked(TCommandId::FullScreen),
+                  on ? shell::TChecked::Yes : shell::TChecked::No);
         EXPECT_EQ(Dispatcher().OpenDocuments(), before);
         EXPECT_EQ(Dispatcher().ActiveDoc(), &second);
     }
@@ -2781,12 +2782,12 @@ TEST_F(EditingCommandsTest, TheSplitDirectionAndThePaneOptionsFollowTheirCommand
     const uint32_t flags = platform::ViewOptions().Flags;
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::SplitVertical)) << "only a split window has panes";
     ASSERT_TRUE(Manager().Execute(TCommandId::Split));
-    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitHorizontal), 1);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitVertical), 0);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitHorizontal), shell::TChecked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitVertical), shell::TChecked::No);
     EXPECT_TRUE(Manager().Execute(TCommandId::SplitVertical));
     EXPECT_EQ(layout::DocSplitView(doc).Orientation, layout::TSplitOrientation::SideBySide);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitHorizontal), 0);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitVertical), 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitHorizontal), shell::TChecked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitVertical), shell::TChecked::Yes);
     // The next split starts side by side too.
     Manager().Execute(TCommandId::RemoveSplit);
     Manager().Execute(TCommandId::Split);
@@ -2812,11 +2813,13 @@ TEST_F(EditingCommandsTest, TheSplitDirectionAndThePaneOptionsFollowTheirCommand
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         const bool on = (platform::ViewOptions().Flags & c.Bit) != 0;
-        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)), on ? 1 : 0);
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)),
+                  on ? shell::TChecked::Yes : shell::TChecked::No);
         EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
         EXPECT_EQ((platform::ViewOptions().Flags & c.Bit) != 0, !on);
         EXPECT_EQ(c.Option(), !on);
-        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)), on ? 0 : 1);
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)),
+                  on ? shell::TChecked::No : shell::TChecked::Yes);
         Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(c.Option(), on);
     }
@@ -2829,7 +2832,7 @@ TEST_F(EditingCommandsTest, CentringTheWindowScrollsToTheMiddleOfThePageAreaAndK
     model::TDoc& doc = Open("centre.rtf");
     ASSERT_NE(doc.Window(), nullptr);
     const int32_t width = doc.Window()->ViewWidth();
-    Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{300, 0});
+    Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{300, model::TZoomMode::None});
     doc.View().ScrollTo(host::TPoint{0, 300});
     const int32_t y = doc.View().ScrollOrigin().Y;
     EXPECT_TRUE(Manager().Execute(TCommandId::CentreDocumentWindow));
@@ -2922,7 +2925,7 @@ TEST_F(CommandHandlersTest, PageSetupOrientationAndPreviewChangeTheDocumentAndCo
 
     EXPECT_TRUE(Manager().Execute(TCommandId::PrintPreview));
     EXPECT_TRUE(doc.View().IsPrintPreview());
-    EXPECT_EQ(Manager().GetChecked(TCommandId::PrintPreview), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::PrintPreview), shell::TChecked::Yes);
     EXPECT_TRUE(Manager().Execute(TCommandId::ClosePrintPreview));
     EXPECT_FALSE(doc.View().IsPrintPreview());
 }
@@ -3077,11 +3080,11 @@ TEST_F(EditingCommandsTest, AutomaticHyphenationIsToggledAndShown)
         EXPECT_TRUE(Manager().Execute(TCommandId::AutoHyphenation));
         EXPECT_EQ(doc.Hyphenation.Automatic, on);
         EXPECT_EQ(Manager().GetChecked(TCommandId::AutoHyphenation),
-                  on ? shell::Checked::Yes : shell::Checked::No);
+                  on ? shell::TChecked::Yes : shell::TChecked::No);
     }
     Manager().Execute(TCommandId::Undo);
     EXPECT_FALSE(doc.Hyphenation.Automatic);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::AutoHyphenation), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::AutoHyphenation), shell::TChecked::No);
 }
 
 // Checking as you type and the wavy lines go on and off from their items, which show the options;
@@ -3099,12 +3102,12 @@ TEST_F(EditingCommandsTest, SpellingOptionsAreToggledAndShown)
     for (const TCase& c :
          {TCase{TCommandId::SpellAsYouType, 0x80}, TCase{TCommandId::UnderlineMisspellings, 0x100}}) {
         flags = Start;
-        EXPECT_EQ(Manager().GetChecked(c.Command), shell::Checked::Yes);
+        EXPECT_EQ(Manager().GetChecked(c.Command), shell::TChecked::Yes);
         for (const bool on : {false, true}) {
             EXPECT_TRUE(Manager().Execute(c.Command));
             EXPECT_EQ((flags & c.Bit) != 0, on);
             EXPECT_EQ(flags & ~c.Bit, Start & ~c.Bit);
-            EXPECT_EQ(Manager().GetChecked(c.Command), on ? shell::Checked::Yes : shell::Checked::No);
+            EXPECT_EQ(Manager().GetChecked(c.Command), on ? shell::TChecked::Yes : shell::TChecked::No);
         }
     }
     flags = saved;
@@ -3632,7 +3635,7 @@ TEST_F(CommandHandlersTest, StatisticsMarksAndTheBackupFolderShowThemselves)
     const bool marks = layout::PaintSettings().ShowMarks;
     EXPECT_TRUE(Manager().Execute(TCommandId::ShowFormattingMarks));
     EXPECT_NE(layout::PaintSettings().ShowMarks, marks);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowFormattingMarks) == shell::Checked::Yes,
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowFormattingMarks) == shell::TChecked::Yes,
               layout::PaintSettings().ShowMarks);
     EXPECT_TRUE(Manager().Execute(TCommandId::ShowFormattingMarks));
     EXPECT_EQ(layout::PaintSettings().ShowMarks, marks);
@@ -4133,7 +4136,7 @@ struct TListGallery {
     TListGallery() : Doc(shell::LoadListGalleryDocument())
     {
         for (int32_t kind = 0; kind < 3 && Doc; ++kind)
-            Entries[size_t(kind)] = shell::GalleryEntries(*Doc, kind);
+            Entries[size_t(kind)] = shell::GalleryEntries(*Doc, model::ListKind(kind));
     }
     const model::TAutoList& Entry(int32_t kind, int32_t index) const
     {
@@ -4160,58 +4163,65 @@ TEST_F(EditingCommandsTest, TheListButtonsSwitchTheSelectionsListOffOrApplyTheir
 
     constexpr int32_t None = -1, Bullets = 0, Numbers = 1, Multilevel = 2;
     constexpr int32_t Button = -2, Key = -3; // how the command runs when no entry is picked
+    using enum shell::TChecked;
     struct TCase {
         const char* Name;
         std::array<int32_t, 2> Start; // the list kind of the two selected paragraphs (gallery entry 0)
         int32_t Id;
-        int32_t Pick;     // Button, Key (Ctrl+Maj+B), else the entry picked in the button's gallery
-        int32_t End;      // the kind of the list both paragraphs end in
-        int32_t EndEntry; // its gallery entry; -1: the kind's current one
-        uint8_t Checked;  // the button's state before: 0 no, 1 yes, 2 mixed
+        int32_t Pick;            // Button, Key (Ctrl+Maj+B), else the entry picked in the button's gallery
+        int32_t End;             // the kind of the list both paragraphs end in
+        int32_t EndEntry;        // its gallery entry; -1: the kind's current one
+        shell::TChecked Checked; // the button's state before
     };
     const TCase cases[] = {
-        {"Ctrl+Maj+B on plain paragraphs", {None, None}, Id(TCommandId::Bullets), Key, Bullets, -1, 0},
-        {"bullets on plain paragraphs", {None, None}, Id(TCommandId::Bullets), Button, Bullets, -1, 0},
-        {"numbers on plain paragraphs", {None, None}, Id(TCommandId::Numbering), Button, Numbers, -1, 0},
+        {"Ctrl+Maj+B on plain paragraphs", {None, None}, Id(TCommandId::Bullets), Key, Bullets, -1, No},
+        {"bullets on plain paragraphs", {None, None}, Id(TCommandId::Bullets), Button, Bullets, -1, No},
+        {"numbers on plain paragraphs", {None, None}, Id(TCommandId::Numbering), Button, Numbers, -1, No},
         {"multilevel on plain paragraphs",
          {None, None},
          Id(TCommandId::OutlineList),
          Button,
          Multilevel,
          -1,
-         0},
-        {"bullets again", {Bullets, Bullets}, Id(TCommandId::Bullets), Button, None, -1, 1},
-        {"Ctrl+Maj+B again", {Bullets, Bullets}, Id(TCommandId::Bullets), Key, None, -1, 1},
-        {"numbers again", {Numbers, Numbers}, Id(TCommandId::Numbering), Button, None, -1, 1},
-        {"multilevel again", {Multilevel, Multilevel}, Id(TCommandId::OutlineList), Button, None, -1, 1},
-        {"bullets replace numbers", {Numbers, Numbers}, Id(TCommandId::Bullets), Button, Bullets, -1, 0},
-        {"numbers replace bullets", {Bullets, Bullets}, Id(TCommandId::Numbering), Button, Numbers, -1, 0},
+         No},
+        {"bullets again", {Bullets, Bullets}, Id(TCommandId::Bullets), Button, None, -1, Yes},
+        {"Ctrl+Maj+B again", {Bullets, Bullets}, Id(TCommandId::Bullets), Key, None, -1, Yes},
+        {"numbers again", {Numbers, Numbers}, Id(TCommandId::Numbering), Button, None, -1, Yes},
+        {"multilevel again", {Multilevel, Multilevel}, Id(TCommandId::OutlineList), Button, None, -1, Yes},
+        {"bullets replace numbers", {Numbers, Numbers}, Id(TCommandId::Bullets), Button, Bullets, -1, No},
+        {"numbers replace bullets", {Bullets, Bullets}, Id(TCommandId::Numbering), Button, Numbers, -1, No},
         {"multilevel over a simple list",
          {Numbers, Numbers},
          Id(TCommandId::OutlineList),
          Button,
          Multilevel,
          -1,
-         0},
-        {"bullets over mixed lists", {Bullets, Numbers}, Id(TCommandId::Bullets), Button, None, -1, 2},
-        {"numbers over a list and none", {Numbers, None}, Id(TCommandId::Numbering), Button, None, -1, 2},
-        {"a picked bullet entry on bullets", {Bullets, Bullets}, Id(TCommandId::Bullets), 2, Bullets, 2, 1},
-        {"a picked number entry on numbers", {Numbers, Numbers}, Id(TCommandId::Numbering), 2, Numbers, 2, 1},
+         No},
+        {"bullets over mixed lists", {Bullets, Numbers}, Id(TCommandId::Bullets), Button, None, -1, Mixed},
+        {"numbers over a list and none", {Numbers, None}, Id(TCommandId::Numbering), Button, None, -1, Mixed},
+        {"a picked bullet entry on bullets", {Bullets, Bullets}, Id(TCommandId::Bullets), 2, Bullets, 2, Yes},
+        {"a picked number entry on numbers",
+         {Numbers, Numbers},
+         Id(TCommandId::Numbering),
+         2,
+         Numbers,
+         2,
+         Yes},
         {"a picked multilevel entry on one",
          {Multilevel, Multilevel},
          Id(TCommandId::OutlineList),
          1,
          Multilevel,
          1,
-         1},
-        {"the picked no-list entry", {Bullets, Bullets}, Id(TCommandId::Bullets), -1, None, -1, 1},
+         Yes},
+        {"the picked no-list entry", {Bullets, Bullets}, Id(TCommandId::Bullets), -1, None, -1, Yes},
         {"the picked no-list entry on mixed lists",
          {Bullets, Numbers},
          Id(TCommandId::Numbering),
          -1,
          None,
          -1,
-         2},
+         Mixed},
     };
     int32_t file = 0;
     for (const TCase& c : cases) {
@@ -4250,9 +4260,9 @@ TEST_F(EditingCommandsTest, TheListButtonsSwitchTheSelectionsListOffOrApplyTheir
         EXPECT_FALSE(Manager().StateWord() & shell::ShellState::GalleryPick) << "the pick bit is put back";
 
         const int32_t entry =
-            c.EndEntry >= 0
-                ? c.EndEntry
-                : shell::CurrentGalleryEntry(c.End, gallery.Entries[size_t(std::max(c.End, 0))].size());
+            c.EndEntry >= 0 ? c.EndEntry
+                            : shell::CurrentGalleryEntry(model::ListKind(std::max(c.End, 0)),
+                                                         gallery.Entries[size_t(std::max(c.End, 0))].size());
         for (int32_t p = 0; p < 2; ++p) {
             const model::TListHandle handle = model::ListOf(doc.Paragraph(p)->Format());
             if (c.End == None) {

@@ -124,10 +124,11 @@ TEST_F(CommandManagerTest, ZoomIsClampedAndAStepPastTheLimitChangesNothing)
     const TCase cases[] = {{"below the least", 5, 10}, {"above the most", 900, 500}, {"inside", 150, 150}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_TRUE(Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{c.Percent, 0}));
+        EXPECT_TRUE(
+            Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{c.Percent, model::TZoomMode::None}));
         EXPECT_EQ(doc.View().Zoom(), c.Expected);
     }
-    Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{500, 0});
+    Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{500, model::TZoomMode::None});
     doc.View().SetZoomMode(model::TZoomMode::None);
     Manager().ExecuteParam(TCommandId::ZoomStep, shell::TZoomStepArg{true, false, 0, 0, 10});
     EXPECT_EQ(doc.View().Zoom(), 500);
@@ -430,28 +431,28 @@ TEST_F(CommandManagerTest, AQuestionInsideATestKeepsTheOuterReason)
 
 TEST_F(CommandManagerTest, CheckedStatesComeFromTheSelectionOrThePainter)
 {
-    EXPECT_EQ(Manager().GetChecked(TCommandId::Bold), shell::Checked::No)
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Bold), shell::TChecked::No)
         << "no document: unchecked, not mixed";
-    EXPECT_EQ(Manager().GetChecked(TCommandId::AlignLeft), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::AlignLeft), shell::TChecked::No);
 
     model::TDoc& doc = Open("mixed.rtf", "maigre {\\b gras}");
     SelectText(doc);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::Bold), shell::Checked::Mixed);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Bold), shell::TChecked::Mixed);
     Manager().SetMouseTool(shell::TMouseTool::FormatPainter);
     Manager().Painter().CharFormat[model::CharAttr::Bold] = 1;
-    EXPECT_EQ(Manager().GetChecked(TCommandId::Bold), shell::Checked::Yes)
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Bold), shell::TChecked::Yes)
         << "the painter's bold, whatever is selected";
     Manager().SetMouseTool(shell::TMouseTool::Normal);
 
     model::TDoc& exact = Open("exact.rtf", "\\sl-480\\slmult0 double exact");
     SelectText(exact);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::LineSpacingDouble), shell::Checked::No)
+    EXPECT_EQ(Manager().GetChecked(TCommandId::LineSpacingDouble), shell::TChecked::No)
         << "480 twips exact is not double spacing";
 
     model::TDoc& wave = Open("wave.rtf", "{\\ulwave ondul\\'e9}");
     SelectText(wave);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::UnderlineWave), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::Underline), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::UnderlineWave), shell::TChecked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Underline), shell::TChecked::No);
 }
 
 TEST_F(CommandManagerTest, ObjectsOfDifferentWrapsAreMixedForEveryWrapCommand)
@@ -464,11 +465,11 @@ TEST_F(CommandManagerTest, ObjectsOfDifferentWrapsAreMixedForEveryWrapCommand)
     doc.Select().SelectedShapes() = {&square, &through};
     for (int32_t id = Id(TCommandId::WrapInline); id <= Id(TCommandId::WrapThrough); ++id) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(id)), shell::Checked::Mixed);
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(id)), shell::TChecked::Mixed);
     }
     doc.Select().SelectedShapes() = {&square};
-    EXPECT_EQ(Manager().GetChecked(TCommandId::WrapSquare), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::WrapThrough), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::WrapSquare), shell::TChecked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::WrapThrough), shell::TChecked::No);
     doc.Select().SelectedShapes().clear();
 }
 

@@ -95,7 +95,7 @@ shell::TPixel TintedWhite(bool checked)
 {
     shell::TPixel pixel[1] = {0xFFFFFF};
     shell::TButtonLook look;
-    look.Checked = checked ? 1 : 0;
+    look.Checked = checked ? shell::TChecked::Yes : shell::TChecked::No;
     look.InterfaceColor = shell::LightInterfaceColor;
     shell::TintButtonPixels(pixel, 1, look);
     return pixel[0];

@@ -92,7 +92,7 @@ struct TSnapshot {
     int32_t LastOperation = 0;
     size_t OpenDocuments = 0;
     const model::TDoc* Active = nullptr;
-    uint8_t Checked = 0;
+    shell::TChecked Checked = shell::TChecked::No;
     std::vector<host::TClipboardItem> Clipboard;
     shell::TCommandContext Context;
 
@@ -498,7 +498,7 @@ TEST_F(EveryCommandTest, EachCommandActsOpensSomethingOrIsGreyed)
         const TSnapshot after = Take(id);
         const bool said = !boxes.Texts.empty() || !FileDialogs.empty() || !Forms.empty() ||
                           DesktopCalls() != desktop || !links.Opened.empty() || UserFiles() != files ||
-                          after.Checked == shell::Checked::Yes;
+                          after.Checked == shell::TChecked::Yes;
         bool saidUnknown = false;
         for (const std::string& text : boxes.Texts)
             if (text.find("Commande inconnue") != std::string::npos)

@@ -164,7 +164,8 @@ TEST_F(MainFormBarsTest, TheDefaultFontsNameFitsTheFontBoxAtItsDefaultWidthForEv
     graphics::InitGraphics();
     m_main->Show();
     const int32_t commands[] = {Id(platform::TCommandId::FontName)};
-    for (const uint8_t size : {0, 1, 2})
+    using shell::TButtonSize;
+    for (const TButtonSize size : {TButtonSize::Small, TButtonSize::Normal, TButtonSize::Large})
         for (const bool reduced : {false, true}) {
             SCOPED_TRACE(testing::Message() << "button size " << int(size) << (reduced ? ", reduced" : ""));
             auto* bar = new shell::TCommandBar(m_main, 1);
@@ -680,7 +681,7 @@ TEST_F(MainFormBarsTest, InsideTheCommandBarsTheActiveTabIsCheckedAndAPickedOneR
         shell::TPixel pixel[1] = {0xFFFFFF};
         shell::TButtonLook button;
         button.Brightness = look.Brightness;
-        button.Checked = checked ? 1 : 0;
+        button.Checked = checked ? shell::TChecked::Yes : shell::TChecked::No;
         button.InterfaceColor = shell::LightInterfaceColor;
         shell::TintButtonPixels(pixel, 1, button);
         return pixel[0];
@@ -717,7 +718,7 @@ TEST_F(MainFormBarsTest, OnEveryEdgeTheTabsAreCommandButtonsTheActiveOneCheckedA
         shell::TPixel pixel[1] = {0xFFFFFF};
         shell::TButtonLook button;
         button.Brightness = m_main->Band()->Bar(shell::DocumentBarIndex)->Brightness;
-        button.Checked = checked ? 1 : 0;
+        button.Checked = checked ? shell::TChecked::Yes : shell::TChecked::No;
         button.InterfaceColor = shell::LightInterfaceColor;
         shell::TintButtonPixels(pixel, 1, button);
         return pixel[0];

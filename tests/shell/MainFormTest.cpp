@@ -827,7 +827,7 @@ TEST_F(MainFormTest, TheTabBarsMenuDocksItAtASideAsVerticalButtonsOrFullWidthTab
         dock(c.Command);
         EXPECT_EQ(bar.Align(), c.Align);
         // The place is a choice of five; "vertical buttons" is checked while they are on.
-        EXPECT_EQ(manager.GetChecked(platform::TCommandId(c.Command)) == shell::Checked::Yes,
+        EXPECT_EQ(manager.GetChecked(platform::TCommandId(c.Command)) == shell::TChecked::Yes,
                   c.Command != TCommandId::DocBarVerticalButtons);
         const shell::TTabLayout& layout = bar.Layout();
         EXPECT_EQ(layout.Vertical, c.Vertical);

@@ -19,7 +19,7 @@ TBarLayoutInput Input(const std::vector<int32_t>& commands, int32_t rows, int32_
     in.Commands = commands;
     in.Rows = rows;
     in.WidthPx = width;
-    in.Metrics = GetButtonMetrics(1, true, 96);
+    in.Metrics = GetButtonMetrics(TButtonSize::Normal, true, 96);
     in.HasOverflow = true;
     in.Customisable = true;
     return in;

@@ -88,17 +88,17 @@ TEST(TToolbarSettingsTest, DefaultsDependOnTheStyleAndTheScreen)
     const TToolbarSettings banded(TToolbarStyle::Banded, Screen96);
     EXPECT_EQ(banded.Brightness, 1);
     EXPECT_EQ(banded.Rows, 3);
-    EXPECT_EQ(banded.ButtonSize, 1) << "1920 px at 96 dpi is wider than 1300";
+    EXPECT_EQ(banded.ButtonSize, TButtonSize::Normal) << "1920 px at 96 dpi is wider than 1300";
     EXPECT_TRUE(banded.HiddenBars[7] && banded.HiddenBars[8] && banded.HiddenBars[9]);
     EXPECT_EQ(std::count(banded.HiddenBars.begin(), banded.HiddenBars.end(), true), 3);
 
     const TToolbarSettings highDpi(TToolbarStyle::Banded, {192, 1920, 34});
-    EXPECT_EQ(highDpi.ButtonSize, 0) << "1920 px at 192 dpi is 960 logical";
+    EXPECT_EQ(highDpi.ButtonSize, TButtonSize::Small) << "1920 px at 192 dpi is 960 logical";
 
     const TToolbarSettings classic(TToolbarStyle::Classic, Screen96);
     EXPECT_EQ(classic.Brightness, 4);
     EXPECT_EQ(classic.Rows, 2);
-    EXPECT_EQ(classic.ButtonSize, 0);
+    EXPECT_EQ(classic.ButtonSize, TButtonSize::Small);
     EXPECT_EQ(std::count(classic.HiddenBars.begin(), classic.HiddenBars.end(), true), 0);
     EXPECT_EQ(classic.GetBarCommands(ClassicBarIndex).size(), 46u);
     EXPECT_EQ(BarName(ClassicBarIndex, TToolbarStyle::Classic), u"Barres d'outils classiques");
@@ -154,7 +154,7 @@ TEST(TToolbarSettingsTest, RecordsAreReadAsStoredWithOutOfRangeValuesRepaired)
          }},
         {"button size 9 gives large", Record(35, {9}),
          [](const auto& s) {
-             return s.ButtonSize == 2;
+             return s.ButtonSize == TButtonSize::Large;
          }},
         {"hint style above 2 reads as detailed", Record(60, {7}),
          [](const auto& s) {
@@ -200,7 +200,7 @@ TEST(TToolbarSettingsTest, RecordsAreReadAsStoredWithOutOfRangeValuesRepaired)
         {"a record past the end stops the reading; earlier ones stay",
          Join({Record(10, {3}), Record(35, {0}), Record(20, {4}, 8)}),
          [](const auto& s) {
-             return s.Brightness == 3 && s.ButtonSize == 0 && s.Rows == 3;
+             return s.Brightness == 3 && s.ButtonSize == TButtonSize::Small && s.Rows == 3;
          }},
         {"fewer than 4 bytes left end the reading", Join({Record(10, {2}), {5, 0, 4}}),
          [](const auto& s) {
@@ -224,7 +224,7 @@ TEST(TToolbarSettingsTest, SaveThenLoadGivesEqualSettings)
         settings.Brightness = 0;
         settings.Rows = 5;
         settings.ReducedSpacing = false;
-        settings.ButtonSize = 2;
+        settings.ButtonSize = TButtonSize::Large;
         settings.HiddenBars = {};
         settings.HiddenBars[20] = settings.HiddenBars[3] = true;
         settings.ShowBarNames = false;
@@ -272,15 +272,17 @@ TEST(TToolbarSettingsTest, WidthsFollowSizeSpacingAndScreen)
     TToolbarSettings settings(TToolbarStyle::Banded, Screen96);
     struct TCase {
         const char* Name;
-        uint8_t Size;
+        TButtonSize Size;
         bool Reduced;
         int32_t Bar;
         int32_t Width;
     };
     const TCase cases[] = {
-        {"files, small", 0, false, 0, 138},       {"files, normal reduced", 1, true, 0, 134},
-        {"help, large reduced", 2, true, 30, 53}, {"document bar", 1, false, 31, 270},
-        {"user bar, normal", 1, true, 8, 150},
+        {"files, small", TButtonSize::Small, false, 0, 138},
+        {"files, normal reduced", TButtonSize::Normal, true, 0, 134},
+        {"help, large reduced", TButtonSize::Large, true, 30, 53},
+        {"document bar", TButtonSize::Normal, false, 31, 270},
+        {"user bar, normal", TButtonSize::Normal, true, 8, 150},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -294,7 +296,7 @@ TEST(TToolbarSettingsTest, WidthsFollowSizeSpacingAndScreen)
     EXPECT_EQ(classic.DefaultBarWidth(ClassicBarIndex), 20 * 26 + 15 * 9 + 26 * 2 + 2);
 
     // A stored width is kept unless the bar's widest item needs more.
-    settings.ButtonSize = 1;
+    settings.ButtonSize = TButtonSize::Normal;
     settings.ReducedSpacing = true;
     settings.BarWidths[2] = 40;
     EXPECT_EQ(settings.GetBarNaturalWidth(2, 270), 143 + 2 * 2 + 2) << "the font box is the widest item";

@@ -63,8 +63,8 @@ TEST_F(ToolbarCustomisationTest, EachStyleListsItsBarsAndTheContextualOnesOnRequ
     EXPECT_EQ(Rebuilds, 1);
     TToolbarCustomisationState state = dialog->State();
     EXPECT_EQ(state.Toolbars.size(), 12u) << "0 to 9, help and the document bar";
-    EXPECT_EQ(state.Toolbars.front().Check, 1);
-    EXPECT_EQ(state.Toolbars[7].Check, 0) << "the user's bars are hidden by default";
+    EXPECT_EQ(state.Toolbars.front().Check, TToolbarCheck::Shown);
+    EXPECT_EQ(state.Toolbars[7].Check, TToolbarCheck::Hidden) << "the user's bars are hidden by default";
     EXPECT_EQ(state.SelectedBar, 0);
     EXPECT_EQ(state.Hints.size(), 4u);
     ASSERT_TRUE(state.CommandsShown);
@@ -87,9 +87,10 @@ TEST_F(ToolbarCustomisationTest, EachStyleListsItsBarsAndTheContextualOnesOnRequ
     state = dialog->State();
     EXPECT_EQ(Bars(state), (std::vector<int32_t>{ClassicBarIndex, DocumentBarIndex}));
     EXPECT_EQ(state.Toolbars[0].Name, u"Barres d'outils classiques");
-    EXPECT_EQ(state.Toolbars[0].Check, 2);
+    EXPECT_EQ(state.Toolbars[0].Check, TToolbarCheck::AlwaysShown);
     dialog->CheckToolbar(0, false);
-    EXPECT_EQ(dialog->State().Toolbars[0].Check, 2) << "the classic bar always shows";
+    EXPECT_EQ(dialog->State().Toolbars[0].Check, TToolbarCheck::AlwaysShown)
+        << "the classic bar always shows";
 
     // The user's own bar offers the commands of the category chosen for it.
     dialog->SetStyle(TToolbarStyle::Banded);
@@ -114,7 +115,7 @@ TEST_F(ToolbarCustomisationTest, TheDocumentBarGoesBackToItsPlaceOfTheOpening)
         const int32_t item = int32_t(dialog->State().Toolbars.size()) - 1;
         dialog->CheckToolbar(item, true);
         EXPECT_EQ(View.DocBar[1], 0);
-        EXPECT_EQ(dialog->State().Toolbars.back().Check, 1);
+        EXPECT_EQ(dialog->State().Toolbars.back().Check, TToolbarCheck::Shown);
         EXPECT_EQ(dialog->State().Hints.size(), 1u) << "a document bar takes no buttons";
         dialog->CheckToolbar(item, false);
         EXPECT_EQ(View.DocBar[0], c.ShownAfter);
@@ -126,7 +127,7 @@ TEST_F(ToolbarCustomisationTest, TheDocumentBarGoesBackToItsPlaceOfTheOpening)
 TEST_F(ToolbarCustomisationTest, AnnulerPutsBackTheOpeningsSettingsAfterTheInitialConfiguration)
 {
     TToolbarSettings& banded = Manager.Settings(TToolbarStyle::Banded);
-    banded.ButtonSize = 2;
+    banded.ButtonSize = TButtonSize::Large;
     banded.Rows = 4;
     banded.Modified = true;
     const std::vector<uint8_t> stored = banded.StoredForm();
@@ -134,7 +135,7 @@ TEST_F(ToolbarCustomisationTest, AnnulerPutsBackTheOpeningsSettingsAfterTheIniti
     auto dialog = Open();
     Boxes.Answers = {platform::ModalResult::No};
     dialog->InitialConfiguration();
-    EXPECT_EQ(banded.ButtonSize, 2) << "Non changes nothing";
+    EXPECT_EQ(banded.ButtonSize, TButtonSize::Large) << "Non changes nothing";
     Boxes.Answers = {platform::ModalResult::Yes};
     dialog->InitialConfiguration();
     EXPECT_EQ(Boxes.Texts.back(),
@@ -188,7 +189,7 @@ TEST_F(ToolbarCustomisationTest, TheFormShowsTheStateAndOneAtATime)
     EXPECT_TRUE(form.LayoutStatus.IsOk());
     EXPECT_EQ(&ShowCustomizeToolbars(), &form);
     EXPECT_TRUE(GetCommandManager().IsCustomizing());
-    form.Controller().SetButtonSize(0);
+    form.Controller().SetButtonSize(TButtonSize::Small);
     form.ShowState();
     // A bar clicked in the main window becomes the selected one at the next idle moment.
     NoteCustomisedBarClicked(3);

@@ -132,10 +132,11 @@ TEST_F(ViewBarCommandsTest, BarCommandsActOnTheBandAndTheStatusBarAndShowThemChe
         SCOPED_TRACE(c.Id);
         Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_TRUE(c.Holds());
-        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)), c.Checked ? 1 : 0);
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)),
+                  c.Checked ? shell::TChecked::Yes : shell::TChecked::No);
     }
-    EXPECT_EQ(Manager().GetChecked(TCommandId::HideToolbars), 0);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ToolbarsLeft), 0);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::HideToolbars), shell::TChecked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToolbarsLeft), shell::TChecked::No);
     EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].StatusBar, 1)
         << "the choice is kept in the view record";
 }
@@ -159,8 +160,10 @@ TEST_F(ViewBarCommandsTest, ScrollBarCommandsToggleTheirBitInEveryWindow)
         EXPECT_EQ(platform::GetOptionsHolder().LiveViewState().ScrollBars, c.State);
         EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].ScrollBars, c.State);
         EXPECT_EQ(form.VerticalBar->Visible(), (c.State & 2) != 0);
-        EXPECT_EQ(Manager().GetChecked(TCommandId::HorizontalScrollBar), c.State & 1);
-        EXPECT_EQ(Manager().GetChecked(TCommandId::VerticalScrollBar), (c.State >> 1) & 1);
+        EXPECT_EQ(Manager().GetChecked(TCommandId::HorizontalScrollBar),
+                  (c.State & 1) ? shell::TChecked::Yes : shell::TChecked::No);
+        EXPECT_EQ(Manager().GetChecked(TCommandId::VerticalScrollBar),
+                  (c.State & 2) ? shell::TChecked::Yes : shell::TChecked::No);
     }
 }
 
@@ -228,9 +231,10 @@ TEST_F(ViewBarCommandsTest, ColourModeCommandsFollowTheDesktopOrChooseTheMode)
         EXPECT_EQ(platform::ColorModes().Current, c.Mode);
         EXPECT_EQ(platform::ColorModes().FollowSystem, c.Follows);
         EXPECT_EQ(platform::CurrentColorMode(), platform::ColorModes().Modes[c.Mode]);
-        EXPECT_EQ(Manager().GetChecked(TCommandId::ColourModeAuto), c.Follows ? 1 : 0);
+        EXPECT_EQ(Manager().GetChecked(TCommandId::ColourModeAuto),
+                  c.Follows ? shell::TChecked::Yes : shell::TChecked::No);
         EXPECT_EQ(Manager().GetChecked(platform::TCommandId(Id(TCommandId::ColourModeLight) + c.Mode)),
-                  c.Follows ? 0 : 1);
+                  c.Follows ? shell::TChecked::No : shell::TChecked::Yes);
     }
 }
 
@@ -270,7 +274,7 @@ TEST_F(ViewBarCommandsTest, TheSpotlightAsksItsOptionsFirstWhenTheyAskForItAndCa
     dialogruns::AcceptRun<platform::TForm>() = nullptr;
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(doc.View().IsSpotlightOn());
-    EXPECT_EQ(Manager().GetChecked(TCommandId::Spot), 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Spot), shell::TChecked::Yes);
     Manager().Execute(TCommandId::SpotOff);
     EXPECT_FALSE(doc.View().IsSpotlightOn());
     Manager().Execute(TCommandId::SpotOff);
@@ -286,7 +290,8 @@ TEST_F(ViewBarCommandsTest, MarginLimitsToggleTheirFlagAndThePaintedGuides)
     const uint32_t before = platform::ViewOptions().Flags & 0x20;
     Manager().Execute(TCommandId::ShowMarginBounds);
     EXPECT_EQ(platform::ViewOptions().Flags & 0x20, before ^ 0x20);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowMarginBounds), before ? 0 : 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowMarginBounds),
+              before ? shell::TChecked::No : shell::TChecked::Yes);
     EXPECT_EQ(layout::PaintSettings().ShowMarginLimits, before == 0) << "the views paint the limits";
     layout::PaintSettings().ShowMarginLimits = before != 0;
     platform::GetOptionsHolder().ApplyOptions();

@@ -163,7 +163,7 @@ TEST_F(WindowCommandsTest, SideBySideStartsWithTheOtherOfTwoSwapsRearrangesAndEn
     ASSERT_TRUE(Dispatcher().IsSideBySide());
     EXPECT_EQ(Dispatcher().SideBySideFirst(), &a) << "the target document comes first";
     EXPECT_EQ(Dispatcher().SideBySideSecond(), &b);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideWith), 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideWith), shell::TChecked::Yes);
     const host::TRect left = Bounds(a), right = Bounds(b);
     EXPECT_LT(left.Left, right.Left) << "side by side, the first on the left";
 
@@ -176,16 +176,16 @@ TEST_F(WindowCommandsTest, SideBySideStartsWithTheOtherOfTwoSwapsRearrangesAndEn
     EXPECT_EQ(Bounds(a), left);
 
     Manager().Execute(TCommandId::SideBySideHorizontal);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideHorizontal), 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideHorizontal), shell::TChecked::Yes);
     EXPECT_LT(Bounds(a).Top, Bounds(b).Top) << "one above the other";
     EXPECT_EQ(Bounds(a).Left, Bounds(b).Left);
     Manager().Execute(TCommandId::SideBySideVertical);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideVertical), 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideVertical), shell::TChecked::Yes);
     EXPECT_EQ(Bounds(a), left);
 
     Manager().Execute(TCommandId::CloseSideBySide);
     EXPECT_FALSE(Dispatcher().IsSideBySide());
-    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideWith), 0);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideWith), shell::TChecked::No);
 }
 
 TEST_F(WindowCommandsTest, TheSideBySideMenuItemNamesThePartnerOrTheEnd)
@@ -247,11 +247,11 @@ TEST_F(WindowCommandsTest, SynchronousScrollingKeepsHowFarApartTheTwoViewsStand)
     Manager().Execute(TCommandId::SideBySideWith);
     ASSERT_TRUE(Dispatcher().IsSideBySide());
     Manager().Execute(TCommandId::SynchronousScrolling);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::SynchronousScrolling), 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SynchronousScrolling), shell::TChecked::Yes);
     EXPECT_EQ(a.View().PartnerScrollOffset, b.View().ScrollOrigin().Y - a.View().ScrollOrigin().Y);
     EXPECT_EQ(b.View().PartnerScrollOffset, -a.View().PartnerScrollOffset);
     Manager().Execute(TCommandId::SynchronousScrolling);
-    EXPECT_EQ(Manager().GetChecked(TCommandId::SynchronousScrolling), 0);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SynchronousScrolling), shell::TChecked::No);
 }
 
 TEST_F(WindowCommandsTest, ScrollingOneViewOfThePairScrollsTheOtherAtTheSameDistance)
