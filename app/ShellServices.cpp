@@ -198,10 +198,6 @@ public:
             main->EndProgress(fill);
     }
     bool IsBatchConversionRunning() const override { return dialogs::IsBatchConversionRunning(); }
-    std::u16string FormatTemplateName(model::DocFormat format) const override
-    {
-        return shell::FormatTemplateName(format);
-    }
     std::u16string ClipboardBaseAddress() const override { return {}; }
     /// Pictures that pasted or opened pages name by address: over HTTPS only, at most 64 MiB.
     bool DownloadUrlToFile(std::u16string_view url, const std::string& path) override

@@ -437,8 +437,10 @@ void TDocForm::ReleaseBackBufferContext()
 
 void TDocForm::PaintWindow(host::TDeviceContext* dc)
 {
-    // A document being printed is laid out for the printer: the window keeps what it showed.
-    if (!IsReady() || m_doc->GetStateFlag(model::TStateFlag::BeingPrinted))
+    // A document being printed is laid out for the printer, and one being read (a question the
+    // reader asks, about a text file's encoding, lets the window paint) has no paragraph yet: the
+    // window keeps what it showed.
+    if (!IsReady() || m_doc->GetStateFlag(model::TStateFlag::BeingPrinted) || m_doc->ParagraphCount() == 0)
         return;
     layout::ProgramViewPainter().PaintView(*m_doc, dc, nullptr);
     Composition().Draw(dc);

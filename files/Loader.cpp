@@ -10,6 +10,8 @@
 #include "files/Services.h"
 #include "files/EncryptedFormat.h"
 
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -289,25 +291,21 @@ static void ApplyFormatTemplate(TLoadContext& context, DocFormat format)
     TDoc& doc = context.Doc;
     if (format != DocFormat::Write && format != DocFormat::PlainText)
         return;
-    if (model::Services().Shell().IsInTemplatesFolder(context.Options.FileName))
+    // A template read as text takes no template of its own.
+    if (doc.GetStateFlag(TStateFlag::LoadingTemplate) ||
+        model::Services().Shell().IsInTemplatesFolder(context.Options.FileName))
         return;
-    const std::u16string name = Services().Shell().FormatTemplateName(format);
-    if (name.empty())
+    // The shell finds the template the options name in the templates folder, or the built-in one
+    // when that file is not there.
+    editing::TDocumentTemplates& templates = editing::Services().Templates();
+    TDoc* templateDoc = templates.OpenFormatTemplate(doc);
+    if (!templateDoc)
         return;
-    TDoc* templateDoc = CreateDocWithoutWindow();
-    templateDoc->SetStateFlag(TStateFlag::LoadingTemplate, true);
-    templateDoc->SetStateFlag(TStateFlag::NoFormatQuestions, true);
-    templateDoc->SetStateFlag(TStateFlag::CloseLastParagraph, true);
-    TDocOpeningOptions options;
-    options.FileName = name;
-    options.Flags = OpeningFlag::ReadOnly;
-    if (LoadDocument(*templateDoc, options).IsOk()) {
-        doc.Styles().Assign(templateDoc->Styles());
-        doc.Sections().At(0)->AssignFormat(*templateDoc->Sections().At(0));
-        doc.View().SetZoomMode(templateDoc->View().GetZoomMode());
-        context.Zoom = templateDoc->View().Zoom();
-    }
-    FreeTempDoc(templateDoc);
+    doc.Styles().Assign(templateDoc->Styles());
+    doc.Sections().At(0)->AssignFormat(*templateDoc->Sections().At(0));
+    doc.View().SetZoomMode(templateDoc->View().GetZoomMode());
+    context.Zoom = templateDoc->View().Zoom();
+    templates.ReleaseTemplate(templateDoc);
 }
 
 static void RunPasses(TLoadContext& context, DocFormat format)

@@ -36,10 +36,6 @@ public:
     {
         return Missing("files::TFileShell::IsBatchConversionRunning"), false;
     }
-    std::u16string FormatTemplateName(model::DocFormat) const override
-    {
-        return Missing("files::TFileShell::FormatTemplateName"), u"";
-    }
     std::u16string ClipboardBaseAddress() const override
     {
         return Missing("files::TFileShell::ClipboardBaseAddress"), u"";

@@ -39,7 +39,7 @@ struct TBackupSettings {
 };
 
 /// What loading asks of the application shell (`shell/`): the progress display,
-/// format templates, the clipboard's base address and downloads.
+/// the clipboard's base address and downloads.
 class TFileShell {
 public:
     virtual ~TFileShell();
@@ -50,9 +50,6 @@ public:
     virtual void EndProgress(bool fill) = 0;
     /// A batch conversion runs: loads show no progress and ask nothing.
     virtual bool IsBatchConversionRunning() const = 0;
-    /// The template document of a format (Write and plain text): the one the
-    /// options name, else the default template; empty when there is none.
-    virtual std::u16string FormatTemplateName(model::DocFormat format) const = 0;
     /// The address the clipboard manager holds as base of HTML content; empty when none.
     virtual std::u16string ClipboardBaseAddress() const = 0;
     /// Fetches an http or https address into a file (bounded in size and time);

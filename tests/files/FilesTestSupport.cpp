@@ -65,11 +65,6 @@ void TFakeFileShell::BeginProgress(uint64_t, std::u16string_view message)
     ProgressMessages.emplace_back(message);
 }
 
-std::u16string TFakeFileShell::FormatTemplateName(model::DocFormat) const
-{
-    return Template;
-}
-
 bool TFakeFileShell::DownloadUrlToFile(std::u16string_view url, const std::string& path)
 {
     Downloads.emplace_back(url);

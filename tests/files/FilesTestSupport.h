@@ -49,7 +49,6 @@ public:
     void SetProgress(uint64_t position) override { LastProgress = position; }
     void EndProgress(bool) override { ++ProgressEnds; }
     bool IsBatchConversionRunning() const override { return Batch; }
-    std::u16string FormatTemplateName(model::DocFormat format) const override;
     std::u16string ClipboardBaseAddress() const override { return BaseAddress; }
     bool DownloadUrlToFile(std::u16string_view url, const std::string& path) override;
     void AddRefusedAccessFile(std::u16string_view path) override { Refused.emplace_back(path); }
@@ -64,7 +63,6 @@ public:
     uint64_t LastProgress = 0;
     int ProgressEnds = 0;
     bool Batch = false;
-    std::u16string Template;
     std::u16string BaseAddress;
     /// Every address asked for, in order; `Downloader` fetches them when set (else each fails).
     std::vector<std::u16string> Downloads;

@@ -4,6 +4,9 @@
 #include "files/ReadWindow.h"
 #include "files/ZipProbe.h"
 
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/TempFiles.h"
 
@@ -574,10 +577,44 @@ TEST_F(LoaderTest, ADocumentWithAWindowTakesTheDefaultZoomAndItsCaret)
     platform::ViewOptions().DefZoom = 0;
 }
 
+/// The format template the shell gives: a file read as a template, each one given released once.
+class TFileTemplates : public editing::TDocumentTemplates {
+public:
+    explicit TFileTemplates(std::u16string path) : m_path(std::move(path))
+    {
+        editing::Services().Install(this);
+    }
+    ~TFileTemplates() override { editing::Services().Uninstall(this); }
+    TDoc* OpenFormatTemplate(TDoc&) override
+    {
+        TDoc* doc = CreateDocWithoutWindow();
+        doc->SetStateFlag(TStateFlag::LoadingTemplate, true);
+        TDocOpeningOptions options;
+        options.FileName = m_path;
+        if (!LoadDocument(*doc, options).IsOk()) {
+            DestroyDocument(doc);
+            return nullptr;
+        }
+        ++Opened;
+        return doc;
+    }
+    TDoc* OpenTemplate(TDoc&, std::u16string_view) override { return nullptr; }
+    void ReleaseTemplate(TDoc* doc) override
+    {
+        ++Released;
+        DestroyDocument(doc);
+    }
+    int Opened = 0;
+    int Released = 0;
+
+private:
+    std::u16string m_path;
+};
+
 TEST_F(LoaderTest, PlainTextTakesItsTemplatesStyles)
 {
-    FileShell.Template = WriteFile(
-        "Brouillon.rtf", "{\\rtf1\\viewscale90{\\stylesheet{\\s0\\f0 Normal;}{\\s1 Mod\\'e8le;}}\\par}");
+    TFileTemplates templates(WriteFile(
+        "Brouillon.rtf", "{\\rtf1\\viewscale90{\\stylesheet{\\s0\\f0 Normal;}{\\s1 Mod\\'e8le;}}\\par}"));
     bool loaded = false;
     TDocOpeningOptions options;
     TDoc* doc = LoadFile(WriteFile("notes.txt", "premi\xC3\xA8re ligne\r\n\tseconde\fpage\n"),
@@ -589,4 +626,18 @@ TEST_F(LoaderTest, PlainTextTakesItsTemplatesStyles)
     // The empty line after the last line end stays, so that a save writes it back.
     EXPECT_EQ(StoryText(*doc, TStory::Main), u"première ligne|\u0009seconde\u0008page|");
     EXPECT_EQ(doc->PlainTextEncoding, 0);
+    EXPECT_EQ(templates.Opened, 1);
+    EXPECT_EQ(templates.Released, 1);
+}
+
+// A text file used as the text template is read without a template of its own: no endless
+// reading of the template into itself.
+TEST_F(LoaderTest, ATextTemplateIsReadWithoutATemplate)
+{
+    TFileTemplates templates(WriteFile("Modele.txt", "mod\xC3\xA8le\r\n"));
+    bool loaded = false;
+    LoadFile(WriteFile("notes.txt", "texte\r\n"), DocFormat::Detect, loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(templates.Opened, 1);
+    EXPECT_EQ(templates.Released, 1);
 }

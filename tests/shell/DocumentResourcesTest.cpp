@@ -273,6 +273,25 @@ TEST_F(TTemplateFolderTest, ATemplateFileInTheFolderIsLoaded)
     EXPECT_TRUE(Boxes.Texts.empty());
 }
 
+// Opening a text file takes the text template the options name, "Brouillon.rtf" of the templates
+// folder or the built-in one, with no box about a file it could not open.
+TEST_F(TDocumentResourcesTest, ATextFileTakesThePlainTemplateWithoutABox)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("corvalen-texte-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(path, std::ios::binary) << "Bonjour\r\n";
+    auto doc = Owned(CreateDocWithoutWindow());
+    TDocOpeningOptions options;
+    options.FileName = host::Utf8ToUtf16(path.string());
+    const bool loaded = Services().Files().LoadDocument(*doc, options).IsOk();
+    std::filesystem::remove(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(doc->FormatCode, DocFormat::PlainText);
+    EXPECT_TRUE(Boxes.Texts.empty()) << Boxes.Texts.front();
+    // The plain template has its one style and no headings.
+    EXPECT_LT(doc->Styles().IndexOfName(u"Heading 1"), 0);
+}
+
 TEST_F(TDocumentResourcesTest, TheFormatTemplateIsReleasedOnceAndOnlyWhenItWasLoadedForTheCaller)
 {
     platform::LiveOptions().DefDocTemplates.Templates[0] = u"/nulle-part/Normal.rtf";
