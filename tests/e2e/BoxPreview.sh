@@ -15,11 +15,25 @@ read -r size_left _ <<<"$E2E_RECT"
 size_x=$((size_left + 16))
 size_y="$E2E_Y"
 e2e_shot "$E2E_SHOTS/closed.png"
-xdotool mousemove "$size_x" "$size_y" click 1
-sleep 0.3
 # Down opens the closed list; Home and End move its highlight. The mouse leaves the bars and the list.
-xdotool key --clearmodifiers Home Down
-sleep 0.3
+# The list shows below the box, where the closed picture has the bar under it.
+list_open() {
+    local top bottom
+    e2e_shot "$E2E_SHOTS/open.png" || return 1
+    read -r _ top _ bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/closed.png" "$E2E_SHOTS/open.png" \
+        "$size_left" $((size_y + 20)) $((size_left + 60)) $((size_y + 200)))"
+    [ -n "${bottom:-}" ] && [ $((bottom - top)) -ge 50 ]
+}
+# On a loaded machine the keys may reach the document before the click gives the box the keyboard:
+# the user then clicks and presses Down again.
+open_list() {
+    xdotool mousemove "$size_x" "$size_y" click 1
+    sleep 0.3
+    xdotool key --clearmodifiers Home Down
+    sleep 0.3
+    E2E_TIMEOUT=5 e2e_until list_open
+}
+open_list || open_list
 xdotool mousemove 900 600
 xdotool key --clearmodifiers Home
 dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
